@@ -1,0 +1,76 @@
+#include "QtMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton ToQtButton(MessageAnswer answer) {
+    switch (answer) {
+    case MessageAnswer::Ok:
+        return QMessageBox::Ok;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer FromQtButton(int button, MessageButtons shown) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        break;
+    }
+    // Closed by the close box or Esc.
+    return shown == MessageButtons::YesNo         ? MessageAnswer::No
+           : shown == MessageButtons::YesNoCancel ? MessageAnswer::Cancel
+                                                  : MessageAnswer::Ok;
+}
+
+} // namespace
+
+MessageAnswer QtMessageService::Show(const Message& message) {
+    QMessageBox box(ToQtIcon(message.icon), message.title, message.text,
+                    ToQtButtons(message.buttons), QApplication::activeWindow());
+    box.setDefaultButton(ToQtButton(message.defaultAnswer));
+    return FromQtButton(box.exec(), message.buttons);
+}
+
+void QtMessageService::Beep() {
+    QApplication::beep();
+}

@@ -1,0 +1,140 @@
+#include "TForm1.h"
+
+#include "TForm2.h"
+#include "VaskolinApplication.h"
+#include "core/AppState.h"
+#include "core/Exceptions.h"
+#include "core/MessageService.h"
+#include "core/PaintBox.h"
+#include "core/ReportError.h"
+#include "graph/GraphPage.h"
+#include "probe/MeasurementPage.h"
+#include "ui/LoginPage.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+constexpr int clientWidth = 642;
+constexpr int clientHeight = 468;
+} // namespace
+
+TForm1::TForm1(AppState& appState, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      state(appState), pageControl1(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vaskolin"));
+    setFixedSize(clientWidth, clientHeight);
+    pageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pageControl1->setGeometry(0, 0, clientWidth, clientHeight);
+
+    // 1. Exceptions that escape an event handler come to this window.
+    if (auto* application = qobject_cast<VaskolinApplication*>(QCoreApplication::instance())) {
+        application->SetExceptionHandler([this](QObject* sender, const std::exception* exception) {
+            HandleApplicationException(sender, exception);
+        });
+    }
+    SetMainWindowCloseRequest([this] { close(); });
+
+    // 2. The display images, the size of the displays.
+    liveBitmap = MakeDisplayImage();
+    graphBitmap = MakeDisplayImage();
+
+    loginPage = new LoginPage(state, pageControl1);
+    patientPage = new QWidget(pageControl1);
+    patientPage->setObjectName(QStringLiteral("TabSheet2"));
+    measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
+    graphPage = new GraphPage(state, graphBitmap, pageControl1);
+    infoPage = new QWidget(pageControl1);
+    infoPage->setObjectName(QStringLiteral("TabSheet6"));
+    pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
+    pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
+    pageControl1->addTab(measurementPage, QStringLiteral("&Měření"));
+    pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
+    pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
+    connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
+
+    // 3. Both displays start empty with their grid.
+    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(graphPage->PaintBox2());
+
+    // 4. The login page, with the login name ready for typing.
+    pageControl1->setCurrentWidget(loginPage);
+    loginPage->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setFocus();
+
+    // 5. The application state's start values.
+    state.SetStartValues();
+}
+
+TForm1::~TForm1() {
+    SetMainWindowCloseRequest({});
+    if (auto* application = qobject_cast<VaskolinApplication*>(QCoreApplication::instance())) {
+        application->SetExceptionHandler({});
+    }
+}
+
+void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3*, TForm4*, TForm5*) {
+    form2 = aboutDialog;
+}
+
+void TForm1::Button1Click() {
+    if (form2 != nullptr) {
+        form2->exec();
+    }
+}
+
+void TForm1::HandleApplicationException(QObject* sender, const std::exception* exception) {
+    const QString className =
+        exception != nullptr ? QString::fromStdString(ExceptionClassName(*exception)) : QString();
+    if (className == QLatin1String("EDBEditError")) {
+        ShowInformation(QStringLiteral("Špatně zadané rodné číslo."), QStringLiteral("Chyba!"));
+        if (auto* birthNumber = findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))) {
+            birthNumber->clear();
+            birthNumber->setFocus();
+        }
+        return;
+    }
+    if (className == QLatin1String("EPrinter")) {
+        Messages().Show({QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována "
+                                        "tiskárna."),
+                         QStringLiteral("Chyba!"), MessageIcon::Warning, MessageButtons::Ok,
+                         MessageAnswer::Ok});
+        return;
+    }
+    if (sender != nullptr && exception != nullptr) {
+        AskToContinueAfterUnknownError(
+            QStringLiteral("Chyba! (%1,%2)").arg(className, sender->objectName()));
+        return;
+    }
+    AskToContinueAfterUnknownError(QStringLiteral("Chyba!"));
+}
+
+void TForm1::RestoreAndRaise() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::User) {
+        Q_EMIT SampleTick();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    if (!centred) {
+        centred = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QWidget::showEvent(e);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <exception>
+
+class GraphPage;
+class LoginPage;
+class MeasurementPage;
+class QTabWidget;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+struct AppState;
+
+// The main window: the five pages, the two display images, the sampling
+// tick and the program-wide exception handler. The pages do the work; this
+// class wires them together.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(AppState& state, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs are created right after the main window, in this order.
+    void AttachDialogs(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5);
+
+    void HandleApplicationException(QObject* sender, const std::exception* exception);
+
+    // Un-minimises the window and brings it to the front, for a second copy
+    // of the program that was started.
+    void RestoreAndRaise();
+
+    QTabWidget& PageControl() { return *pageControl1; }
+
+Q_SIGNALS:
+    // The sample timer's tick reached the user-interface thread.
+    void SampleTick();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Button1Click();
+
+    AppState& state;
+    QImage liveBitmap;
+    QImage graphBitmap;
+    QTabWidget* pageControl1;
+    LoginPage* loginPage;
+    QWidget* patientPage;
+    MeasurementPage* measurementPage;
+    GraphPage* graphPage;
+    QWidget* infoPage;
+    TForm2* form2 = nullptr;
+    bool centred = false;
+};

@@ -1,0 +1,13 @@
+#include "AppState.h"
+
+void AppState::SetStartValues() {
+    loggedIn = false;
+    currentGraf.reset();
+    measurementSaved = true;
+    patientLoaded = false;
+    pageLocked = false;
+    patientDirty = false;
+    currentUser.timeAxisSeconds = 6;
+    priorityMode = 1;
+    calibration.fill(0);
+}

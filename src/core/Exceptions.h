@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+
+// Exceptions that leave an event handler are told apart by their run-time
+// class name, so these two names are part of the program's behaviour.
+
+// The masked birth-number field holds a text that does not fit its mask.
+class EDBEditError : public std::runtime_error {
+public:
+    EDBEditError() : std::runtime_error("EDBEditError") {}
+};
+
+// The printing layer found no usable printer.
+class EPrinter : public std::runtime_error {
+public:
+    EPrinter() : std::runtime_error("EPrinter") {}
+};
+
+// The run-time (most derived) class name of an exception, as its type is
+// spelled in the source ("EPrinter", "std::bad_alloc").
+std::string ExceptionClassName(const std::exception& exception);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+struct Message {
+    QString text;
+    QString title;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageAnswer defaultAnswer = MessageAnswer::Ok;
+};
+
+// Every message box and beep of the program goes through the one installed
+// service: the program's shows real boxes, tests record and answer them.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MessageAnswer Show(const Message& message) = 0;
+    virtual void Beep() = 0;
+};
+
+MessageService& Messages();
+
+// Installs a service for the lifetime of this object and puts the previous
+// one back afterwards.
+class ScopedMessageService {
+public:
+    explicit ScopedMessageService(MessageService& service);
+    ~ScopedMessageService();
+    ScopedMessageService(const ScopedMessageService&) = delete;
+    ScopedMessageService& operator=(const ScopedMessageService&) = delete;
+
+private:
+    MessageService* previous;
+};
+
+// Shorthands for the three kinds of box the program shows.
+void ShowInformation(const QString& text, const QString& title);
+bool AskYesNo(const QString& text, const QString& title);

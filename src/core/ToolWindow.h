@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+
+// Gives a dialog the frame of a small tool window: a title bar with only a
+// close box and a fixed client area.
+void MakeToolWindow(QDialog& dialog, const QString& caption, QSize clientSize);

@@ -1,0 +1,55 @@
+#include "SingleInstance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace {
+constexpr int connectTimeoutMs = 1000;
+const QByteArray activateRequest = "activate\n";
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server(new QLocalServer(this)) {
+    connect(server, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnection);
+}
+
+QString SingleInstance::SocketName() {
+    return QStringLiteral("Vaskolin-%1").arg(getuid());
+}
+
+bool SingleInstance::ActivateRunningCopy(const QString& name) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        return false;
+    }
+    socket.write(activateRequest);
+    socket.waitForBytesWritten(connectTimeoutMs);
+    // Wait until the running copy has read the request and hung up.
+    socket.waitForDisconnected(connectTimeoutMs);
+    return true;
+}
+
+bool SingleInstance::Listen(const QString& name) {
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (server->listen(name)) {
+        return true;
+    }
+    // A socket file left behind by a copy that crashed: nobody answered on
+    // it, so it can be taken over.
+    QLocalServer::removeServer(name);
+    return server->listen(name);
+}
+
+void SingleInstance::AcceptConnection() {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->canReadLine() && socket->readLine() == activateRequest) {
+                Q_EMIT ActivationRequested();
+                socket->disconnectFromServer();
+            }
+        });
+    }
+}
