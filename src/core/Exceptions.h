@@ -17,6 +17,6 @@ public:
     EPrinter() : std::runtime_error("EPrinter") {}
 };
 
-// The run-time (most derived) class name of an exception, as its type is
-// spelled in the source ("EPrinter", "std::bad_alloc").
+// The run-time (most derived) class name of an exception, without its
+// namespaces ("EPrinter", "bad_alloc").
 std::string ExceptionClassName(const std::exception& exception);

@@ -49,8 +49,9 @@ TEST(ReportError, UnknownCodesAskWhetherToGoOnAndNoClosesTheMainWindow) {
             SetMainWindowCloseRequest({});
             ASSERT_EQ(rec.service.shown.size(), 1u);
             const Message& box = rec.service.shown[0];
-            EXPECT_EQ(box.text,
-                      QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto pokračovat?"));
+            EXPECT_EQ(
+                box.text,
+                QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto pokračovat?"));
             EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
             EXPECT_EQ(box.icon, MessageIcon::Error);
             EXPECT_EQ(box.buttons, MessageButtons::YesNo);

@@ -1,0 +1,69 @@
+#include "MainWindowFixture.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// Receives the "mailto:" address instead of a mail program.
+class MailCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+// Runs a check on the modal dialog that the next exec() shows.
+void WhenModalShown(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, qApp, [check] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        check(dialog);
+    });
+}
+
+} // namespace
+
+using AboutDialog = MainWindowFixture;
+
+TEST_F(AboutDialog, OpensFromTheLoginPageAndEscClosesIt) {
+    ShowAndActivate();
+    bool seen = false;
+    WhenModalShown([&](QWidget* dialog) {
+        seen = true;
+        EXPECT_EQ(dialog, form2);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("O aplikaci"));
+        EXPECT_EQ(dialog->size(), QSize(342, 265));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label11"))->text(),
+                  QStringLiteral("verze 0.3c"));
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label7"))->text(),
+                  QStringLiteral("naprogramoval "));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(form2->isVisible());
+}
+
+TEST_F(AboutDialog, ClickingTheAuthorOpensMailAndKeepsTheDialogOpen) {
+    MailCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+    form2->show();
+    auto* author = form2->findChild<QLabel*>(QStringLiteral("Label13"));
+    ASSERT_NE(author, nullptr);
+    QTest::mouseClick(author, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(form2->isVisible());
+    QTest::mouseClick(form2->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    EXPECT_FALSE(form2->isVisible());
+}
+
+#include "AboutDialogTest.moc"

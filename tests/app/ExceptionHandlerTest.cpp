@@ -1,0 +1,122 @@
+#include "MainWindowFixture.h"
+
+#include "core/Exceptions.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+namespace {
+
+class EPrinterOfAKind : public EPrinter {};
+
+class EConvertError : public std::runtime_error {
+public:
+    EConvertError() : std::runtime_error("not a number") {}
+};
+
+const QString unknownErrorText =
+    QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto pokračovat?");
+
+} // namespace
+
+class ExceptionHandler : public MainWindowFixture {
+protected:
+    // A button on the main window whose click handler throws, clicked
+    // through the event loop like a user would.
+    void ClickThrowingButton(const QString& name, std::function<void()> thrower) {
+        auto* button = new QPushButton(form1.get());
+        button->setObjectName(name);
+        QObject::connect(button, &QPushButton::clicked, button, [thrower] { thrower(); });
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_F(ExceptionHandler, UnknownExceptionFromANamedControlNamesClassAndControl) {
+    ShowAndActivate();
+    ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& box = rec.service.shown[0];
+    EXPECT_EQ(box.title, QStringLiteral("Chyba! (EConvertError,Button4)"));
+    EXPECT_EQ(box.text, unknownErrorText);
+    EXPECT_EQ(box.icon, MessageIcon::Error);
+    EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(form1->isVisible());
+}
+
+TEST_F(ExceptionHandler, ControlWithoutNameGivesACommaBeforeTheParenthesis) {
+    ShowAndActivate();
+    ClickThrowingButton(QString(), [] { throw EConvertError(); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EConvertError,)"));
+}
+
+TEST_F(ExceptionHandler, PrinterExceptionShowsThePrinterWarningOnly) {
+    ShowAndActivate();
+    ClickThrowingButton(QStringLiteral("Button7"), [] { throw EPrinter(); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& box = rec.service.shown[0];
+    EXPECT_EQ(box.text,
+              QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna."));
+    EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+}
+
+TEST_F(ExceptionHandler, ClassDerivedFromThePrinterExceptionCountsAsUnknown) {
+    ShowAndActivate();
+    ClickThrowingButton(QStringLiteral("Button7"), [] { throw EPrinterOfAKind(); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EPrinterOfAKind,Button7)"));
+    EXPECT_EQ(rec.service.shown[0].text, unknownErrorText);
+}
+
+TEST_F(ExceptionHandler, BirthNumberErrorEmptiesAndFocusesTheBirthNumberField) {
+    auto* birthNumber = new QLineEdit(form1->findChild<QWidget*>(QStringLiteral("TabSheet2")));
+    birthNumber->setObjectName(QStringLiteral("MaskEdit1"));
+    birthNumber->setInputMask(QStringLiteral("000000-0000;*"));
+    birthNumber->setText(QStringLiteral("12345"));
+    ShowAndActivate();
+    form1->PageControl().setCurrentIndex(1);
+    ClickThrowingButton(QStringLiteral("Button4"), [] { throw EDBEditError(); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& box = rec.service.shown[0];
+    EXPECT_EQ(box.text, QStringLiteral("Špatně zadané rodné číslo."));
+    EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(birthNumber->text(), QStringLiteral("-"));
+    EXPECT_TRUE(birthNumber->hasFocus());
+}
+
+TEST_F(ExceptionHandler, MissingSenderOrExceptionGivesThePlainTitle) {
+    form1->HandleApplicationException(nullptr, nullptr);
+    const EConvertError error;
+    form1->HandleApplicationException(nullptr, &error);
+    form1->HandleApplicationException(form1.get(), nullptr);
+    ASSERT_EQ(rec.service.shown.size(), 3u);
+    for (const Message& box : rec.service.shown) {
+        EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
+        EXPECT_EQ(box.text, unknownErrorText);
+    }
+}
+
+TEST_F(ExceptionHandler, AnswerNoClosesTheMainWindowAndYesKeepsItOpen) {
+    ShowAndActivate();
+    rec.service.answers = {MessageAnswer::Yes};
+    ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
+    EXPECT_TRUE(form1->isVisible());
+    rec.service.answers = {MessageAnswer::No};
+    ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
+    EXPECT_FALSE(form1->isVisible());
+}
+
+TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle) {
+    ShowAndActivate();
+    ClickThrowingButton(QStringLiteral("Button4"), [] { throw 42; });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
+}

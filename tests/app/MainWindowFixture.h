@@ -1,0 +1,46 @@
+#pragma once
+
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
+#include "core/AppState.h"
+#include "measurement/TForm4.h"
+#include "probe/TForm5.h"
+#include "ui/TForm3.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The main window and its dialogs built as start-up builds them, in a
+// fresh working directory, with every message recorded.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form1 = std::make_unique<TForm1>(state);
+        form2 = new TForm2(form1.get());
+        form1->AttachDialogs(form2, new TForm3(form1.get()), new TForm4(form1.get()),
+                             new TForm5(form1.get()));
+    }
+
+    void ShowAndActivate() {
+        form1->show();
+        form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+    }
+
+    template <typename T> T* Find(const char* name) {
+        T* widget = form1->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    TempWorkDir workDir;
+    MessageRecorder rec;
+    AppState state;
+    std::unique_ptr<TForm1> form1;
+    TForm2* form2 = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "MainWindowFixture.h"
+
+#include "core/PaintBox.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+const QColor silver(192, 192, 192);
+const QColor white(255, 255, 255);
+
+void ExpectEmptyDisplayWithGrid(QWidget* display) {
+    ASSERT_NE(display, nullptr);
+    const QImage shown = display->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(600, 256));
+    EXPECT_EQ(shown.pixelColor(0, 255), silver);
+    EXPECT_EQ(shown.pixelColor(580, 15), silver);
+    EXPECT_EQ(shown.pixelColor(590, 250), white);
+    // The last vertical line is column 580 and the highest horizontal line
+    // is row 15.
+    EXPECT_EQ(shown.pixelColor(599, 100), white);
+    EXPECT_EQ(shown.pixelColor(310, 0), white);
+    EXPECT_EQ(shown.pixelColor(310, 14), white);
+    EXPECT_EQ(shown.pixelColor(310, 235), silver);
+    EXPECT_EQ(shown.pixelColor(21, 100), white);
+}
+
+} // namespace
+
+using StartUpState = MainWindowFixture;
+
+TEST_F(StartUpState, WindowHasItsFivePagesAndFixedFrame) {
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Vaskolin"));
+    EXPECT_EQ(form1->size(), QSize(642, 468));
+    EXPECT_EQ(form1->minimumSize(), form1->maximumSize());
+    const Qt::WindowFlags flags = form1->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+
+    auto* pages = Find<QTabWidget>("PageControl1");
+    ASSERT_EQ(pages->count(), 5);
+    const char* names[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet6"};
+    const QString captions[] = {QStringLiteral("Při&hlášení"), QStringLiteral("&Pacienti"),
+                                QStringLiteral("&Měření"), QStringLiteral("&Graf"),
+                                QStringLiteral("&Info o měření")};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(pages->widget(i)->objectName(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+        EXPECT_TRUE(pages->isTabEnabled(i));
+    }
+}
+
+TEST_F(StartUpState, LoginPageIsActiveWithTheLoginNameFocused) {
+    ShowAndActivate();
+    auto* pages = Find<QTabWidget>("PageControl1");
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("Edit1"));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(StartUpState, ApplicationStateHoldsItsStartValues) {
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(state.currentGraf, nullptr);
+    EXPECT_EQ(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_TRUE(state.measurementSaved);
+    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.pageLocked);
+    EXPECT_FALSE(state.patientDirty);
+    EXPECT_EQ(state.currentUser.timeAxisSeconds, 6);
+    EXPECT_EQ(state.priorityMode, 1);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.sampleIndex, 0u);
+    EXPECT_FALSE(state.sampleTimer.measuring);
+    EXPECT_EQ(state.sampleTimer.timerId, 0u);
+    EXPECT_TRUE(state.portName.Empty());
+}
+
+TEST_F(StartUpState, BothDisplaysShowOnlyTheGrid) {
+    ShowAndActivate();
+    ExpectEmptyDisplayWithGrid(Find<PaintBox>("PaintBox1"));
+    ExpectEmptyDisplayWithGrid(Find<PaintBox>("PaintBox2"));
+}
+
+TEST_F(StartUpState, DisplayRepaintsFromItsImage) {
+    ShowAndActivate();
+    auto* display = Find<PaintBox>("PaintBox1");
+    display->Image().setPixelColor(310, 100, Qt::black);
+    display->update();
+    EXPECT_EQ(display->grab().toImage().pixelColor(310, 100), QColor(Qt::black));
+    ClearDisplay(*display);
+    EXPECT_EQ(display->grab().toImage().pixelColor(310, 100), white);
+}
+
+TEST_F(StartUpState, TickEventReachesTheMainWindowsHandler) {
+    int ticks = 0;
+    QObject::connect(form1.get(), &TForm1::SampleTick, form1.get(), [&] { ++ticks; });
+    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
+    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(StartUpState, RestoreAndRaiseUnminimisesTheWindow) {
+    ShowAndActivate();
+    form1->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form1->isMinimized());
+    form1->RestoreAndRaise();
+    EXPECT_FALSE(form1->isMinimized());
+    EXPECT_TRUE(form1->isVisible());
+}
