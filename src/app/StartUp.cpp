@@ -10,6 +10,7 @@
 #include "probe/TForm5.h"
 #include "ui/TForm3.h"
 
+#include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -24,6 +25,15 @@ void InstallCzechTranslations(QApplication& application) {
     if (translator->load(QStringLiteral("qtbase_cs"), folder)) {
         QApplication::installTranslator(translator);
     }
+}
+
+// The forms are laid out in fixed pixels for a small 11-pixel sans-serif
+// font; a larger system font would not fit their controls.
+void UseFormFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    QApplication::setFont(font);
 }
 
 int RunMainWindow(SingleInstance& instance) {
@@ -57,6 +67,7 @@ int RunVaskolin(int argc, char** argv) {
     SingleInstance instance;
     instance.Listen(socketName);
     InstallCzechTranslations(application);
+    UseFormFont();
 
     try {
         RunMainWindow(instance);

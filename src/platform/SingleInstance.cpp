@@ -45,11 +45,15 @@ bool SingleInstance::Listen(const QString& name) {
 void SingleInstance::AcceptConnection() {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->canReadLine() && socket->readLine() == activateRequest) {
-                Q_EMIT ActivationRequested();
-                socket->disconnectFromServer();
-            }
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+        // The request may have arrived before the connection was taken.
+        ReadRequest(socket);
+    }
+}
+
+void SingleInstance::ReadRequest(QLocalSocket* socket) {
+    if (socket->canReadLine() && socket->readLine() == activateRequest) {
+        Q_EMIT ActivationRequested();
+        socket->disconnectFromServer();
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 // Keeps one running copy of the program per user. The first copy listens on
 // a local socket named after the program and the user; a later copy
@@ -28,6 +29,7 @@ Q_SIGNALS:
 
 private:
     void AcceptConnection();
+    void ReadRequest(QLocalSocket* socket);
 
     QLocalServer* server;
 };
