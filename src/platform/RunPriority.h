@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// The scheduling priority of the calling thread (and of threads it starts
+// afterwards, which inherit it) for a measurement run:
+//   0  realtime: SCHED_FIFO;
+//   1  high: the nice value 10 below the program's own;
+//   any other value: normal, the policy and nice value the program had
+//      before its first change.
+// Where the system refuses a change (no permission), the thread keeps the
+// priority it has.
+void SetRunPriority(std::int16_t mode);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/HighResolutionCounter.h"
+
+#include <cstdint>
+
+class TPort;
+struct AppState;
+
+// One reading of the five channels through the open port, left raw (0 to
+// 255) in state.channelValue, A to E. Two passes, A B C and then D E, each
+// started by a break pulse with RTS selecting the group; the bits come most
+// significant first on CTS, DSR and RI, clocked by DTR. Afterwards RTS is
+// on and DTR and break are off.
+void ReadProbe(AppState& state, TPort& port,
+               const HighResolutionCounter& counter = SystemCounter());
+
+// Busy-waits at least the given time on the counter; returns at once when
+// the counter cannot be read. Never sleeps: the readout's delays are far
+// shorter than the scheduler's.
+void WaitMicroseconds(std::uint64_t microseconds,
+                      const HighResolutionCounter& counter = SystemCounter());

@@ -1,0 +1,155 @@
+#include "platform/Clock.h"
+#include "platform/DemoPressureCurves.h"
+#include "platform/RunPriority.h"
+#include "platform/SimulatedProbe.h"
+#include "platform/TickThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(TickThread, TicksOnAbsoluteDeadlinesUntilStopped) {
+    std::mutex mutex;
+    std::vector<std::int64_t> ticks;
+    TickThread thread;
+    const std::int64_t started = MonotonicNanoseconds();
+    const std::uint32_t id = thread.Start(10ms, [&] {
+        std::lock_guard lock(mutex);
+        ticks.push_back(MonotonicNanoseconds());
+    });
+    EXPECT_NE(id, 0u);
+    EXPECT_TRUE(thread.Running());
+    for (;;) {
+        std::this_thread::sleep_for(5ms);
+        std::lock_guard lock(mutex);
+        if (ticks.size() >= 5) {
+            break;
+        }
+    }
+    thread.Stop();
+    EXPECT_FALSE(thread.Running());
+    std::size_t countAtStop = 0;
+    {
+        std::lock_guard lock(mutex);
+        countAtStop = ticks.size();
+        // Tick n never comes before n periods have passed since the start.
+        for (std::size_t n = 0; n < ticks.size(); ++n) {
+            EXPECT_GE(ticks[n] - started, std::int64_t(n + 1) * 10'000'000) << "tick " << n;
+        }
+    }
+    std::this_thread::sleep_for(30ms);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ticks.size(), countAtStop);
+}
+
+TEST(TickThread, EachStartHasItsOwnNumberAndStopsThePreviousThread) {
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    TickThread thread;
+    const std::uint32_t a = thread.Start(1ms, [&] { ++first; });
+    const std::uint32_t b = thread.Start(1ms, [&] { ++second; });
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    const int firstAfterRestart = first;
+    while (second < 3) {
+        std::this_thread::sleep_for(1ms);
+    }
+    thread.Stop();
+    EXPECT_EQ(first, firstAfterRestart);
+}
+
+int NiceOfThisThread() {
+    errno = 0;
+    return getpriority(PRIO_PROCESS, id_t(gettid()));
+}
+
+int PolicyOfThisThread() {
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    return policy;
+}
+
+// Runs on a thread of its own, so that the test program keeps its priority.
+TEST(SetRunPriority, RaisesForARunAndRestoresTheStartingPriority) {
+    std::thread([] {
+        const int normalNice = NiceOfThisThread();
+        SetRunPriority(1);
+        // Raised by 10 where allowed; a refusal leaves it as it was.
+        const int highNice = NiceOfThisThread();
+        EXPECT_TRUE(highNice == std::max(-20, normalNice - 10) || highNice == normalNice)
+            << highNice;
+        EXPECT_EQ(PolicyOfThisThread(), SCHED_OTHER);
+
+        SetRunPriority(0);
+        const int realtimePolicy = PolicyOfThisThread();
+        EXPECT_TRUE(realtimePolicy == SCHED_FIFO || realtimePolicy == SCHED_OTHER);
+        if (realtimePolicy == SCHED_OTHER) {
+            EXPECT_EQ(NiceOfThisThread(), highNice);
+        }
+
+        SetRunPriority(2);
+        EXPECT_EQ(PolicyOfThisThread(), SCHED_OTHER);
+        EXPECT_EQ(NiceOfThisThread(), normalNice);
+
+        SetRunPriority(7);
+        EXPECT_EQ(NiceOfThisThread(), normalNice);
+    }).join();
+}
+
+TEST(SimulatedProbe, AClosedProbeIgnoresTheLinesAndReadsNothing) {
+    int readings = 0;
+    SimulatedProbe probe([&readings] {
+        ++readings;
+        return ProbeValues{255, 255, 255, 255, 255};
+    });
+    probe.SetRts(false);
+    probe.SetBreak(true);
+    EXPECT_EQ(probe.ReadStatus(), 0u);
+    EXPECT_EQ(readings, 0);
+    EXPECT_TRUE(probe.Open("COM2"));
+    probe.SetRts(false);
+    probe.SetBreak(true);
+    EXPECT_EQ(readings, 1);
+    EXPECT_EQ(probe.ReadStatus(), ModemStatus::cts | ModemStatus::dsr | ModemStatus::ring);
+    probe.Close();
+    EXPECT_EQ(probe.ReadStatus(), 0u);
+}
+
+TEST(DemoPressureCurves, ChannelsRestAtDifferentLevelsAndMove) {
+    DemoPressureCurves curves;
+    std::array<double, 5> sum{};
+    std::array<int, 5> lowest{255, 255, 255, 255, 255};
+    std::array<int, 5> highest{};
+    constexpr int samples = 6000; // one minute at 10 ms
+    for (int i = 0; i < samples; ++i) {
+        const ProbeValues v = curves.At(std::int64_t(i) * 10'000'000);
+        for (std::size_t c = 0; c < 5; ++c) {
+            sum[c] += v[c];
+            lowest[c] = std::min<int>(lowest[c], v[c]);
+            highest[c] = std::max<int>(highest[c], v[c]);
+        }
+    }
+    for (std::size_t c = 0; c < 5; ++c) {
+        EXPECT_GT(highest[c] - lowest[c], 10) << "channel " << c;
+        EXPECT_GT(lowest[c], 0) << "channel " << c;
+        EXPECT_LT(highest[c], 255) << "channel " << c;
+        if (c > 0) {
+            EXPECT_GT(sum[c] / samples, sum[c - 1] / samples + 10) << "channel " << c;
+        }
+    }
+}
+
+} // namespace
