@@ -16,15 +16,6 @@ float ScaleOf(int numerator, int denominator) {
     return float(double(numerator) / double(denominator));
 }
 
-int PixelX(int time, int position, float scaleX) {
-    return Trunc(double(time - position) * double(scaleX));
-}
-
-int PixelY(int value, int verticalPosition, int verticalMax, float scaleY) {
-    const int shifted = value + verticalPosition - verticalMax;
-    return Trunc(double(graphHeight) - double(shifted) * double(scaleY) - 1.0);
-}
-
 int VerticalScrollMax(bool measurementShown, float scaleY) {
     if (!measurementShown || !(scaleY > 1.0f)) {
         return 0;

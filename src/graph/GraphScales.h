@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 // The graph display's geometry: how a sample's time and value land on a
@@ -17,12 +18,18 @@ constexpr int graphHeight = 256;
 float ScaleOf(int numerator, int denominator);
 
 // Column of a sample with time index `time` when the scroll bar of its
-// measurement stands at `position`.
-int PixelX(int time, int position, float scaleX);
+// measurement stands at `position`. Inline: the graph is drawn by mapping
+// every sample of up to twelve curves.
+inline int PixelX(int time, int position, float scaleX) {
+    return int(std::trunc(double(time - position) * double(scaleX)));
+}
 
 // Row of the value `value` with the vertical scroll bar at
 // `verticalPosition` of `verticalMax`.
-int PixelY(int value, int verticalPosition, int verticalMax, float scaleY);
+inline int PixelY(int value, int verticalPosition, int verticalMax, float scaleY) {
+    const int shifted = value + verticalPosition - verticalMax;
+    return int(std::trunc(double(graphHeight) - double(shifted) * double(scaleY) - 1.0));
+}
 
 // The vertical scroll bar's maximum: the value units that do not fit when
 // zoomed in, or 0 when nothing is shown or the values fit.

@@ -1,0 +1,40 @@
+#include "GraphScene.h"
+
+#include "core/TGraf.h"
+
+#include <algorithm>
+
+namespace {
+bool AnyVisible(const CurveStyle* styles) {
+    return std::any_of(styles, styles + curvesPerMeasurement,
+                       [](const CurveStyle& style) { return style.visible; });
+}
+} // namespace
+
+void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
+                                      const std::function<void(const SceneMeasurement&)>& draw) {
+    const CurveStyle* secondStyles = scene.curves.data() + curvesPerMeasurement;
+    const CurveStyle* firstStyles = scene.curves.data();
+    if (scene.second != nullptr && AnyVisible(secondStyles)) {
+        draw({*scene.second, scene.secondPosition, secondStyles});
+    }
+    if (scene.first != nullptr && AnyVisible(firstStyles)) {
+        draw({*scene.first, scene.firstPosition, firstStyles});
+    }
+}
+
+bool SeekFirstVisible(TGraf& graf, int position) {
+    graf.Rewind();
+    while (!graf.AtEnd() && graf.Time() < position) {
+        graf.Next();
+    }
+    return !graf.AtEnd();
+}
+
+int CurveValue(const TGraf& graf, int curve, const std::array<std::uint8_t, 5>& averageWeights) {
+    if (curve == averageCurve) {
+        const auto& w = averageWeights;
+        return graf.Average(w[0], w[1], w[2], w[3], w[4]);
+    }
+    return graf.Value(curve + 1);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class TGraf;
+
+// How one of the twelve curves is drawn: whether at all, and in which
+// colour.
+struct CurveStyle {
+    bool visible = false;
+    QColor colour;
+};
+
+// Everything one redraw of the graph needs: the two measurements, the
+// style of each curve, the averaging weights and where the window stands.
+// Curves 1 to 6 (index 0 to 5) are channels A to E and the average of the
+// first measurement, curves 7 to 12 the same of the second.
+struct GraphScene {
+    TGraf* first = nullptr;
+    TGraf* second = nullptr;
+    std::array<CurveStyle, 12> curves{};
+    std::array<std::uint8_t, 5> averageWeights{};
+    int firstPosition = 0;
+    int secondPosition = 0;
+    int verticalPosition = 0;
+    int verticalMax = 0;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+};
+
+constexpr int curvesPerMeasurement = 6;
+constexpr int averageCurve = 5; // within a measurement, after channels A to E
+
+// One measurement as it is drawn: its curve, horizontal position and the
+// styles of its six curves.
+struct SceneMeasurement {
+    TGraf& graf;
+    int position;
+    const CurveStyle* styles; // six of them
+};
+
+// Calls `draw` for each measurement that exists and has a visible curve:
+// the second first, so that the first measurement lies on top.
+void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
+                                      const std::function<void(const SceneMeasurement&)>& draw);
+
+// Puts the curve's cursor on its first sample at or after `position`;
+// false when there is none.
+bool SeekFirstVisible(TGraf& graf, int position);
+
+// The value that curve `curve` (0 to 5) draws at the cursor's sample.
+int CurveValue(const TGraf& graf, int curve, const std::array<std::uint8_t, 5>& averageWeights);
