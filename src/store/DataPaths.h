@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Where the record store keeps its files, relative to the working
+// directory.
+namespace DataPaths {
+
+inline const std::string dataDirectory = "data";
+inline const std::string usersFile = "data/drs.per";
+inline const std::string usersTwin = "data/drszal.per";
+inline const std::string lastLoginFile = "data/last.per";
+
+} // namespace DataPaths

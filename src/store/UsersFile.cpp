@@ -1,0 +1,268 @@
+#include "UsersFile.h"
+
+#include "DataPaths.h"
+#include "DirectoryNumber.h"
+#include "FilePrimitives.h"
+#include "PasswordForm.h"
+#include "core/AppState.h"
+#include "core/ReportError.h"
+#include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr std::size_t recordSize = UserRecord::size;
+constexpr std::size_t lastLoginLength = decltype(UserRecord::login)::capacity;
+
+enum class ReadResult { Record, End, Short };
+
+// A record cut short can only be the damaged end of the file.
+ReadResult ReadRecord(FileHandle& file, UserRecord::Bytes& bytes) {
+    const std::size_t read = file.Read(bytes.data(), bytes.size());
+    if (read == 0) {
+        return ReadResult::End;
+    }
+    return read < bytes.size() ? ReadResult::Short : ReadResult::Record;
+}
+
+FileHandle OpenUsersFile(FileHandle::Access access, FileHandle::Creation creation) {
+    return FileHandle::Open(DataPaths::usersFile, access, creation, FileHandle::Sharing::Exclusive);
+}
+
+std::string UserDirectory(std::uint32_t number) {
+    return DataPaths::dataDirectory + "/" + std::to_string(number);
+}
+
+// Puts the file back as it was before a record was written short.
+void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
+                    const std::optional<UserRecord::Bytes>& previous) {
+    bool restored = false;
+    if (backedUp) {
+        file.Close();
+        restored = CopyStoreFile(DataPaths::usersFile, DataPaths::usersTwin);
+    } else if (previous) {
+        // The twin does not hold this file, so the old record goes back
+        // from memory.
+        restored = file.Seek(position) && file.Write(previous->data(), recordSize) == recordSize;
+    } else {
+        restored = file.Truncate(position);
+    }
+    if (!restored) {
+        ReportError(2);
+    }
+    ReportError(1);
+}
+
+} // namespace
+
+void ReadLastLogin(FixedText<9>& login) {
+    FileHandle file =
+        FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
+                         FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
+    std::array<char, lastLoginLength + 1> bytes{};
+    const std::size_t read = file.IsOpen() ? file.Read(bytes.data(), bytes.size()) : 0;
+    login.Set(std::string_view(bytes.data(), std::min(read, lastLoginLength)));
+}
+
+void WriteLastLogin(std::string_view login) {
+    bool written = false;
+    {
+        ReplacementFile file(DataPaths::lastLoginFile);
+        if (!file.IsOpen()) {
+            ReportError(1);
+            return;
+        }
+        written = file.Write(login.data(), login.size()) == login.size() && file.Commit();
+    }
+    if (!written) {
+        if (FileSystem::Exists(DataPaths::lastLoginFile)) {
+            FileSystem::RemoveFile(DataPaths::lastLoginFile);
+        }
+        ReportError(1);
+    }
+}
+
+bool UserExists(std::string_view login) {
+    FileHandle file =
+        OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportError(2);
+        return false;
+    }
+    // A damaged end is reported by the save that follows the question.
+    UserRecord::Bytes bytes{};
+    while (ReadRecord(file, bytes) == ReadResult::Record) {
+        if (UserRecord::FromBytes(bytes).login == login) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LoginUser(AppState& state, std::string_view login, std::string_view typedPassword) {
+    FileHandle file = OpenUsersFile(FileHandle::Access::Read, FileHandle::Creation::MustExist);
+    if (!file.IsOpen()) {
+        return false;
+    }
+    std::optional<PasswordForm> typedForm;
+    UserRecord::Bytes bytes{};
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes);
+        if (result == ReadResult::Short) {
+            ReportError(4);
+        }
+        if (result != ReadResult::Record) {
+            return false;
+        }
+        const UserRecord stored = UserRecord::FromBytes(bytes);
+        if (!(stored.login == login)) {
+            continue;
+        }
+        if (!typedForm) {
+            typedForm = StoredPasswordForm(login, typedPassword);
+        }
+        if (SamePasswordForm(*typedForm, stored.password)) {
+            UserRecord& user = state.currentUser;
+            user.login.Set(login);
+            user.password = *typedForm;
+            user.directory = stored.directory;
+            user.firstName = stored.firstName;
+            user.surname = stored.surname;
+            user.timeAxisSeconds = stored.timeAxisSeconds;
+            return true;
+        }
+    }
+}
+
+void SaveUser(const UserRecord& given) {
+    UserRecord record = given;
+    const bool backedUp = CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile);
+    if (!backedUp) {
+        ReportError(2);
+    }
+    FileHandle file =
+        OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportError(2);
+        return;
+    }
+
+    std::uint64_t position = 0;
+    std::optional<UserRecord::Bytes> previous;
+    std::set<std::uint32_t> numbersOfUsers;
+    UserRecord::Bytes bytes{};
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes);
+        if (result == ReadResult::Short) {
+            // Writing after a damaged end would misalign every new record.
+            ReportError(4);
+            return;
+        }
+        if (result == ReadResult::End) {
+            break;
+        }
+        const UserRecord stored = UserRecord::FromBytes(bytes);
+        if (stored.login == record.login) {
+            previous = bytes;
+            break;
+        }
+        if (IsDirectoryNumber(stored.directory.View())) {
+            numbersOfUsers.insert(std::uint32_t(std::stoul(std::string(stored.directory.View()))));
+        }
+        position += recordSize;
+    }
+
+    if (previous) {
+        record.directory = UserRecord::FromBytes(*previous).directory;
+    } else {
+        // A user whose directory was lost keeps the number: giving it to
+        // someone else would show them the first user's patients.
+        const auto number = LowestFreeNumber([&](std::uint32_t n) {
+            return numbersOfUsers.count(n) > 0 || FileSystem::Exists(UserDirectory(n));
+        });
+        if (!number) {
+            ReportError(3);
+            return;
+        }
+        if (!FileSystem::MakeDirectory(UserDirectory(*number))) {
+            ReportError(1);
+            return;
+        }
+        record.directory.Set(std::to_string(*number));
+    }
+
+    const UserRecord::Bytes out = record.ToBytes();
+    const bool written =
+        file.Seek(position) && file.Write(out.data(), out.size()) == out.size() && file.Flush();
+    if (!written) {
+        UndoShortWrite(file, backedUp, position, previous);
+    }
+}
+
+void DeleteUser(const UserRecord& currentUser, std::string_view login) {
+    const auto directory = UserDirectoryPath(currentUser);
+    if (!directory) {
+        ReportError(4);
+        return;
+    }
+    const auto remembered = FileSystem::CurrentDirectory();
+    if (remembered && FileSystem::ChangeDirectory(*directory)) {
+        DeleteDirectoryContents();
+        if (FileSystem::ChangeDirectory(*remembered) &&
+            FileSystem::ChangeDirectory(DataPaths::dataDirectory)) {
+            if (!FileSystem::RemoveDirectory(std::string(currentUser.directory.View()))) {
+                ReportError(2);
+            }
+        } else {
+            ReportError(4);
+        }
+        if (!FileSystem::ChangeDirectory(*remembered)) {
+            ReportError(2);
+        }
+    } else {
+        ReportError(4);
+    }
+
+    // The record is removed by rebuilding the file from its twin, which
+    // must therefore hold the file as it is now.
+    if (!CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile)) {
+        ReportError(2);
+        return;
+    }
+    FileHandle file =
+        OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportError(2);
+        return;
+    }
+    UserRecord::Bytes bytes{};
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes);
+        if (result == ReadResult::Short) {
+            ReportError(4);
+        }
+        if (result != ReadResult::Record) {
+            return;
+        }
+        if (UserRecord::FromBytes(bytes).login == login) {
+            break;
+        }
+    }
+    const std::uint64_t recordStart = file.Position() - recordSize;
+    file.Close();
+    if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(recordStart),
+                          recordSize)) {
+        ReportError(2);
+    }
+}
+
+std::optional<std::string> UserDirectoryPath(const UserRecord& user) {
+    if (!IsDirectoryNumber(user.directory.View())) {
+        return std::nullopt;
+    }
+    return DataPaths::dataDirectory + "/" + std::string(user.directory.View());
+}

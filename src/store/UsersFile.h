@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/UserRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct AppState;
+
+// The doctors' accounts: the records of data/drs.per with the backup twin
+// data/drszal.per, and data/last.per, which holds the login name of whoever
+// logged in last. Logins and passwords are Windows-1250 bytes. Failures are
+// reported with their numbered messages and each operation carries on as
+// far as it safely can.
+
+// The last login name, or the empty text when there is none to read.
+void ReadLastLogin(FixedText<9>& login);
+
+// Replaces last.per with the name; error 1 when it cannot be written.
+void WriteLastLogin(std::string_view login);
+
+bool UserExists(std::string_view login);
+
+// Finds the user with this login and password (both compared exactly) and
+// makes the record the current user, with the password's stored form.
+bool LoginUser(AppState& state, std::string_view login, std::string_view typedPassword);
+
+// Rewrites the record with the same login in place, keeping its directory,
+// or registers a new user with a directory of a new number. A number is
+// never handed out while a directory or another user holds it, and a user
+// whose directory cannot be made is not registered.
+void SaveUser(const UserRecord& record);
+
+// Deletes the directory of the current user with everything in it, then
+// the record with the given login. A current user whose directory field is
+// damaged deletes nothing.
+void DeleteUser(const UserRecord& currentUser, std::string_view login);
+
+// data/ and the user's directory number; nothing when the record's
+// directory field is not a number.
+std::optional<std::string> UserDirectoryPath(const UserRecord& user);

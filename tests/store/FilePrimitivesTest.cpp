@@ -1,0 +1,209 @@
+#include "store/FilePrimitives.h"
+#include "FileSizeLimit.h"
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "UsersFileHelpers.h"
+#include "platform/FileHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
+const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
+
+// Bytes that differ from their neighbours, so a misplaced range shows.
+std::string Pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = char((i * 7 + i / 251) % 256);
+    }
+    return bytes;
+}
+
+FileHandle HoldExclusively(const std::string& path) {
+    return FileHandle::Open(path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                            FileHandle::Sharing::Exclusive);
+}
+
+TEST(CopyStoreFile, MissingSourceGivesTwoEmptyFiles) {
+    TempWorkDir dir;
+    EXPECT_TRUE(CopyStoreFile("target", "source"));
+    EXPECT_TRUE(std::filesystem::exists("source"));
+    EXPECT_EQ(ReadWholeFile("source"), "");
+    EXPECT_EQ(ReadWholeFile("target"), "");
+}
+
+TEST(CopyStoreFile, ReplacesALongerTargetExactly) {
+    TempWorkDir dir;
+    const std::string source = Pattern(600);
+    WriteWholeFile("source", source);
+    WriteWholeFile("target", Pattern(2000));
+    EXPECT_TRUE(CopyStoreFile("target", "source"));
+    EXPECT_EQ(ReadWholeFile("target"), source);
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"source", "target"}));
+}
+
+TEST(CopyStoreFile, FailsWithoutMessageWhenEitherFileIsHeldElsewhere) {
+    for (const char* held : {"source", "target"}) {
+        SCOPED_TRACE(held);
+        TempWorkDir dir;
+        MessageRecorder rec;
+        WriteWholeFile("source", "new");
+        WriteWholeFile("target", "old");
+        FileHandle holder = HoldExclusively(held);
+        ASSERT_TRUE(holder.IsOpen());
+        EXPECT_FALSE(CopyStoreFile("target", "source"));
+        EXPECT_EQ(ReadWholeFile("target"), "old");
+        EXPECT_TRUE(rec.service.shown.empty());
+    }
+}
+
+TEST(CopyStoreFile, ShortWriteKeepsTheOldTargetWhole) {
+    TempWorkDir dir;
+    WriteWholeFile("source", Pattern(600));
+    WriteWholeFile("target", "old content");
+    {
+        FileSizeLimit full(300);
+        EXPECT_FALSE(CopyStoreFile("target", "source"));
+    }
+    EXPECT_EQ(ReadWholeFile("target"), "old content");
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"source", "target"}));
+}
+
+TEST(CopyStoreFile, CreatesFilesForTheOwnerOnly) {
+    TempWorkDir dir;
+    const mode_t previous = umask(0);
+    EXPECT_TRUE(CopyStoreFile("target", "source"));
+    umask(previous);
+    EXPECT_EQ(PermissionBits("source"), 0600u);
+    EXPECT_EQ(PermissionBits("target"), 0600u);
+}
+
+struct SkipCase {
+    std::size_t size;
+    std::uint32_t offset;
+    std::uint32_t count;
+    // Ranges [from, to) of the source that make up the result.
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+};
+
+TEST(CopyFileSkipping, LeavesOutExactlyTheGap) {
+    const std::vector<SkipCase> cases = {
+        {264, 88, 88, {{0, 88}, {176, 264}}},   // the middle record
+        {264, 0, 88, {{88, 264}}},              // the first record
+        {264, 176, 88, {{0, 176}}},             // the last record
+        {264, 264, 88, {{0, 264}}},             // a gap at the end
+        {264, 1000, 88, {{0, 264}}},            // a gap past the end
+        {264, 200, 100, {{0, 200}}},            // a gap running past the end
+        {600, 250, 88, {{0, 250}, {338, 600}}}, // a gap across a chunk boundary
+        {600, 255, 88, {{0, 255}, {343, 600}}}, // a chunk ending at the gap
+        {600, 510, 90, {{0, 510}}},             // a gap that ends the file
+        {0, 0, 88, {}},                         // an empty source
+    };
+    for (const SkipCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.size << " bytes, offset " << c.offset << ", count " << c.count);
+        TempWorkDir dir;
+        const std::string source = Pattern(c.size);
+        WriteWholeFile("source", source);
+        WriteWholeFile("target", "stale");
+        EXPECT_TRUE(CopyFileSkipping("target", "source", c.offset, c.count));
+        std::string expected;
+        for (const auto& [from, to] : c.kept) {
+            expected += source.substr(from, to - from);
+        }
+        EXPECT_EQ(ReadWholeFile("target"), expected);
+        EXPECT_EQ(ReadWholeFile("source"), source);
+    }
+}
+
+TEST(CopyFileSkipping, ShortWriteLosesNothingOfTheTarget) {
+    TempWorkDir dir;
+    const std::string target = Pattern(50);
+    WriteWholeFile("source", Pattern(600));
+    WriteWholeFile("target", target);
+    {
+        FileSizeLimit full(300);
+        EXPECT_FALSE(CopyFileSkipping("target", "source", 88, 88));
+    }
+    EXPECT_EQ(ReadWholeFile("target"), target);
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"source", "target"}));
+}
+
+TEST(CopyFileSkipping, FailsWhenTheSourceIsHeldElsewhere) {
+    TempWorkDir dir;
+    WriteWholeFile("source", Pattern(264));
+    WriteWholeFile("target", "old");
+    FileHandle holder = HoldExclusively("source");
+    EXPECT_FALSE(CopyFileSkipping("target", "source", 0, 88));
+    EXPECT_EQ(ReadWholeFile("target"), "old");
+}
+
+TEST(EnsureDirectory, TellsWhetherTheDirectoryWasThere) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    const mode_t previous = umask(0);
+    EXPECT_FALSE(EnsureDirectory("data"));
+    umask(previous);
+    EXPECT_TRUE(std::filesystem::is_directory("data"));
+    EXPECT_EQ(PermissionBits("data"), 0700u);
+    EXPECT_TRUE(EnsureDirectory("data"));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST(EnsureDirectory, ReportsADirectoryThatCannotBeMade) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    EXPECT_FALSE(EnsureDirectory("missing/data"));
+    ASSERT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
+    EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Error);
+}
+
+class DeleteDirectoryContentsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories("user/0");
+        fs::create_directories("user/1");
+        WriteWholeFile("user/pac.per", "records");
+        WriteWholeFile("user/.hidden", "x");
+        WriteWholeFile("user/0.mem", "notes");
+        WriteWholeFile("user/0/mer.per", "index");
+        WriteWholeFile("user/0/0.mer", "samples");
+        fs::current_path("user");
+    }
+    void TearDown() override { std::filesystem::current_path(dir.Path()); }
+
+    TempWorkDir dir;
+    MessageRecorder rec;
+};
+
+TEST_F(DeleteDirectoryContentsTest, EmptiesFilesAndOneLevelOfDirectories) {
+    DeleteDirectoryContents();
+    EXPECT_TRUE(DirectoryNames(".").empty());
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(DeleteDirectoryContentsTest, ADeeperDirectoryAndItsParentSurviveWithErrors) {
+    std::filesystem::create_directories("1/deeper");
+    DeleteDirectoryContents();
+    EXPECT_EQ(DirectoryNames("."), std::vector<std::string>{"1"});
+    EXPECT_EQ(DirectoryNames("1"), std::vector<std::string>{"deeper"});
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+}
+
+TEST_F(DeleteDirectoryContentsTest, RemovesALinkButNotWhatItPointsTo) {
+    std::filesystem::create_directories(dir.Path() / "elsewhere");
+    WriteWholeFile(dir.Path() / "elsewhere" / "keep", "kept");
+    std::filesystem::create_directory_symlink(dir.Path() / "elsewhere", "link");
+    DeleteDirectoryContents();
+    EXPECT_TRUE(DirectoryNames(".").empty());
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "elsewhere" / "keep"), "kept");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include "store/UsersFile.h"
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "UsersFileHelpers.h"
+#include "core/AppState.h"
+#include "store/FilePrimitives.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsersFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const mode_t previous = umask(0);
+        EnsureDirectory("data");
+        umask(previous);
+    }
+
+    void Register(std::initializer_list<const char*> logins) {
+        for (const char* login : logins) {
+            SaveUser(MakeUser(login));
+        }
+    }
+
+    TempWorkDir dir;
+    MessageRecorder rec;
+};
+
+TEST_F(UsersFileTest, ThreeRegistrationsTakeDirectoriesZeroOneTwo) {
+    const mode_t previous = umask(0);
+    Register({"anna", "bara", "cyril"});
+    umask(previous);
+    EXPECT_EQ(ReadWholeFile(DataPaths::usersFile).size(), 264u);
+    const auto users = ReadUsers();
+    ASSERT_EQ(Logins(users), (std::vector<std::string>{"anna", "bara", "cyril"}));
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        EXPECT_EQ(users[i].directory, std::to_string(i));
+        EXPECT_EQ(users[i].timeAxisSeconds, 6);
+        EXPECT_TRUE(fs::is_directory("data/" + std::to_string(i)));
+        EXPECT_EQ(PermissionBits("data/" + std::to_string(i)), 0700u);
+    }
+    EXPECT_EQ(PermissionBits(DataPaths::usersFile), 0600u);
+    EXPECT_EQ(PermissionBits(DataPaths::usersTwin), 0600u);
+    EXPECT_TRUE(rec.service.shown.empty());
+    // Only the record files, their twins and the directories: no leftovers.
+    EXPECT_EQ(DirectoryNames("data"),
+              (std::vector<std::string>{"0", "1", "2", "drs.per", "drszal.per"}));
+}
+
+TEST_F(UsersFileTest, TheTwinHoldsTheFileBeforeTheLatestChange) {
+    Register({"anna", "bara"});
+    const std::string before = ReadWholeFile(DataPaths::usersFile);
+    Register({"cyril"});
+    EXPECT_EQ(ReadWholeFile(DataPaths::usersTwin), before);
+}
+
+TEST_F(UsersFileTest, UpdateRewritesInPlaceAndKeepsTheDirectory) {
+    Register({"anna", "bara", "cyril"});
+    const auto before = ReadUsers();
+    UserRecord changed = MakeUser("bara", "noveheslo", "Dvořáková", 42);
+    changed.directory.Set("77");
+    SaveUser(changed);
+    const auto after = ReadUsers();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(RecordBytes(after[0]), RecordBytes(before[0]));
+    EXPECT_EQ(RecordBytes(after[2]), RecordBytes(before[2]));
+    changed.directory.Set("1");
+    EXPECT_EQ(RecordBytes(after[1]), RecordBytes(changed));
+    EXPECT_FALSE(fs::exists("data/77"));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(UsersFileTest, AFreedNumberIsGivenAgainAndTheRecordAppended) {
+    Register({"anna", "bara", "cyril"});
+    fs::create_directories("data/1/0");
+    WriteWholeFile("data/1/pac.per", "patients");
+    WriteWholeFile("data/1/0/0.mer", "samples");
+    DeleteUser(ReadUsers()[1], "bara");
+    EXPECT_FALSE(fs::exists("data/1"));
+    EXPECT_EQ(Logins(ReadUsers()), (std::vector<std::string>{"anna", "cyril"}));
+
+    Register({"dana"});
+    const auto users = ReadUsers();
+    ASSERT_EQ(Logins(users), (std::vector<std::string>{"anna", "cyril", "dana"}));
+    EXPECT_EQ(users[2].directory, "1");
+    EXPECT_TRUE(fs::is_empty("data/1"));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(UsersFileTest, ANumberHeldByADirectoryOrAnotherUserIsSkipped) {
+    fs::create_directory("data/0");
+    Register({"anna"});
+    EXPECT_EQ(ReadUsers()[0].directory, "1");
+    // Anna's directory is gone, but her record still names it: a new user
+    // must not be given it.
+    fs::remove("data/1");
+    Register({"bara"});
+    EXPECT_EQ(ReadUsers()[1].directory, "2");
+}
+
+TEST_F(UsersFileTest, ExistenceIsExactAndCaseSensitive) {
+    Register({"Anna", "abcdefgh"});
+    EXPECT_TRUE(UserExists("Anna"));
+    EXPECT_TRUE(UserExists("abcdefgh"));
+    EXPECT_FALSE(UserExists("anna"));
+    EXPECT_FALSE(UserExists("Ann"));
+    EXPECT_FALSE(UserExists("abcdefg"));
+    // Eight characters fill the field up to its closing NUL.
+    EXPECT_EQ(ReadWholeFile(DataPaths::usersFile).substr(88, 9), std::string("abcdefgh\0", 9));
+}
+
+TEST_F(UsersFileTest, UserExistsCreatesAMissingFile) {
+    EXPECT_FALSE(UserExists("anna"));
+    EXPECT_TRUE(fs::exists(DataPaths::usersFile));
+    EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), "");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+class LoginTest : public UsersFileTest {
+protected:
+    void SetUp() override {
+        UsersFileTest::SetUp();
+        for (const char* login : {"Anna", "abcdefgh"}) {
+            UserRecord user = MakeUser(login, "", "Nováková", 33);
+            user.password = TajneFormOf(login);
+            SaveUser(user);
+        }
+    }
+
+    AppState state;
+};
+
+TEST_F(LoginTest, TheRightPasswordLoadsTheUser) {
+    for (const char* login : {"Anna", "abcdefgh"}) {
+        SCOPED_TRACE(login);
+        state = AppState();
+        ASSERT_TRUE(LoginUser(state, login, "tajne"));
+        const UserRecord& user = state.currentUser;
+        EXPECT_EQ(user.login, login);
+        EXPECT_EQ(user.surname, "Nováková");
+        EXPECT_EQ(user.firstName, "Jan");
+        EXPECT_EQ(user.timeAxisSeconds, 33);
+        EXPECT_EQ(user.directory, login == std::string("Anna") ? "0" : "1");
+        // Only the stored form is kept, never the typed text.
+        EXPECT_EQ(user.password, TajneFormOf(login));
+    }
+}
+
+TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
+    state.currentUser.surname.Set("untouched");
+    EXPECT_FALSE(LoginUser(state, "Anna", "Tajne"));
+    EXPECT_FALSE(LoginUser(state, "anna", "tajne"));
+    EXPECT_FALSE(LoginUser(state, "nikdo", "tajne"));
+    EXPECT_FALSE(LoginUser(state, "Anna", ""));
+    EXPECT_EQ(state.currentUser.surname, "untouched");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+} // namespace
