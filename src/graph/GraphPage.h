@@ -1,22 +1,77 @@
 #pragma once
 
+#include "GraphScene.h"
+
 #include <QWidget>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class GraphPage;
+}
+
 class PaintBox;
+class QCheckBox;
 class QImage;
+class QLabel;
+class TGraf;
 struct AppState;
 
-// The graph page: stored and current measurements drawn, compared and
-// printed.
+// The graph page: the current and stored measurements drawn, zoomed,
+// scrolled, compared, averaged, read under the pointer and printed.
 class GraphPage : public QWidget {
     Q_OBJECT
 
 public:
     GraphPage(AppState& state, QImage& graphBitmap, QWidget* parent);
+    ~GraphPage() override;
 
     PaintBox& PaintBox2() { return *paintBox2; }
 
+    // Reads the stored measurement at index record `position` into an
+    // empty curve; false when it cannot be read.
+    using MeasurementLoader = std::function<bool(TGraf& graf, int position)>;
+    void SetMeasurementLoader(MeasurementLoader loader);
+
+    // A run has ended: the first list's choice is applied again, so that
+    // "aktuální měření" shows the new run, and the graph is redrawn.
+    void TakeNewRun();
+
+    void RedrawGraph();
+    void Meritko();
+    // "&Reset": zoom 1:1, scroll bars at 0, readouts cleared.
+    void Button21Click();
+    // The two lists' selection handlers.
+    void ComboBox1Click();
+    void ComboBox2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ScrollBarChange();
+    void Button18Click();
+    void Button19Click();
+    void Button10Click();
+    void Button12Click();
+    void CheckBoxClick(QCheckBox* box);
+    void LabelClick(QLabel* label);
+    void PaintBox2MouseMove(int x, int y);
+    void Button7Click();
+
+    GraphScene Scene() const;
+    bool AnyMeasurement() const;
+    std::unique_ptr<TGraf> LoadStored(int listSize, int selected) const;
+    void FitVerticalRangeToMeasurements();
+    void ShowEdgeValues();
+
     AppState& state;
+    std::unique_ptr<Ui::GraphPage> ui;
     PaintBox* paintBox2;
+    MeasurementLoader loadMeasurement;
+    std::array<QCheckBox*, 12> visibilityBoxes{};
+    std::array<QLabel*, 12> colourLabels{};
+    std::array<QCheckBox*, 5> averagingBoxes{};
 };

@@ -1,0 +1,52 @@
+#include "GraphPrinter.h"
+
+#include "core/Exceptions.h"
+#include "core/PatientRecord.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+constexpr int enlargement = 4;
+constexpr int pictureLeft = 100;
+constexpr int headerLeft = 20;
+constexpr int headerPointSize = 8;
+} // namespace
+
+QString PrintHeader(const PatientRecord& patient) {
+    return patient.surname.Text() + QStringLiteral(" ") + patient.firstName.Text() +
+           QStringLiteral(", RČ:") + patient.birthNumber.Text();
+}
+
+void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header) {
+    printer.setDocName(QStringLiteral("Vaskolin"));
+    if (!printer.isValid()) {
+        throw EPrinter();
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        throw EPrinter();
+    }
+    PaintPrintout(painter, picture, header);
+    painter.end();
+}
+
+void PaintPrintout(QPainter& painter, const QImage& picture, const std::optional<QString>& header) {
+    int top = 0;
+    if (header) {
+        painter.setFont(QFont(QStringLiteral("MS Sans Serif"), headerPointSize));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int lineHeight = metrics.height();
+        painter.drawText(QPoint(headerLeft, lineHeight + metrics.ascent()), *header);
+        top = 3 * lineHeight;
+    }
+    const QPaintDevice& page = *painter.device();
+    const QSize enlarged = picture.size() * enlargement;
+    const bool tooBig =
+        page.width() < enlarged.width() + pictureLeft && page.height() < enlarged.height() + top;
+    const QSize size = tooBig ? picture.size() : enlarged;
+    painter.drawImage(QRect(QPoint(pictureLeft, top), size), picture);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QImage;
+class QPainter;
+class QPrinter;
+struct PatientRecord;
+
+// The printout's resolution: the four-fold picture is then 4 inches wide
+// and fits A4 and Letter.
+constexpr int printResolution = 600;
+
+// The header line over the picture: surname, first name and birth number.
+QString PrintHeader(const PatientRecord& patient);
+
+// Prints the picture on one page of `printer`, in a job titled "Vaskolin",
+// under the header line if there is one. Throws EPrinter when the printer
+// cannot be used.
+void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header);
+
+// Lays out the page on the painter's device: the header one line height
+// below the top, then after one empty line the picture 100 pixels in,
+// four times enlarged, or at its own size when the enlarged picture is
+// both too wide and too tall for the page.
+void PaintPrintout(QPainter& painter, const QImage& picture, const std::optional<QString>& header);

@@ -1,0 +1,516 @@
+#include "graph/GraphPage.h"
+#include "RecordingMessageService.h"
+#include "core/AppState.h"
+#include "core/PaintBox.h"
+#include "core/TGraf.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString stored = QStringLiteral("01.02.2025 10:15");
+
+// Acts on the next modal dialog of type Dialog as soon as it is shown.
+template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        }
+    });
+    timer->start();
+}
+
+std::unique_ptr<TGraf> FlatCurve(int samples, std::uint16_t value) {
+    auto graf = std::make_unique<TGraf>(45000.5);
+    for (int t = 0; t < samples; ++t) {
+        graf->Append(std::uint16_t(t), value, value, value, value, value);
+    }
+    return graf;
+}
+
+class GraphPageTest : public testing::Test {
+protected:
+    GraphPageTest() {
+        state.SetStartValues();
+        ClearDisplay(page.PaintBox2());
+        page.Button21Click();
+    }
+
+    template <class T> T& Get(const char* name) {
+        T* child = page.findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) {
+            throw std::runtime_error(std::string("no control ") + name);
+        }
+        return *child;
+    }
+    QString LabelText(const char* name) { return Get<QLabel>(name).text(); }
+    QScrollBar& Bar(const char* name) { return Get<QScrollBar>(name); }
+    void Click(const char* name) { Get<QPushButton>(name).click(); }
+    QImage& Picture() { return page.PaintBox2().Image(); }
+
+    // A run of `samples` samples, all channels at `value`, has just ended.
+    void EndRun(int samples, std::uint16_t value) {
+        state.currentGraf = FlatCurve(samples, value);
+        page.TakeNewRun();
+    }
+
+    // One stored measurement in both lists, read by `loader`.
+    void AddStoredMeasurement(GraphPage::MeasurementLoader loader) {
+        Get<QComboBox>("ComboBox1").addItem(stored);
+        Get<QComboBox>("ComboBox2").addItem(stored);
+        page.SetMeasurementLoader(std::move(loader));
+    }
+
+    void Choose(const char* list, int index) {
+        Get<QComboBox>(list).setCurrentIndex(index);
+        if (QString::fromLatin1(list) == QLatin1String("ComboBox1")) {
+            page.ComboBox1Click();
+        } else {
+            page.ComboBox2Click();
+        }
+    }
+
+    void MoveMouse(int x, int y) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&page.PaintBox2(), &move);
+    }
+
+    void ClickLabel(const char* name) {
+        QLabel& label = Get<QLabel>(name);
+        const QPointF inside(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, label.mapToGlobal(inside),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, label.mapToGlobal(inside),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&label, &press);
+        QApplication::sendEvent(&label, &release);
+    }
+
+    int CountColour(const QColor& colour) {
+        int count = 0;
+        for (int y = 0; y < Picture().height(); ++y) {
+            for (int x = 0; x < Picture().width(); ++x) {
+                count += Picture().pixelColor(x, y) == colour ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    MessageRecorder messages;
+    AppState state;
+    QImage graphBitmap = MakeDisplayImage();
+    GraphPage page{state, graphBitmap, nullptr};
+};
+
+TEST_F(GraphPageTest, ControlsInTheirDesignState) {
+    struct Control {
+        const char* name;
+        QRect geometry;
+        QString text;
+    };
+    const std::vector<Control> controls = {
+        {"ScrollBar1", {20, 272, 601, 9}, {}},
+        {"ScrollBar2", {20, 288, 601, 9}, {}},
+        {"ScrollBar3", {624, 0, 9, 257}, {}},
+        {"Label41", {18, 258, 12, 13}, "0"},
+        {"Panel8", {440, 304, 89, 129}, {}},
+        {"Label39", {6, 5, 60, 20}, "X: 1:1"},
+        {"Label40", {7, 29, 55, 20}, "Y: 1:1"},
+        {"Button10", {64, 8, 17, 17}, "+"},
+        {"Button12", {64, 32, 17, 17}, "-"},
+        {"Button19", {8, 56, 17, 17}, "-"},
+        {"Button18", {32, 56, 17, 17}, "+"},
+        {"Button21", {8, 96, 73, 25}, "&Reset"},
+        {"Panel2", {2, 304, 433, 129}, {}},
+        {"ComboBox1", {16, 28, 145, 21}, "aktuální měření"},
+        {"ComboBox2", {16, 80, 145, 21}, "žádné"},
+        {"Label12", {192, 8, 17, 20}, "A"},
+        {"Label16", {352, 8, 17, 20}, "E"},
+        {"Label17", {376, 8, 55, 20}, "průměr"},
+        {"CheckBox1", {192, 32, 17, 17}, {}},
+        {"CheckBox6", {392, 32, 17, 17}, {}},
+        {"Label45", {112, 60, 80, 17}, "počítat průměr:"},
+        {"CheckBox13", {192, 60, 17, 17}, {}},
+        {"CheckBox17", {352, 60, 17, 17}, {}},
+        {"CheckBox7", {192, 88, 17, 17}, {}},
+        {"CheckBox12", {392, 88, 17, 17}, {}},
+        {"Label31", {192, 104, 17, 20}, "A"},
+        {"Label35", {352, 104, 17, 20}, "E"},
+        {"Label36", {376, 104, 55, 20}, "průměr"},
+        {"Panel3", {536, 304, 97, 57}, {}},
+        {"Label37", {16, 5, 20, 20}, "X:"},
+        {"Label9", {37, 9, 58, 16}, "0ms"},
+        {"Label38", {16, 32, 20, 20}, "Y:"},
+        {"Label10", {37, 36, 58, 16}, "0"},
+        {"Button5", {536, 376, 97, 25}, "&Uložit měření"},
+        {"Button7", {536, 408, 97, 25}, "&Tisk"},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        QWidget& widget = Get<QWidget>(c.name);
+        EXPECT_EQ(widget.geometry(), c.geometry);
+        if (auto* label = qobject_cast<QLabel*>(&widget)) {
+            EXPECT_EQ(label->text(), c.text);
+        } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+            EXPECT_EQ(button->text(), c.text);
+        } else if (auto* list = qobject_cast<QComboBox*>(&widget)) {
+            EXPECT_EQ(list->count(), 1);
+            EXPECT_EQ(list->currentText(), c.text);
+            EXPECT_FALSE(list->isEditable());
+        }
+    }
+    EXPECT_EQ(page.PaintBox2().geometry(), QRect(20, 2, 600, 256));
+    EXPECT_EQ(page.PaintBox2().cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(LabelText("Label42"), "6000");
+    EXPECT_EQ(LabelText("Label43"), "255");
+    EXPECT_EQ(LabelText("Label44"), "0");
+    EXPECT_FALSE(Get<QPushButton>("Button5").isEnabled());
+    EXPECT_EQ(Get<QLabel>("Label39").font().pointSize(), 12);
+    EXPECT_EQ(Get<QPushButton>("Button18").font().pointSize(), 20);
+    EXPECT_EQ(Get<QLabel>("Label9").font().pointSize(), 10);
+
+    for (const char* bar : {"ScrollBar1", "ScrollBar2", "ScrollBar3"}) {
+        EXPECT_EQ(Bar(bar).minimum(), 0);
+        EXPECT_EQ(Bar(bar).maximum(), 0);
+        EXPECT_EQ(Bar(bar).singleStep(), 1);
+    }
+    EXPECT_EQ(Bar("ScrollBar1").pageStep(), 60);
+    EXPECT_EQ(Bar("ScrollBar3").pageStep(), 1);
+    EXPECT_EQ(Bar("ScrollBar3").orientation(), Qt::Vertical);
+
+    for (int i = 1; i <= 17; ++i) {
+        const QCheckBox& box = Get<QCheckBox>(("CheckBox" + std::to_string(i)).c_str());
+        SCOPED_TRACE(box.objectName().toStdString());
+        const bool averaging = i >= 13;
+        EXPECT_EQ(box.isChecked(), i != 6 && i != 12);
+        EXPECT_EQ(box.isEnabled(), !averaging);
+        EXPECT_TRUE(box.text().isEmpty());
+        EXPECT_EQ(bool(box.focusPolicy() & Qt::TabFocus), averaging);
+    }
+    struct Colour {
+        const char* label;
+        QColor colour;
+    };
+    for (const Colour& c : std::vector<Colour>{{"Label12", Qt::black},
+                                               {"Label16", Qt::black},
+                                               {"Label17", QColor(255, 0, 0)},
+                                               {"Label31", QColor(0, 0, 128)},
+                                               {"Label35", QColor(0, 0, 128)},
+                                               {"Label36", QColor(64, 128, 128)}}) {
+        QLabel& label = Get<QLabel>(c.label);
+        EXPECT_EQ(label.palette().color(QPalette::WindowText), c.colour) << c.label;
+        EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor) << c.label;
+        EXPECT_EQ(label.font().pointSize(), 12) << c.label;
+    }
+}
+
+TEST_F(GraphPageTest, NothingShownAtTheStart) {
+    QImage grid = MakeDisplayImage();
+    ClearDisplayImage(grid);
+    EXPECT_EQ(Picture(), grid);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
+    EXPECT_EQ(Bar("ScrollBar2").maximum(), 0);
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
+    EXPECT_EQ(LabelText("Label43"), "255");
+    EXPECT_EQ(LabelText("Label44"), "0");
+    EXPECT_EQ(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.scaleX, 1.0f);
+    EXPECT_EQ(state.scaleY, 1.0f);
+}
+
+TEST_F(GraphPageTest, VerticalZoomInFromOneToOneShowsTheValuesFromZeroUp) {
+    EndRun(100, 100);
+    Click("Button10");
+    EXPECT_EQ(LabelText("Label40"), "Y: 2:1");
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 127);
+    EXPECT_EQ(Bar("ScrollBar3").value(), 127);
+    EXPECT_EQ(LabelText("Label43"), "127");
+    EXPECT_EQ(LabelText("Label44"), "0");
+    EXPECT_EQ(Picture().pixelColor(50, 255 - 200), Qt::black);
+
+    Bar("ScrollBar3").setValue(0);
+    EXPECT_EQ(LabelText("Label43"), "254");
+    EXPECT_EQ(LabelText("Label44"), "127");
+    EXPECT_EQ(CountColour(Qt::black), 0) << "the curve at 100 lies below the window";
+}
+
+TEST_F(GraphPageTest, ZoomButtonsAtTheEndsOfTheirRanges) {
+    EndRun(100, 100);
+    Click("Button19");
+    Click("Button19");
+    EXPECT_EQ(LabelText("Label39"), "X: 1:3");
+    EXPECT_EQ(LabelText("Label42"), "17999");
+    for (int i = 0; i < 20; ++i) {
+        Click("Button18");
+    }
+    EXPECT_EQ(LabelText("Label39"), "X: 15:1");
+    EXPECT_EQ(LabelText("Label42"), "400");
+    Click("Button18");
+    EXPECT_EQ(LabelText("Label39"), "X: 15:1");
+    for (int i = 0; i < 40; ++i) {
+        Click("Button19");
+    }
+    EXPECT_EQ(LabelText("Label39"), "X: 1:15");
+    EXPECT_EQ(LabelText("Label42"), "89999");
+
+    for (int i = 0; i < 12; ++i) {
+        Click("Button10");
+    }
+    EXPECT_EQ(LabelText("Label40"), "Y: 10:1");
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 229);
+    for (int i = 0; i < 15; ++i) {
+        Click("Button12");
+    }
+    EXPECT_EQ(LabelText("Label40"), "Y: 1:3");
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
+    EXPECT_EQ(LabelText("Label43"), "764");
+}
+
+TEST_F(GraphPageTest, VerticalZoomWithNothingShownKeepsTheRangeEmpty) {
+    Click("Button10");
+    EXPECT_EQ(LabelText("Label40"), "Y: 2:1");
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
+    EXPECT_EQ(Bar("ScrollBar3").value(), 0);
+    EXPECT_EQ(LabelText("Label43"), "127");
+}
+
+TEST_F(GraphPageTest, ResetGoesBackToOneToOneAtPositionZero) {
+    EndRun(1000, 100);
+    Click("Button18");
+    Click("Button10");
+    Click("Button10");
+    Bar("ScrollBar1").setValue(300);
+    MoveMouse(100, 100);
+    ASSERT_NE(LabelText("Label9"), "0ms");
+
+    Click("Button21");
+    EXPECT_EQ(LabelText("Label39"), "X: 1:1");
+    EXPECT_EQ(LabelText("Label40"), "Y: 1:1");
+    EXPECT_EQ(LabelText("Label42"), "6000");
+    EXPECT_EQ(LabelText("Label43"), "255");
+    EXPECT_EQ(LabelText("Label44"), "0");
+    EXPECT_EQ(LabelText("Label9"), "0ms");
+    EXPECT_EQ(LabelText("Label10"), "0");
+    EXPECT_EQ(Bar("ScrollBar1").value(), 0);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 999);
+    EXPECT_EQ(Bar("ScrollBar3").value(), 0);
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
+    EXPECT_EQ(state.zoomXNumerator + state.zoomXDenominator + state.zoomYNumerator +
+                  state.zoomYDenominator,
+              4);
+    EXPECT_EQ(Picture().pixelColor(0, 155), Qt::black);
+}
+
+TEST_F(GraphPageTest, EndOfARunShowsACopyOfIt) {
+    EndRun(300, 100);
+    ASSERT_NE(state.compareGraf1, nullptr);
+    EXPECT_NE(state.compareGraf1.get(), state.currentGraf.get());
+    EXPECT_EQ(state.compareGraf1->recorded, state.currentGraf->recorded);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 299);
+    EXPECT_EQ(Picture().pixelColor(0, 155), Qt::black);
+    EXPECT_EQ(Picture().pixelColor(299, 155), Qt::black);
+    EXPECT_NE(Picture().pixelColor(300, 155), Qt::black);
+
+    // A second run replaces the first; the scroll position stays unless
+    // the new run is shorter.
+    Bar("ScrollBar1").setValue(250);
+    EndRun(200, 50);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 199);
+    EXPECT_EQ(Bar("ScrollBar1").value(), 199);
+    EXPECT_EQ(Picture().pixelColor(0, 205), Qt::black);
+    EXPECT_EQ(CountColour(Qt::black), 1);
+}
+
+TEST_F(GraphPageTest, ReadoutAfterARunEnds) {
+    Click("Button19");
+    Click("Button19");
+    MoveMouse(3, 0);
+    EXPECT_EQ(LabelText("Label9"), "89ms");
+    EXPECT_EQ(LabelText("Label10"), "255");
+    EndRun(100, 100);
+    // The readout and the scale labels stay until the pointer or a scroll
+    // position moves.
+    EXPECT_EQ(LabelText("Label9"), "89ms");
+    EXPECT_EQ(LabelText("Label10"), "255");
+    EXPECT_EQ(LabelText("Label42"), "17999");
+    Bar("ScrollBar1").setValue(50);
+    MoveMouse(3, 0);
+    EXPECT_EQ(LabelText("Label9"), "89ms") << "time is counted from the left edge";
+    MoveMouse(100, 255);
+    EXPECT_EQ(LabelText("Label9"), "2999ms");
+    EXPECT_EQ(LabelText("Label10"), "0");
+}
+
+TEST_F(GraphPageTest, EmptyRunGivesAnEmptyCurve) {
+    EndRun(0, 0);
+    ASSERT_NE(state.compareGraf1, nullptr);
+    EXPECT_TRUE(state.compareGraf1->Empty());
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
+    EXPECT_EQ(CountColour(Qt::black), 0);
+}
+
+TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
+    std::vector<int> positions;
+    AddStoredMeasurement([&](TGraf& graf, int position) {
+        positions.push_back(position);
+        for (std::uint16_t t = 0; t < 400; ++t) {
+            graf.Append(t, 30, 30, 30, 30, 30);
+        }
+        return true;
+    });
+    Click("Button10"); // 2:1
+    Choose("ComboBox2", 1);
+    EXPECT_EQ(positions, std::vector<int>{0});
+    ASSERT_NE(state.compareGraf2, nullptr);
+    EXPECT_EQ(Bar("ScrollBar2").maximum(), 399);
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 127);
+    EXPECT_EQ(Bar("ScrollBar3").value(), 0);
+    EXPECT_EQ(CountColour(QColor(0, 0, 128)), 0) << "the bottom row shows 127";
+    Bar("ScrollBar3").setValue(127);
+    EXPECT_EQ(Picture().pixelColor(10, 255 - 60), QColor(0, 0, 128));
+
+    Bar("ScrollBar2").setValue(300);
+    Choose("ComboBox2", 0);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_EQ(Bar("ScrollBar2").maximum(), 0);
+    EXPECT_EQ(Bar("ScrollBar2").value(), 0);
+    EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
+    EXPECT_EQ(CountColour(QColor(0, 0, 128)), 0);
+}
+
+TEST_F(GraphPageTest, SameStoredMeasurementInBothListsIsDrawnTwice) {
+    AddStoredMeasurement([](TGraf& graf, int) {
+        for (std::uint16_t t = 0; t < 20; ++t) {
+            graf.Append(t, 30, 0, 0, 0, 0);
+        }
+        return true;
+    });
+    Choose("ComboBox1", 1);
+    Choose("ComboBox2", 1);
+    ASSERT_NE(state.compareGraf1, nullptr);
+    ASSERT_NE(state.compareGraf2, nullptr);
+    EXPECT_NE(state.compareGraf1.get(), state.compareGraf2.get());
+    Bar("ScrollBar1").setValue(10);
+    EXPECT_EQ(Picture().pixelColor(9, 225), Qt::black);
+    EXPECT_EQ(Picture().pixelColor(10, 225), QColor(0, 0, 128));
+    EXPECT_EQ(Picture().pixelColor(19, 225), QColor(0, 0, 128));
+}
+
+TEST_F(GraphPageTest, MeasurementThatCannotBeLoadedShowsNothing) {
+    EndRun(100, 100);
+    AddStoredMeasurement([](TGraf&, int) { return false; });
+    Choose("ComboBox1", 1);
+    EXPECT_EQ(state.compareGraf1, nullptr);
+    EXPECT_EQ(Get<QComboBox>("ComboBox1").currentIndex(), 1);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
+    EXPECT_EQ(CountColour(Qt::black), 0);
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+TEST_F(GraphPageTest, AverageBoxesFollowTheAverageCurves) {
+    EndRun(50, 100);
+    QCheckBox& average1 = Get<QCheckBox>("CheckBox6");
+    QCheckBox& average2 = Get<QCheckBox>("CheckBox12");
+    QCheckBox& channelC = Get<QCheckBox>("CheckBox15");
+    average1.click();
+    EXPECT_TRUE(channelC.isEnabled());
+    EXPECT_EQ(Picture().pixelColor(10, 155), QColor(255, 0, 0)) << "the average on top";
+    channelC.click();
+    EXPECT_FALSE(channelC.isChecked());
+    average2.click();
+    average1.click();
+    EXPECT_TRUE(channelC.isEnabled()) << "the second average is still shown";
+    average2.click();
+    EXPECT_FALSE(channelC.isEnabled());
+    EXPECT_FALSE(channelC.isChecked());
+    EXPECT_TRUE(Get<QCheckBox>("CheckBox13").isChecked());
+}
+
+TEST_F(GraphPageTest, AverageOfAAndCLiesAt16) {
+    state.currentGraf = std::make_unique<TGraf>(0.0);
+    for (std::uint16_t t = 0; t < 10; ++t) {
+        state.currentGraf->Append(t, 10, 200, 21, 0, 0);
+    }
+    page.TakeNewRun();
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+                            "CheckBox6", "CheckBox14", "CheckBox16", "CheckBox17"}) {
+        Get<QCheckBox>(box).click();
+    }
+    EXPECT_EQ(CountColour(Qt::black), 0) << "channels hidden";
+    EXPECT_EQ(CountColour(QColor(255, 0, 0)), 10);
+    EXPECT_EQ(Picture().pixelColor(5, 255 - 16), QColor(255, 0, 0));
+}
+
+TEST_F(GraphPageTest, HiddenCurvesAreNotDrawn) {
+    EndRun(50, 100);
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"}) {
+        Get<QCheckBox>(box).click();
+    }
+    EXPECT_EQ(CountColour(Qt::black), 50) << "channel E still shown";
+    Get<QCheckBox>("CheckBox5").click();
+    EXPECT_EQ(CountColour(Qt::black), 0);
+}
+
+TEST_F(GraphPageTest, ColourDialogSetsTheCurvesColour) {
+    EndRun(50, 100);
+    const QColor green(0, 160, 0);
+    WhenShown<QColorDialog>([&](QColorDialog& dialog) {
+        EXPECT_EQ(dialog.currentColor(), QColor(Qt::black));
+        dialog.setCurrentColor(green);
+        dialog.accept();
+    });
+    ClickLabel("Label16");
+    EXPECT_EQ(Get<QLabel>("Label16").palette().color(QPalette::WindowText), green);
+    EXPECT_EQ(Picture().pixelColor(10, 155), green) << "E is drawn over A to D";
+    Get<QCheckBox>("CheckBox5").click();
+    EXPECT_EQ(Picture().pixelColor(10, 155), Qt::black);
+    Get<QCheckBox>("CheckBox5").click();
+    EXPECT_EQ(Picture().pixelColor(10, 155), green);
+}
+
+TEST_F(GraphPageTest, CancelledColourDialogKeepsTheColourButRedraws) {
+    EndRun(50, 100);
+    state.compareGraf1.reset(); // so that a redraw shows a change
+    WhenShown<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(Qt::green);
+        dialog.reject();
+    });
+    ClickLabel("Label36");
+    EXPECT_EQ(Get<QLabel>("Label36").palette().color(QPalette::WindowText), QColor(64, 128, 128));
+    EXPECT_EQ(CountColour(Qt::black), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
+    bool shown = false;
+    WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    Click("Button7");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+} // namespace
