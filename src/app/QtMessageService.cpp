@@ -23,6 +23,8 @@ QMessageBox::StandardButtons ToQtButtons(MessageButtons buttons) {
     switch (buttons) {
     case MessageButtons::Ok:
         return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
@@ -47,6 +49,8 @@ QMessageBox::StandardButton ToQtButton(MessageAnswer answer) {
 
 MessageAnswer FromQtButton(int button, MessageButtons shown) {
     switch (button) {
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:
@@ -57,9 +61,16 @@ MessageAnswer FromQtButton(int button, MessageButtons shown) {
         break;
     }
     // Closed by the close box or Esc.
-    return shown == MessageButtons::YesNo         ? MessageAnswer::No
-           : shown == MessageButtons::YesNoCancel ? MessageAnswer::Cancel
-                                                  : MessageAnswer::Ok;
+    switch (shown) {
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return MessageAnswer::Ok;
 }
 
 } // namespace

@@ -6,14 +6,21 @@
 #include "VaskolinApplication.h"
 #include "core/AppState.h"
 #include "measurement/TForm4.h"
+#include "platform/DemoPressureCurves.h"
+#include "platform/SimulatedProbe.h"
 #include "platform/SingleInstance.h"
+#include "platform/TtyModemLines.h"
+#include "probe/MeasurementPage.h"
 #include "probe/TForm5.h"
+#include "probe/TPort.h"
 #include "ui/TForm3.h"
 
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -36,14 +43,25 @@ void UseFormFont() {
     QApplication::setFont(font);
 }
 
-int RunMainWindow(SingleInstance& instance) {
+// The probe's lines: the serial port's, or the simulated probe's with
+// demonstration curves on every port name.
+std::unique_ptr<ModemLines> MakeProbeLines(ProbeKind probe) {
+    if (probe == ProbeKind::Simulated) {
+        return std::make_unique<SimulatedProbe>(
+            [curves = DemoPressureCurves()]() mutable { return curves.Now(); });
+    }
+    return std::make_unique<TtyModemLines>();
+}
+
+int RunMainWindow(SingleInstance& instance, TPort& port, ProbeKind probe) {
     AppState state;
     TForm1 form1(state);
     auto* form2 = new TForm2(&form1);
     auto* form3 = new TForm3(&form1);
     auto* form4 = new TForm4(&form1);
-    auto* form5 = new TForm5(&form1);
+    auto* form5 = new TForm5(state, port, &form1);
     form1.AttachDialogs(form2, form3, form4, form5);
+    form1.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &form1,
                      &TForm1::RestoreAndRaise);
     form1.show();
@@ -52,7 +70,7 @@ int RunMainWindow(SingleInstance& instance) {
 
 } // namespace
 
-int RunVaskolin(int argc, char** argv) {
+int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     VaskolinApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vaskolin"));
@@ -69,8 +87,10 @@ int RunVaskolin(int argc, char** argv) {
     InstallCzechTranslations(application);
     UseFormFont();
 
+    const std::unique_ptr<ModemLines> probeLines = MakeProbeLines(probe);
+    TPort port(*probeLines);
     try {
-        RunMainWindow(instance);
+        RunMainWindow(instance, port, probe);
     } catch (const std::exception& exception) {
         QMessageBox::critical(nullptr, QStringLiteral("Vaskolin"),
                               QString::fromLocal8Bit(exception.what()));

@@ -57,6 +57,7 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
     pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
     connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
+    connect(this, &TForm1::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
 
     // 3. Both displays start empty with their grid.
     ClearDisplay(measurementPage->PaintBox1());
@@ -77,8 +78,9 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3*, TForm4*, TForm5*) {
+void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3*, TForm4*, TForm5* probeSettings) {
     form2 = aboutDialog;
+    measurementPage->AttachSettingsDialog(*probeSettings);
 }
 
 void TForm1::Button1Click() {

@@ -35,6 +35,7 @@ public:
     void RestoreAndRaise();
 
     QTabWidget& PageControl() { return *pageControl1; }
+    MeasurementPage& Measurement() { return *measurementPage; }
 
 Q_SIGNALS:
     // The sample timer's tick reached the user-interface thread.

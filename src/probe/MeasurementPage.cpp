@@ -1,11 +1,201 @@
 #include "MeasurementPage.h"
 
+#include "PortSetting.h"
+#include "ReadProbe.h"
+#include "SampleTimerControl.h"
+#include "TForm5.h"
+#include "TPort.h"
 #include "core/AppState.h"
+#include "core/MessageService.h"
 #include "core/PaintBox.h"
+#include "core/ReportError.h"
+#include "platform/RunPriority.h"
+#include "ui_MeasurementPage.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+const QString startCaption = QStringLiteral("&Start");
+const QString stopCaption = QStringLiteral("S&top");
+constexpr int samplesPerPage = 600;
+constexpr std::int32_t errorNoPort = 6;
+constexpr std::int16_t normalPriority = 2;
+
+} // namespace
 
 MeasurementPage::MeasurementPage(AppState& appState, QImage& liveBitmap, QWidget* parent)
-    : QWidget(parent), state(appState), paintBox1(new PaintBox(liveBitmap, this)) {
-    setObjectName(QStringLiteral("TabSheet3"));
+    : QWidget(parent), state(appState), ui(std::make_unique<Ui::MeasurementPage>()),
+      paintBox1(new PaintBox(liveBitmap, this)) {
+    ui->setupUi(this);
     paintBox1->setObjectName(QStringLiteral("PaintBox1"));
     paintBox1->move(20, 2);
+    paintBox1->lower();
+
+    connect(ui->Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
+    connect(ui->Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
+    for (QRadioButton* button : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6}) {
+        connect(button, &QRadioButton::clicked, this, [this, button] { RadioButtonClick(button); });
+    }
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(application, &QApplication::focusChanged, this, &MeasurementPage::FocusChanged);
+    }
+}
+
+MeasurementPage::~MeasurementPage() = default;
+
+void MeasurementPage::AttachProbe(TPort& probePort, bool simulated) {
+    port = &probePort;
+    ui->SimulatedProbeLabel->setVisible(simulated);
+}
+
+void MeasurementPage::AttachSettingsDialog(TForm5& dialog) {
+    settingsDialog = &dialog;
+}
+
+void MeasurementPage::Button4Click() {
+    if (ui->Button4->text() != startCaption) {
+        Idomereno();
+        return;
+    }
+    if (state.portName == PortSetting::noPort || port == nullptr ||
+        !port->Open(state.portName.View())) {
+        ReportError(errorNoPort);
+        ui->Button6->setFocus();
+        return;
+    }
+    ClearDisplay(*paintBox1);
+    state.sampleIndex = 0;
+    ui->Button4->setText(stopCaption);
+    state.pageLocked = true;
+    ui->Button16->setEnabled(false);
+    Q_EMIT SaveButtonsEnabled(false);
+    ui->Button6->setEnabled(false);
+    SetRunPriority(std::int16_t(state.priorityMode));
+    state.currentGraf = std::make_unique<TGraf>();
+    state.penUp = true;
+    state.sampleLimit = std::uint32_t(state.currentUser.timeAxisSeconds) * 100;
+    state.livePage = 1;
+    // The first step reads again; this readout only brings the probe's
+    // lines into their resting state before the first tick.
+    ReadProbe(state, *port);
+    StartSampleTimer(state.sampleTimer, sampleTicks, window());
+}
+
+void MeasurementPage::SamplingStep() {
+    if (!state.sampleTimer.measuring) {
+        return; // queued before the run ended
+    }
+    ReadProbe(state, *port);
+    for (std::size_t channel = 0; channel < state.channelValue.size(); ++channel) {
+        const std::int32_t value = state.channelValue[channel] - state.calibration[channel];
+        state.channelValue[channel] = value < 0 || value > 255 ? 0 : value;
+    }
+    const int x = int(state.sampleIndex) - (state.livePage - 1) * samplesPerPage;
+    DrawLiveSample(x);
+    const std::array<QLabel*, 5> valueLabels = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,
+                                                ui->Label7};
+    for (std::size_t channel = 0; channel < valueLabels.size(); ++channel) {
+        valueLabels[channel]->setText(QString::number(state.channelValue[channel]));
+    }
+    ui->Label8->setText(QString::number(std::uint64_t(state.sampleIndex) * 10));
+    const auto& v = state.channelValue;
+    state.currentGraf->Append(std::uint16_t(state.sampleIndex), std::uint16_t(v[0]),
+                              std::uint16_t(v[1]), std::uint16_t(v[2]), std::uint16_t(v[3]),
+                              std::uint16_t(v[4]));
+    ++state.sampleIndex;
+    if (state.sampleIndex > state.sampleLimit) {
+        StopSampleTimer(state.sampleTimer, sampleTicks);
+        Idomereno();
+    } else if (state.sampleIndex > std::uint32_t(state.livePage) * samplesPerPage) {
+        ++state.livePage;
+        ClearDisplay(*paintBox1);
+        state.penUp = true;
+    }
+}
+
+void MeasurementPage::Idomereno() {
+    StopSampleTimer(state.sampleTimer, sampleTicks);
+    if (port != nullptr) {
+        port->Close();
+    }
+    SetRunPriority(normalPriority);
+    ui->Button6->setEnabled(true);
+    ui->Button4->setText(startCaption);
+    if (state.patientLoaded) {
+        ui->Button16->setEnabled(true);
+        Q_EMIT SaveButtonsEnabled(true);
+    }
+    state.penUp = true;
+    ShowIdleReadouts();
+    state.pageLocked = false;
+    state.measurementSaved = false;
+    Q_EMIT RunEnded();
+    Messages().Beep();
+}
+
+void MeasurementPage::DrawLiveSample(int x) {
+    liveTrace.Draw(paintBox1->Image(), x, state.channelValue, state.penUp);
+    paintBox1->update();
+}
+
+void MeasurementPage::ShowIdleReadouts() {
+    for (QLabel* label : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7}) {
+        label->setText(QStringLiteral("x"));
+    }
+    ui->Label8->setText(QStringLiteral("0"));
+}
+
+void MeasurementPage::RadioButtonClick(QRadioButton* button) {
+    state.penUp = true;
+    const std::array<QRadioButton*, 5> channelButtons = {
+        ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5};
+    liveTrace.displayChannel = 0;
+    for (std::size_t channel = 0; channel < channelButtons.size(); ++channel) {
+        if (button == channelButtons[channel]) {
+            liveTrace.displayChannel = std::int32_t(channel) + 1;
+        }
+    }
+}
+
+void MeasurementPage::TabSheet3Enter() {
+    const std::array<QLabel*, 5> labels = {ui->Label26, ui->Label27, ui->Label28, ui->Label29,
+                                           ui->Label30};
+    const QString letters = QStringLiteral("ABCDE");
+    for (std::size_t channel = 0; channel < labels.size(); ++channel) {
+        labels[channel]->setText(QStringLiteral("%1: %2")
+                                     .arg(letters[qsizetype(channel)])
+                                     .arg(state.calibration[channel]));
+    }
+}
+
+void MeasurementPage::Button6Click() {
+    if (settingsDialog == nullptr) {
+        return;
+    }
+    settingsDialog->ShowCurrentSettings();
+    settingsDialog->exec();
+    TabSheet3Enter();
+}
+
+void MeasurementPage::keyPressEvent(QKeyEvent* event) {
+    // Button4 is the page's default button: Enter presses it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        ui->Button4->isEnabled()) {
+        ui->Button4->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MeasurementPage::FocusChanged(QWidget* previous, QWidget* now) {
+    if (Contains(now) && !Contains(previous)) {
+        TabSheet3Enter();
+    }
+}
+
+bool MeasurementPage::Contains(const QWidget* widget) const {
+    return widget != nullptr && (widget == this || isAncestorOf(widget));
 }

@@ -2,10 +2,50 @@
 
 #include <QDialog>
 
-// The probe settings dialog: port, time axis, calibration, priority.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TForm5;
+}
+
+class TPort;
+struct AppState;
+
+// The probe settings dialog: the port the probe hangs on, the logged-in
+// doctor's time axis, realtime priority for runs, and the calibration.
+// OK puts the dialog's values in use and stores them; the close box
+// leaves without that.
 class TForm5 : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TForm5(QWidget* parent);
+    TForm5(AppState& state, TPort& port, QWidget* parent);
+    ~TForm5() override;
+
+    // Fills the port choice and the time axis from the values in use, for
+    // showing the dialog.
+    void ShowCurrentSettings();
+
+    void ComboBox1Click(int index);
+    void Edit2Exit();
+    bool ValidateTimeAxis();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+    // Offsets measured or cleared here, put in use by OK. They outlive the
+    // dialog's openings.
+    std::array<std::int32_t, 5> pendingCalibration{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void StoreUser();
+
+    AppState& state;
+    TPort& port;
+    std::unique_ptr<Ui::TForm5> ui;
 };

@@ -6,7 +6,9 @@
 #include "app/TForm2.h"
 #include "core/AppState.h"
 #include "measurement/TForm4.h"
+#include "platform/SimulatedProbe.h"
 #include "probe/TForm5.h"
+#include "probe/TPort.h"
 #include "ui/TForm3.h"
 
 #include <QTest>
@@ -23,7 +25,7 @@ protected:
         form1 = std::make_unique<TForm1>(state);
         form2 = new TForm2(form1.get());
         form1->AttachDialogs(form2, new TForm3(form1.get()), new TForm4(form1.get()),
-                             new TForm5(form1.get()));
+                             new TForm5(state, port, form1.get()));
     }
 
     void ShowAndActivate() {
@@ -41,6 +43,8 @@ protected:
     TempWorkDir workDir;
     MessageRecorder rec;
     AppState state;
+    SimulatedProbe probe{[] { return ProbeValues{}; }};
+    TPort port{probe};
     std::unique_ptr<TForm1> form1;
     TForm2* form2 = nullptr;
 };

@@ -1,0 +1,359 @@
+#include "PageHost.h"
+#include "RecordingMessageService.h"
+#include "ScriptedModemLines.h"
+#include "TempWorkDir.h"
+#include "core/AppState.h"
+#include "core/PaintBox.h"
+#include "platform/SimulatedProbe.h"
+#include "probe/MeasurementPage.h"
+#include "probe/PortSetting.h"
+#include "probe/TForm5.h"
+#include "probe/TPort.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QColor white(255, 255, 255);
+const QColor silver(192, 192, 192);
+const QColor black(0, 0, 0);
+
+// The main window with its measurement page as start-up builds them, on the
+// simulated probe. Readout k (0 being the one before the first tick) gives
+// the values the test's function makes of k.
+class MeasurementRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form1 = std::make_unique<PageHost>(state);
+        auto* form5 = new TForm5(state, port, form1.get());
+        page().AttachSettingsDialog(*form5);
+        page().AttachProbe(port, true);
+        state.portName.Set("COM1");
+        state.currentUser.timeAxisSeconds = 1;
+    }
+
+    MeasurementPage& page() { return form1->Page(); }
+
+    template <typename T> T* Find(const char* name) {
+        T* widget = form1->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString Text(const char* label) { return Find<QLabel>(label)->text(); }
+    QPushButton* Button4() { return Find<QPushButton>("Button4"); }
+    QImage& Display() { return page().PaintBox1().Image(); }
+
+    // One tick, delivered as the tick thread delivers it, but at once.
+    void Tick() {
+        QEvent tick(QEvent::User);
+        QCoreApplication::sendEvent(form1.get(), &tick);
+    }
+
+    std::vector<TGrafWords> Samples() {
+        std::vector<TGrafWords> samples;
+        TGraf& graf = *state.currentGraf;
+        for (graf.Rewind(); !graf.AtEnd(); graf.Next()) {
+            samples.push_back(graf.Current());
+        }
+        return samples;
+    }
+
+    TempWorkDir workDir;
+    MessageRecorder rec;
+    AppState state;
+    int readouts = 0;
+    std::function<ProbeValues(int)> values = [](int k) {
+        const auto v = std::uint8_t(k % 200);
+        return ProbeValues{v, std::uint8_t(v + 1), std::uint8_t(v + 2), std::uint8_t(v + 3),
+                           std::uint8_t(v + 4)};
+    };
+    SimulatedProbe probe{[this] { return values(readouts++); }};
+    TPort port{probe};
+    std::unique_ptr<PageHost> form1;
+};
+
+TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
+    state.calibration = {12, 0, 5, 0, 250};
+    values = [](int) { return ProbeValues{10, 20, 5, 255, 0}; };
+    QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+
+    Button4()->click();
+    EXPECT_EQ(Button4()->text(), QStringLiteral("S&top"));
+    EXPECT_TRUE(state.pageLocked);
+    EXPECT_TRUE(state.sampleTimer.measuring);
+    EXPECT_NE(state.sampleTimer.timerId, 0u);
+    EXPECT_FALSE(Find<QPushButton>("Button6")->isEnabled());
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(state.sampleLimit, 100u);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (ended.isEmpty() && waited.elapsed() < 30'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(ended.size(), 1);
+
+    const std::vector<TGrafWords> samples = Samples();
+    ASSERT_EQ(samples.size(), 101u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // Below the offset is 0; 10 - 12 and 0 - 250 are not negative.
+        EXPECT_EQ(samples[i], (TGrafWords{0, 20, 0, 255, 0, std::uint16_t(i)})) << i;
+    }
+    EXPECT_EQ(readouts, 102); // one before the first tick, one per sample
+    EXPECT_FALSE(state.sampleTimer.measuring);
+    EXPECT_EQ(state.sampleTimer.timerId, 0u);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(state.pageLocked);
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
+    for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7"}) {
+        EXPECT_EQ(Text(label), QStringLiteral("x")) << label;
+    }
+    EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
+    EXPECT_EQ(rec.service.beeps, 1);
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    // Ticks still queued after the end find the run over.
+    Tick();
+    EXPECT_EQ(Samples().size(), 101u);
+}
+
+TEST_F(MeasurementRun, LabelsShowEachSampleAndItsTime) {
+    Button4()->click();
+    for (int i = 0; i < 4; ++i) {
+        Tick();
+        const int v = i + 1; // readout 0 came before the first tick
+        EXPECT_EQ(Text("Label8"), QString::number(i * 10));
+        EXPECT_EQ(Text("Label3"), QString::number(v));
+        EXPECT_EQ(Text("Label7"), QString::number(v + 4));
+    }
+    EXPECT_EQ(state.sampleIndex, 4u);
+    Button4()->click();
+}
+
+TEST_F(MeasurementRun, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
+    QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+    Button4()->click();
+    Button4()->click();
+    ASSERT_TRUE(state.currentGraf);
+    EXPECT_TRUE(state.currentGraf->Empty());
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(rec.service.beeps, 1);
+    EXPECT_FALSE(state.pageLocked);
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+}
+
+TEST_F(MeasurementRun, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) {
+    state.patientLoaded = true;
+    QSignalSpy saveButtons(&page(), &MeasurementPage::SaveButtonsEnabled);
+    bool checked = false;
+    QObject::connect(&page(), &MeasurementPage::RunEnded, form1.get(), [&] {
+        checked = true;
+        EXPECT_EQ(rec.service.beeps, 0);
+        EXPECT_FALSE(state.pageLocked);
+        EXPECT_FALSE(state.measurementSaved);
+        EXPECT_TRUE(state.penUp);
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
+        EXPECT_TRUE(Find<QPushButton>("Button16")->isEnabled());
+    });
+    Button4()->click();
+    EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
+    Tick();
+    Button4()->click();
+    EXPECT_TRUE(checked);
+    ASSERT_EQ(saveButtons.size(), 2);
+    EXPECT_FALSE(saveButtons[0][0].toBool());
+    EXPECT_TRUE(saveButtons[1][0].toBool());
+}
+
+TEST_F(MeasurementRun, WithoutAPatientTheSaveButtonStaysDisabled) {
+    QSignalSpy saveButtons(&page(), &MeasurementPage::SaveButtonsEnabled);
+    Button4()->click();
+    Button4()->click();
+    EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
+    EXPECT_EQ(Find<QPushButton>("Button16")->text(), QStringLiteral("&Uložit měření"));
+    ASSERT_EQ(saveButtons.size(), 1);
+    EXPECT_FALSE(saveButtons[0][0].toBool());
+}
+
+TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
+    ScriptedModemLines refusing;
+    refusing.opensSucceed = false;
+    TPort refusingPort(refusing);
+    struct Case {
+        const char* name;
+        std::string_view portName;
+        TPort* port;
+    };
+    const Case cases[] = {{"no port chosen", PortSetting::noPort, &port},
+                          {"port cannot be opened", "COM2", &refusingPort}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page().AttachProbe(*c.port, false);
+        state.portName.Set(c.portName);
+        state.currentGraf = std::make_unique<TGraf>();
+        state.currentGraf->Append(0, 1, 2, 3, 4, 5);
+        rec.service.shown.clear();
+        Button4()->click();
+        ASSERT_EQ(rec.service.shown.size(), 1u);
+        EXPECT_EQ(
+            rec.service.shown[0].text,
+            QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));
+        EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+        EXPECT_FALSE(state.pageLocked);
+        EXPECT_FALSE(state.sampleTimer.measuring);
+        EXPECT_FALSE(state.currentGraf->Empty());
+        EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
+        EXPECT_EQ(readouts, 0);
+    }
+}
+
+TEST_F(MeasurementRun, ANewRunDropsTheUnsavedCurveWithoutAsking) {
+    Button4()->click();
+    Tick();
+    Button4()->click();
+    ASSERT_EQ(Samples().size(), 1u);
+    Button4()->click();
+    EXPECT_TRUE(state.currentGraf->Empty());
+    Button4()->click();
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MeasurementRun, TheDisplayWrapsAfterSample600) {
+    state.currentUser.timeAxisSeconds = 7;
+    values = [](int) { return ProbeValues{110, 110, 110, 110, 110}; };
+    Button4()->click();
+    Find<QRadioButton>("RadioButton1")->click();
+    for (int i = 0; i < 600; ++i) {
+        Tick();
+    }
+    // Samples 0 to 599 lie on row 255 - 110, columns 0 to 599.
+    EXPECT_EQ(Display().pixelColor(599, 145), black);
+    EXPECT_EQ(state.livePage, 1);
+    Tick(); // sample 600: column 600, off the display; then the page wraps
+    EXPECT_EQ(state.livePage, 2);
+    EXPECT_TRUE(state.penUp);
+    EXPECT_EQ(Display().pixelColor(599, 145), white);
+    EXPECT_EQ(Display().pixelColor(580, 145), silver);
+    Tick(); // sample 601: column 1 of page 2, a line of its own
+    EXPECT_EQ(Display().pixelColor(1, 145), black);
+    EXPECT_EQ(Display().pixelColor(0, 145), silver);
+    EXPECT_EQ(Display().pixelColor(2, 145), white);
+    EXPECT_EQ(Samples().back()[5], 601);
+    Button4()->click();
+}
+
+TEST_F(MeasurementRun, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
+    // Sample i (readout i + 1): A = 10 + i; B falls by 40 a sample except
+    // at sample 2; C, D and E are 0.
+    values = [](int k) {
+        const int i = k - 1;
+        const int b = i == 2 ? 30 : 200 - 40 * i;
+        return ProbeValues{std::uint8_t(10 + i), std::uint8_t(b), 0, 0, 0};
+    };
+    const auto row = [](int value) { return 255 - value; };
+    Button4()->click();
+    Find<QRadioButton>("RadioButton2")->click();
+    Tick();
+    Tick(); // samples 0 and 1: B as a line
+    EXPECT_EQ(Display().pixelColor(0, row(200)), black);
+    EXPECT_EQ(Display().pixelColor(1, row(160)), black);
+    EXPECT_EQ(Display().pixelColor(1, row(11)), white) << "A is not drawn";
+
+    Find<QRadioButton>("RadioButton6")->click();
+    Tick(); // sample 2: all five as dots
+    for (const int value : {12, 30, 0}) {
+        EXPECT_EQ(Display().pixelColor(2, row(value)), black) << value;
+    }
+
+    Find<QRadioButton>("RadioButton2")->click();
+    EXPECT_TRUE(state.penUp);
+    Tick(); // sample 3: the B line starts afresh
+    EXPECT_EQ(Display().pixelColor(3, row(80)), black);
+    // A stroke from sample 1's point (1, 95) to (3, 175) would cross
+    // column 2 at row 135.
+    for (int r = row(160) + 1; r < row(80); ++r) {
+        if (r != row(30)) {
+            EXPECT_NE(Display().pixelColor(2, r), black) << "row " << r;
+        }
+    }
+    EXPECT_EQ(Display().pixelColor(2, row(30)), black) << "earlier dots stay";
+    EXPECT_EQ(Display().pixelColor(1, row(160)), black) << "the earlier line stays";
+
+    Find<QRadioButton>("RadioButton6")->click();
+    Tick(); // sample 4: dots again
+    EXPECT_EQ(Display().pixelColor(4, row(14)), black);
+    EXPECT_EQ(Display().pixelColor(4, row(40)), black);
+    EXPECT_EQ(Display().pixelColor(4, row(0)), black);
+    Button4()->click();
+}
+
+TEST_F(MeasurementRun, ExtremeValuesLandOnTheTopAndBottomRows) {
+    values = [](int) { return ProbeValues{255, 0, 255, 0, 255}; };
+    Button4()->click();
+    Tick();
+    Tick();
+    EXPECT_EQ(Display().pixelColor(1, 0), black);
+    EXPECT_EQ(Display().pixelColor(1, 255), black);
+    EXPECT_EQ(Display().pixelColor(1, 1), white);
+    Button4()->click();
+    // The picture stays after the run.
+    EXPECT_EQ(Display().pixelColor(1, 0), black);
+}
+
+TEST_F(MeasurementRun, TheDemonstrationSaysInRedThatTheProbeIsSimulated) {
+    auto* notice = Find<QLabel>("SimulatedProbeLabel");
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Simulovaná sonda")));
+    EXPECT_EQ(notice->palette().color(QPalette::WindowText), QColor(Qt::red));
+    page().AttachProbe(port, false);
+    EXPECT_TRUE(notice->isHidden());
+}
+
+TEST_F(MeasurementRun, ThePageShowsItsControlsAtRest) {
+    const std::pair<const char*, const char*> captions[] = {
+        {"Label3", "x"},     {"Label7", "x"},           {"Label8", "0"},
+        {"Label21", "ms"},   {"Label22", "zobrazit :"}, {"Label23", "kalibrace:"},
+        {"Label26", "A: 0"}, {"Label30", "E: 0"},       {"Label46", "255"},
+        {"Label47", "0"}};
+    for (const auto& [name, caption] : captions) {
+        EXPECT_EQ(Text(name), QString::fromUtf8(caption)) << name;
+    }
+    EXPECT_EQ(Button4()->size(), QSize(113, 49));
+    EXPECT_TRUE(Button4()->isDefault());
+    EXPECT_EQ(Find<QPushButton>("Button6")->text(), QStringLiteral("&Nastavení"));
+    EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>("RadioButton6")->isChecked());
+    EXPECT_EQ(Find<QRadioButton>("RadioButton6")->text(), QStringLiteral("vše"));
+    EXPECT_EQ(Find<QRadioButton>("RadioButton3")->text(), QStringLiteral("C:"));
+    EXPECT_EQ(page().PaintBox1().geometry(), QRect(20, 2, 600, 256));
+}
+
+TEST_F(MeasurementRun, EnteringThePageShowsTheCalibrationInUse) {
+    state.calibration = {12, 0, 255, 7, 30};
+    page().TabSheet3Enter();
+    const std::pair<const char*, const char*> expected[] = {{"Label26", "A: 12"},
+                                                            {"Label27", "B: 0"},
+                                                            {"Label28", "C: 255"},
+                                                            {"Label29", "D: 7"},
+                                                            {"Label30", "E: 30"}};
+    for (const auto& [name, caption] : expected) {
+        EXPECT_EQ(Text(name), QString::fromLatin1(caption)) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/PaintBox.h"
+#include "probe/MeasurementPage.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
+// Stands in for the main window around the measurement page: it owns the
+// live display's image and runs one sampling step for each tick event, as
+// the main window does.
+class PageHost : public QWidget {
+public:
+    explicit PageHost(AppState& state)
+        : liveBitmap(MakeDisplayImage()), page(new MeasurementPage(state, liveBitmap, this)) {
+        ClearDisplay(page->PaintBox1());
+    }
+
+    MeasurementPage& Page() { return *page; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            page->SamplingStep();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    QImage liveBitmap;
+    MeasurementPage* page;
+};

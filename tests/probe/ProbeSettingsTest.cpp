@@ -1,0 +1,355 @@
+#include "PageHost.h"
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "core/AppState.h"
+#include "platform/SimulatedProbe.h"
+#include "probe/MeasurementPage.h"
+#include "probe/PortSetting.h"
+#include "probe/TForm5.h"
+#include "probe/TPort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string noPortBytes = "\x9E\xE1\x64\x6E\xFD";
+
+class ProbeSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory("data");
+        state.SetStartValues();
+        state.portName.Set("COM1");
+        form1 = std::make_unique<PageHost>(state);
+        dialog = new TForm5(state, port, form1.get());
+        form1->Page().AttachSettingsDialog(*dialog);
+        form1->Page().AttachProbe(port, false);
+    }
+
+    template <typename T> T* Find(const char* name) {
+        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* Edit2() { return Find<QLineEdit>("Edit2"); }
+    QComboBox* ComboBox1() { return Find<QComboBox>("ComboBox1"); }
+
+    // Opens the dialog from the measurement page, lets the test work in it
+    // while it is shown modally, and then leaves it with OK or the close box.
+    void OpenDialog(const std::function<void()>& inside, bool pressOk) {
+        QTimer::singleShot(0, dialog, [this, inside, pressOk] {
+            inside();
+            if (pressOk) {
+                Find<QPushButton>("Button1")->click();
+            }
+            if (dialog->isVisible()) {
+                dialog->close();
+            }
+        });
+        form1->findChild<QPushButton*>(QStringLiteral("Button6"))->click();
+    }
+
+    std::array<std::int32_t, 5> Calibrate(ProbeValues first, ProbeValues second) {
+        readings = {first, second};
+        rec.service.answers.push_back(MessageAnswer::Ok);
+        Find<QPushButton>("Button2")->click();
+        return dialog->pendingCalibration;
+    }
+
+    QString CalibrationLabel(const char* name) {
+        return form1->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    TempWorkDir workDir;
+    MessageRecorder rec;
+    AppState state;
+    std::vector<ProbeValues> readings;
+    SimulatedProbe probe{[this] {
+        const ProbeValues v = readings.empty() ? ProbeValues{} : readings.front();
+        if (!readings.empty()) {
+            readings.erase(readings.begin());
+        }
+        return v;
+    }};
+    TPort port{probe};
+    std::unique_ptr<PageHost> form1;
+    TForm5* dialog = nullptr;
+};
+
+TEST_F(ProbeSettings, ThePortSettingFileIsReadStrictly) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes; // none: no file
+        std::string_view portName;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, PortSetting::noPort},
+        {"empty", "", PortSetting::noPort},
+        {"COM3", "COM3", "COM3"},
+        {"COM4", "COM4", "COM4"},
+        {"five characters beginning with COM1", "COM1x", PortSetting::noPort},
+        {"lower case", "com1", PortSetting::noPort},
+        {"COM5", "COM5", PortSetting::noPort},
+        {"none chosen", noPortBytes, PortSetting::noPort},
+        {"longer file beginning with COM2", "COM2COM2", PortSetting::noPort},
+        {"COM with a NUL", std::string("COM1\0", 5), PortSetting::noPort},
+    };
+    for (const Case& c : cases) {
+        fs::remove(PortSetting::file);
+        if (c.bytes) {
+            WriteWholeFile(PortSetting::file, *c.bytes);
+        }
+        state.portName.Set("COM2");
+        PortSetting::ReadPortSetting(state);
+        EXPECT_EQ(state.portName.View(), c.portName) << c.name;
+    }
+}
+
+TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
+    for (const std::string_view name : {std::string_view("COM2"), PortSetting::noPort}) {
+        state.portName.Set(name);
+        PortSetting::WritePortSetting(state);
+        EXPECT_EQ(ReadWholeFile(PortSetting::file), std::string(name));
+    }
+    EXPECT_EQ(ReadWholeFile(PortSetting::file).size(), 5u);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory) {
+    fs::remove_all("data");
+    state.portName.Set("COM3");
+    PortSetting::WritePortSetting(state);
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
+    EXPECT_EQ(state.portName.View(), "COM3");
+}
+
+TEST_F(ProbeSettings, AShortWriteRemovesTheFileAndReportsErrorOne) {
+    WriteWholeFile(PortSetting::file, "COM1");
+    state.portName.Set(PortSetting::noPort);
+    // A disk that takes only two more bytes.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &small);
+    PortSetting::WritePortSetting(state);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(fs::exists(PortSetting::file));
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
+    EXPECT_EQ(state.portName.View(), PortSetting::noPort);
+}
+
+TEST_F(ProbeSettings, TheDialogIsLaidOutAsATooWindowWithItsControls) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Nastavení sondy"));
+    EXPECT_EQ(dialog->size(), QSize(353, 192));
+    QStringList items;
+    for (int i = 0; i < ComboBox1()->count(); ++i) {
+        items << ComboBox1()->itemText(i);
+    }
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("žádný"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+                           QStringLiteral("COM3"), QStringLiteral("COM4")}));
+    EXPECT_FALSE(ComboBox1()->isEditable());
+    EXPECT_EQ(Edit2()->maxLength(), 2);
+    EXPECT_EQ(Find<QLabel>("Label1")->text(), QStringLiteral("Sonda je připojena na port:"));
+    EXPECT_EQ(Find<QLabel>("Label4")->text(), QStringLiteral("Maximální délka časové osy"));
+    EXPECT_EQ(Find<QLabel>("Label5")->text(), QStringLiteral("sec."));
+    EXPECT_EQ(Find<QPushButton>("Button2")->text(), QStringLiteral("&Kalibrovat sondu"));
+    EXPECT_EQ(Find<QPushButton>("Button3")->text(), QStringLiteral("&Zrušit kalibraci"));
+    EXPECT_EQ(Find<QCheckBox>("CheckBox1")->text(),
+              QStringLiteral("při měření použít &realtime prioritu"));
+    EXPECT_FALSE(Find<QCheckBox>("CheckBox1")->isChecked());
+    EXPECT_TRUE(Find<QPushButton>("Button1")->isDefault());
+}
+
+TEST_F(ProbeSettings, OpeningShowsThePortAndTimeAxisInUse) {
+    struct Case {
+        std::string_view portName;
+        int index;
+    };
+    state.currentUser.timeAxisSeconds = 42;
+    for (const Case& c : {Case{"COM3", 3}, Case{PortSetting::noPort, 0}, Case{"", -1}}) {
+        state.portName.Set(c.portName);
+        int shownIndex = -2;
+        QString shownAxis;
+        OpenDialog(
+            [&] {
+                shownIndex = ComboBox1()->currentIndex();
+                shownAxis = Edit2()->text();
+            },
+            false);
+        EXPECT_EQ(shownIndex, c.index);
+        EXPECT_EQ(shownAxis, QStringLiteral("42"));
+    }
+}
+
+TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
+    state.currentUser.timeAxisSeconds = 8;
+    dialog->ShowCurrentSettings();
+    for (const char* text : {"0", "-5", "ab", "", " 5", "+5", "1."}) {
+        rec.service.shown.clear();
+        Edit2()->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(dialog->ValidateTimeAxis()) << text;
+        ASSERT_EQ(rec.service.shown.size(), 1u) << text;
+        const Message& m = rec.service.shown[0];
+        EXPECT_EQ(m.text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
+        EXPECT_EQ(m.title, QStringLiteral("Chyba!"));
+        EXPECT_EQ(m.icon, MessageIcon::Warning);
+        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+        EXPECT_EQ(Edit2()->text(), QStringLiteral("8")) << text;
+        EXPECT_EQ(state.currentUser.timeAxisSeconds, 8) << text;
+    }
+    for (const auto& [text, seconds] : {std::pair{"99", 99}, {"1", 1}, {"07", 7}}) {
+        Edit2()->setText(QString::fromLatin1(text));
+        EXPECT_TRUE(dialog->ValidateTimeAxis()) << text;
+        EXPECT_EQ(state.currentUser.timeAxisSeconds, seconds);
+    }
+}
+
+TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
+    state.loggedIn = true;
+    state.currentUser.login.Set("novak");
+    state.currentUser.directory.Set("0");
+    state.currentUser.timeAxisSeconds = 6;
+    OpenDialog(
+        [&] {
+            ComboBox1()->setCurrentIndex(4);
+            dialog->ComboBox1Click(4);
+            Edit2()->setText(QStringLiteral("12"));
+            Find<QCheckBox>("CheckBox1")->setChecked(true);
+            Calibrate({1, 2, 3, 4, 5}, {9, 8, 7, 6, 5});
+        },
+        true);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.portName.View(), "COM4");
+    EXPECT_EQ(ReadWholeFile(PortSetting::file), "COM4");
+    EXPECT_EQ(state.priorityMode, 0);
+    EXPECT_EQ(state.currentUser.timeAxisSeconds, 12);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 9"));
+    EXPECT_EQ(CalibrationLabel("Label30"), QStringLiteral("E: 5"));
+    EXPECT_FALSE(port.IsOpen());
+
+    // The doctor's record in the users file carries the new time axis.
+    const std::string users = ReadWholeFile("data/drs.per");
+    ASSERT_EQ(users.size(), UserRecord::size);
+    UserRecord::Bytes bytes{};
+    std::copy(users.begin(), users.end(), bytes.begin());
+    const UserRecord stored = UserRecord::FromBytes(bytes);
+    EXPECT_EQ(stored.login.View(), "novak");
+    EXPECT_EQ(stored.timeAxisSeconds, 12);
+}
+
+TEST_F(ProbeSettings, OkWithAnInvalidTimeAxisKeepsTheDialogOpen) {
+    state.currentUser.timeAxisSeconds = 6;
+    bool stillOpen = false;
+    OpenDialog(
+        [&] {
+            Edit2()->setText(QStringLiteral("0"));
+            Find<QPushButton>("Button1")->click();
+            stillOpen = dialog->isVisible();
+        },
+        false);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(fs::exists(PortSetting::file));
+    EXPECT_EQ(state.currentUser.timeAxisSeconds, 6);
+}
+
+TEST_F(ProbeSettings, TheCloseBoxKeepsThePortChoiceButNeitherStoresNorCalibrates) {
+    WriteWholeFile(PortSetting::file, "COM1");
+    OpenDialog(
+        [&] {
+            ComboBox1()->setCurrentIndex(2);
+            dialog->ComboBox1Click(2);
+            Find<QCheckBox>("CheckBox1")->setChecked(true);
+            Calibrate({0, 0, 0, 0, 0}, {11, 12, 13, 14, 15});
+        },
+        false);
+    EXPECT_EQ(state.portName.View(), "COM2");
+    EXPECT_EQ(ReadWholeFile(PortSetting::file), "COM1");
+    EXPECT_EQ(state.priorityMode, 1);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 0"));
+
+    // A later OK, in another opening, puts the measured offsets in use.
+    OpenDialog([] {}, true);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{11, 12, 13, 14, 15}));
+    EXPECT_EQ(CalibrationLabel("Label28"), QStringLiteral("C: 13"));
+}
+
+TEST_F(ProbeSettings, ClearingTheCalibrationTakesEffectWithOk) {
+    dialog->pendingCalibration = {5, 5, 5, 5, 5};
+    state.calibration = {5, 5, 5, 5, 5};
+    OpenDialog([&] { Find<QPushButton>("Button3")->click(); }, true);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    for (const auto& [label, caption] : {std::pair{"Label26", "A: 0"},
+                                         {"Label27", "B: 0"},
+                                         {"Label28", "C: 0"},
+                                         {"Label29", "D: 0"},
+                                         {"Label30", "E: 0"}}) {
+        EXPECT_EQ(CalibrationLabel(label), QString::fromLatin1(caption));
+    }
+}
+
+TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
+    dialog->pendingCalibration = {1, 1, 1, 1, 1};
+    readings = {{50, 50, 50, 50, 50}, {60, 60, 60, 60, 60}};
+    rec.service.answers.push_back(MessageAnswer::Cancel);
+    Find<QPushButton>("Button2")->click();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& question = rec.service.shown[0];
+    EXPECT_EQ(question.text,
+              QStringLiteral("Uveďte sondu do klidového stavu a stiskněte tlačítko OK."));
+    EXPECT_EQ(question.title, QStringLiteral("Kalibrace sondy"));
+    EXPECT_EQ(question.icon, MessageIcon::Information);
+    EXPECT_EQ(question.buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(readings.size(), 2u);
+
+    state.portName.Set("COM1");
+    port.Open("COM1");
+    ComboBox1()->setCurrentIndex(0);
+    dialog->ComboBox1Click(0);
+    EXPECT_FALSE(port.IsOpen()) << "choosing no port closes the port";
+    rec.service.shown.clear();
+    rec.service.answers.push_back(MessageAnswer::Ok);
+    Find<QPushButton>("Button2")->click();
+    ASSERT_EQ(rec.service.shown.size(), 2u);
+    EXPECT_EQ(rec.service.shown[1].text,
+              QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));
+    EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
+}
+
+TEST_F(ProbeSettings, AnInvalidTimeAxisIsStoredBackForTheLoggedInDoctor) {
+    state.loggedIn = true;
+    state.currentUser.login.Set("novak");
+    state.currentUser.directory.Set("0");
+    state.currentUser.timeAxisSeconds = 9;
+    dialog->ShowCurrentSettings();
+    Edit2()->setText(QStringLiteral("x"));
+    EXPECT_FALSE(dialog->ValidateTimeAxis());
+    const std::string users = ReadWholeFile("data/drs.per");
+    ASSERT_EQ(users.size(), UserRecord::size);
+    EXPECT_EQ(std::uint8_t(users[84]), 9);
+}
+
+} // namespace
