@@ -69,6 +69,10 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
 
     // 5. The application state's start values.
     state.SetStartValues();
+
+    // 6. The graph view as its "&Reset" button leaves it: 1:1, scroll bars
+    // at 0, readouts cleared, redrawn.
+    graphPage->Button21Click();
 }
 
 TForm1::~TForm1() {
