@@ -10,6 +10,7 @@
 #include "graph/GraphPage.h"
 #include "probe/MeasurementPage.h"
 #include "ui/LoginPage.h"
+#include "ui/TForm3.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -57,6 +58,10 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
     pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
     connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
+    // The patients page takes over after a login; its birth-number field
+    // comes with that page.
+    connect(loginPage, &LoginPage::LoggedIn, this,
+            [this] { pageControl1->setCurrentWidget(patientPage); });
     connect(this, &TForm1::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
 
     // 3. Both displays start empty with their grid.
@@ -82,8 +87,10 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3*, TForm4*, TForm5* probeSettings) {
+void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4*,
+                           TForm5* probeSettings) {
     form2 = aboutDialog;
+    loginPage->SetRegistrationDialog(*registration);
     measurementPage->AttachSettingsDialog(*probeSettings);
 }
 

@@ -1,8 +1,151 @@
 #include "TForm3.h"
 
+#include "core/AppState.h"
+#include "core/Cp1250.h"
+#include "core/Cp1250Validator.h"
+#include "core/MessageService.h"
 #include "core/ToolWindow.h"
+#include "store/PasswordForm.h"
+#include "store/UsersFile.h"
+#include "ui_TForm3.h"
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form3"));
+namespace {
+
+const QString changesTitle = QStringLiteral("Změna údajů");
+
+std::string Bytes(const QLineEdit& edit) {
+    return Cp1250::Encode(edit.text()).value_or(std::string());
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm3>()) {
+    ui->setupUi(this);
     MakeToolWindow(*this, QStringLiteral("Registrace"), QSize(290, 285));
+    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        edit->setValidator(new Cp1250Validator(edit));
+    }
+    for (QLineEdit* edit : {ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        connect(edit, &QLineEdit::textChanged, this, &TForm3::EditChange);
+    }
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::close);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::PrepareNewMode() {
+    editedState = nullptr;
+    ui->Button3->hide();
+    ui->Edit1->setEnabled(true);
+    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+        edit->clear();
+    }
+    activeControl = ui->Edit1;
+}
+
+void TForm3::PrepareEditMode(AppState& state) {
+    editedState = &state;
+    const UserRecord& user = state.currentUser;
+    ui->Edit2->clear();
+    ui->Edit3->clear();
+    ui->Edit1->setText(user.login.Text());
+    ui->Edit4->setText(user.firstName.Text());
+    ui->Edit5->setText(user.surname.Text());
+    ui->Button3->show();
+    ui->Edit1->setEnabled(false);
+    activeControl = ui->Edit4;
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+    if (activeControl != nullptr) {
+        activeControl->setFocus();
+    }
+}
+
+void TForm3::FormActivate() {
+    changesPending = false;
+    ui->Button1->setEnabled(false);
+}
+
+void TForm3::EditChange() {
+    changesPending = true;
+    ui->Button1->setEnabled(true);
+}
+
+bool TForm3::InEditMode() const {
+    return !ui->Button3->isHidden();
+}
+
+void TForm3::ShowEntryError(const QString& text) {
+    ShowInformation(text, QStringLiteral("Chyba!"));
+}
+
+void TForm3::Button1Click() {
+    if (!changesPending) {
+        return;
+    }
+    if (ui->Edit2->text() != ui->Edit3->text()) {
+        ShowEntryError(QStringLiteral("Položky¨\"heslo\" a \"kontrola hesla\" mysí být stejné."));
+        return;
+    }
+    if (ui->Edit1->text().isEmpty()) {
+        ShowEntryError(QStringLiteral("Položka¨\"jméno\" mysí být vyplněna."));
+        ui->Edit1->setFocus();
+        return;
+    }
+    if (ui->Edit2->text().isEmpty()) {
+        ShowEntryError(QStringLiteral("Položka¨\"heslo\" mysí být vyplněna."));
+        ui->Edit2->setFocus();
+        return;
+    }
+    const std::string login = Bytes(*ui->Edit1);
+    const bool editing = InEditMode() && editedState != nullptr;
+    if (!editing && UserExists(login)) {
+        ShowEntryError(QStringLiteral(
+            "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
+        ui->Edit1->setFocus();
+        return;
+    }
+
+    UserRecord record;
+    record.login.Set(login);
+    record.password = StoredPasswordForm(login, Bytes(*ui->Edit2));
+    record.firstName.Set(Bytes(*ui->Edit4));
+    record.surname.Set(Bytes(*ui->Edit5));
+    record.timeAxisSeconds = editing ? editedState->currentUser.timeAxisSeconds : 6;
+    SaveUser(record);
+    changesPending = false;
+    if (editing) {
+        Q_EMIT LogoutRequested();
+    }
+    close();
+}
+
+void TForm3::Button3Click() {
+    if (editedState == nullptr ||
+        !AskYesNo(QStringLiteral("Skutečně si přejete smazat uživatele včetně všech pacientů?"),
+                  changesTitle)) {
+        return;
+    }
+    editedState->measurementSaved = true;
+    Q_EMIT PatientCloseRequested();
+    DeleteUser(editedState->currentUser, Bytes(*ui->Edit1));
+    Q_EMIT LogoutRequested();
+    changesPending = false;
+    close();
+}
+
+void TForm3::reject() {
+    if (changesPending) {
+        if (!AskYesNo(QStringLiteral("Skutečně si přejete neuložit právě provedené změny?"),
+                      changesTitle)) {
+            return;
+        }
+        changesPending = false;
+    }
+    QDialog::reject();
 }
