@@ -9,9 +9,11 @@
 #include "core/ReportError.h"
 #include "graph/GraphPage.h"
 #include "probe/MeasurementPage.h"
+#include "probe/TForm5.h"
 #include "ui/LoginPage.h"
 #include "ui/TForm3.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -92,6 +94,11 @@ void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4*,
     form2 = aboutDialog;
     loginPage->SetRegistrationDialog(*registration);
     measurementPage->AttachSettingsDialog(*probeSettings);
+    // Logging out puts runs back to high priority, and the dialog's tick with it.
+    if (auto* realtime = probeSettings->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))) {
+        connect(loginPage, &LoginPage::LoggedOut, realtime,
+                [realtime] { realtime->setChecked(false); });
+    }
 }
 
 void TForm1::Button1Click() {
