@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -22,14 +23,27 @@ bool OutsideTogether(int x1, int y1, int x2, int y2) {
            (y1 >= graphHeight && y2 >= graphHeight);
 }
 
+// The rows from `top` to `bottom` of one pixel column.
+struct ColumnSpan {
+    int x;
+    int top;
+    int bottom;
+};
+
 // Collects the strokes of one curve. Consecutive samples in the same pixel
 // column form a run; the strokes inside a run fill the column from the
-// run's lowest to its highest row, so the run becomes that one vertical
-// stroke, and only the stroke from its last sample to the next run's first
-// is kept as it is.
+// run's lowest to its highest row, so the run becomes that one span, and
+// only the stroke from its last sample to the next run's first is kept as
+// a line. When both runs are spans and their ends touch, that line covers
+// no pixel the spans do not, so it is left out. A single sample alone is
+// one point.
 class CurveStrokes {
 public:
-    explicit CurveStrokes(std::vector<QLine>& lineBuffer) : lines(lineBuffer) { lines.clear(); }
+    CurveStrokes(std::vector<QLine>& lineBuffer, std::vector<ColumnSpan>& spanBuffer)
+        : lines(lineBuffer), spans(spanBuffer) {
+        lines.clear();
+        spans.clear();
+    }
 
     void Add(int x, int y) {
         ++samples;
@@ -45,19 +59,18 @@ public:
             return;
         }
         EndRun();
-        if (!OutsideTogether(runX, runLastY, x, y)) {
-            lines.emplace_back(runX, runLastY, x, y);
-        }
+        incoming = QLine(runX, runLastY, x, y);
+        hasIncoming = true;
+        incomingFromSpan = runLength > 1;
         StartRun(x, y);
     }
 
-    void Draw(QPainter& painter) {
+    void Finish() {
         if (samples == 1) {
-            painter.drawPoint(runX, runLastY);
-            return;
+            spans.push_back({runX, runTop, runBottom});
+        } else if (samples > 1) {
+            EndRun();
         }
-        EndRun();
-        painter.drawLines(lines.data(), int(lines.size()));
     }
 
 private:
@@ -68,46 +81,120 @@ private:
     }
 
     void EndRun() {
-        if (runLength > 1 && !OutsideTogether(runX, runTop, runX, runBottom)) {
-            lines.emplace_back(runX, runTop, runX, runBottom);
+        const bool span = runLength > 1;
+        if (span && !OutsideTogether(runX, runTop, runX, runBottom)) {
+            spans.push_back({runX, runTop, runBottom});
         }
-        runLength = 0;
+        if (hasIncoming) {
+            const QLine& l = incoming;
+            const bool touching = std::abs(l.dx()) <= 1 && std::abs(l.dy()) <= 1;
+            const bool covered = touching && span && incomingFromSpan;
+            if (!covered && !OutsideTogether(l.x1(), l.y1(), l.x2(), l.y2())) {
+                lines.push_back(l);
+            }
+            hasIncoming = false;
+        }
     }
 
     std::vector<QLine>& lines;
+    std::vector<ColumnSpan>& spans;
     int samples = 0;
     int runX = 0;
     int runTop = 0;
     int runBottom = 0;
     int runLastY = 0;
     int runLength = 0;
+    QLine incoming;
+    bool hasIncoming = false;
+    bool incomingFromSpan = false;
 };
 
-void DrawMeasurement(QPainter& painter, const GraphScene& scene, const SceneMeasurement& m,
-                     std::array<std::vector<QLine>, curvesPerMeasurement>& buffers) {
+// Where the strokes of the curves go: lines through the painter, spans
+// straight into the picture's pixels when that gives the same result.
+class StrokePainter {
+public:
+    explicit StrokePainter(QImage& picture)
+        : image(picture), direct(picture.format() == QImage::Format_RGB32) {
+        painter.begin(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    void Draw(const QColor& colour, const std::vector<QLine>& lines,
+              std::vector<ColumnSpan>& spans) {
+        painter.setPen(QPen(colour, 1));
+        if (!lines.empty()) {
+            painter.drawLines(lines.data(), int(lines.size()));
+        }
+        if (direct && colour.alpha() == 255) {
+            FillSpans(colour.rgb(), spans);
+            return;
+        }
+        for (const ColumnSpan& span : spans) {
+            painter.drawLine(span.x, span.top, span.x, span.bottom);
+        }
+    }
+
+private:
+    // A 1-pixel vertical line without antialiasing in an opaque colour sets
+    // exactly the pixels from its top to its bottom row.
+    void FillSpans(QRgb colour, const std::vector<ColumnSpan>& spans) {
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        for (const ColumnSpan& span : spans) {
+            if (span.x < 0 || span.x >= image.width()) {
+                continue;
+            }
+            const int top = std::max(span.top, 0);
+            const int bottom = std::min(span.bottom, image.height() - 1);
+            for (int y = top; y <= bottom; ++y) {
+                reinterpret_cast<QRgb*>(bits + y * stride)[span.x] = colour;
+            }
+        }
+    }
+
+    QImage& image;
+    QPainter painter;
+    bool direct;
+};
+
+struct CurveBuffers {
+    std::vector<QLine> lines;
+    std::vector<ColumnSpan> spans;
+};
+
+void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMeasurement& m,
+                     std::array<CurveBuffers, curvesPerMeasurement>& buffers) {
     if (!SeekFirstVisible(m.graf, m.position)) {
         return;
     }
-    std::vector<CurveStrokes> strokes;
     std::vector<int> curves;
+    std::vector<CurveStrokes> strokes;
     for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
         if (m.styles[curve].visible) {
+            CurveBuffers& buffer = buffers[std::size_t(curve)];
             curves.push_back(curve);
-            strokes.emplace_back(buffers[std::size_t(curve)]);
+            strokes.emplace_back(buffer.lines, buffer.spans);
         }
     }
+    const bool averageShown = m.styles[averageCurve].visible;
+    const auto& w = scene.averageWeights;
+    auto rowOf = [&](int value) {
+        return PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY);
+    };
     // One walk along the measurement feeds all its visible curves.
     do {
-        const int x = PixelX(m.graf.Time(), m.position, scene.scaleX);
+        const TGrafWords sample = m.graf.Current();
+        const int x = PixelX(sample[5], m.position, scene.scaleX);
+        const int average = averageShown ? m.graf.Average(w[0], w[1], w[2], w[3], w[4]) : 0;
         for (std::size_t i = 0; i < curves.size(); ++i) {
-            const int value = CurveValue(m.graf, curves[i], scene.averageWeights);
-            strokes[i].Add(x,
-                           PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY));
+            const int curve = curves[i];
+            strokes[i].Add(x, rowOf(curve == averageCurve ? average : sample[std::size_t(curve)]));
         }
     } while (m.graf.Next());
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        painter.setPen(QPen(m.styles[curves[i]].colour, 1));
-        strokes[i].Draw(painter);
+        strokes[i].Finish();
+        CurveBuffers& buffer = buffers[std::size_t(curves[i])];
+        out.Draw(m.styles[curves[i]].colour, buffer.lines, buffer.spans);
     }
 }
 
@@ -115,9 +202,8 @@ void DrawMeasurement(QPainter& painter, const GraphScene& scene, const SceneMeas
 
 void DrawGraph(QImage& image, const GraphScene& scene) {
     ClearDisplayImage(image);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    std::array<std::vector<QLine>, curvesPerMeasurement> buffers;
+    StrokePainter out(image);
+    std::array<CurveBuffers, curvesPerMeasurement> buffers;
     ForEachMeasurementInDrawingOrder(
-        scene, [&](const SceneMeasurement& m) { DrawMeasurement(painter, scene, m, buffers); });
+        scene, [&](const SceneMeasurement& m) { DrawMeasurement(out, scene, m, buffers); });
 }
