@@ -1,5 +1,6 @@
 #include "GraphRenderer.h"
 
+#include "AdjacentColumnLines.h"
 #include "GraphScales.h"
 #include "GraphScene.h"
 #include "core/PaintBox.h"
@@ -109,52 +110,78 @@ private:
     bool incomingFromSpan = false;
 };
 
-// Where the strokes of the curves go: lines through the painter, spans
-// straight into the picture's pixels when that gives the same result.
+bool InsidePicture(const QPoint& p) {
+    return p.x() >= 0 && p.x() < graphWidth && p.y() >= 0 && p.y() < graphHeight;
+}
+
+// Where the strokes of the curves go: spans, and lines between adjacent
+// columns inside the picture, straight into the picture's pixels when the
+// colour is opaque; the other lines through the painter.
 class StrokePainter {
 public:
     explicit StrokePainter(QImage& picture)
-        : image(picture), direct(picture.format() == QImage::Format_RGB32) {
+        : image(picture), direct(picture.format() == QImage::Format_RGB32 &&
+                                 picture.width() == graphWidth && picture.height() == graphHeight),
+          adjacentLines(AdjacentColumnLines::ForGraph()) {
         painter.begin(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
     void Draw(const QColor& colour, const std::vector<QLine>& lines,
-              std::vector<ColumnSpan>& spans) {
+              const std::vector<ColumnSpan>& spans) {
         painter.setPen(QPen(colour, 1));
-        if (!lines.empty()) {
-            painter.drawLines(lines.data(), int(lines.size()));
-        }
-        if (direct && colour.alpha() == 255) {
-            FillSpans(colour.rgb(), spans);
-            return;
+        const bool fill = direct && colour.alpha() == 255;
+        painterLines.clear();
+        for (const QLine& line : lines) {
+            if (!fill || !FillAdjacentColumnLine(line, colour.rgb())) {
+                painterLines.push_back(line);
+            }
         }
         for (const ColumnSpan& span : spans) {
-            painter.drawLine(span.x, span.top, span.x, span.bottom);
+            if (fill) {
+                FillColumn(span.x, span.top, span.bottom, colour.rgb());
+            } else {
+                painterLines.emplace_back(span.x, span.top, span.x, span.bottom);
+            }
+        }
+        if (!painterLines.empty()) {
+            painter.drawLines(painterLines.data(), int(painterLines.size()));
         }
     }
 
 private:
     // A 1-pixel vertical line without antialiasing in an opaque colour sets
     // exactly the pixels from its top to its bottom row.
-    void FillSpans(QRgb colour, const std::vector<ColumnSpan>& spans) {
+    void FillColumn(int x, int top, int bottom, QRgb colour) {
+        if (x < 0 || x >= graphWidth) {
+            return;
+        }
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        for (const ColumnSpan& span : spans) {
-            if (span.x < 0 || span.x >= image.width()) {
-                continue;
-            }
-            const int top = std::max(span.top, 0);
-            const int bottom = std::min(span.bottom, image.height() - 1);
-            for (int y = top; y <= bottom; ++y) {
-                reinterpret_cast<QRgb*>(bits + y * stride)[span.x] = colour;
-            }
+        for (int y = std::max(top, 0); y <= std::min(bottom, graphHeight - 1); ++y) {
+            reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
         }
+    }
+
+    bool FillAdjacentColumnLine(const QLine& line, QRgb colour) {
+        if (line.x2() != line.x1() + 1 || !InsidePicture(line.p1()) || !InsidePicture(line.p2())) {
+            return false;
+        }
+        const auto& pattern = adjacentLines.For(line.dy());
+        if (!pattern) {
+            return false;
+        }
+        const int y = line.y1();
+        FillColumn(line.x1(), y + pattern->left.first, y + pattern->left.last, colour);
+        FillColumn(line.x2(), y + pattern->right.first, y + pattern->right.last, colour);
+        return true;
     }
 
     QImage& image;
     QPainter painter;
     bool direct;
+    const AdjacentColumnLines& adjacentLines;
+    std::vector<QLine> painterLines;
 };
 
 struct CurveBuffers {
@@ -181,15 +208,39 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
     auto rowOf = [&](int value) {
         return PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY);
     };
-    // One walk along the measurement feeds all its visible curves.
-    do {
-        const TGrafWords sample = m.graf.Current();
-        const int x = PixelX(sample[5], m.position, scene.scaleX);
-        const int average = averageShown ? m.graf.Average(w[0], w[1], w[2], w[3], w[4]) : 0;
+    struct Sample {
+        TGrafWords words;
+        int average;
+        int x;
+    };
+    auto feed = [&](const Sample& sample) {
         for (std::size_t i = 0; i < curves.size(); ++i) {
             const int curve = curves[i];
-            strokes[i].Add(x, rowOf(curve == averageCurve ? average : sample[std::size_t(curve)]));
+            const int value =
+                curve == averageCurve ? sample.average : sample.words[std::size_t(curve)];
+            strokes[i].Add(sample.x, rowOf(value));
         }
+    };
+    // One walk along the measurement feeds all its visible curves. A
+    // sample right of the picture whose predecessor is there too adds no
+    // visible stroke; it is kept back in case the next one comes back in.
+    Sample previous{};
+    bool first = true;
+    bool previousKeptBack = false;
+    do {
+        const TGrafWords words = m.graf.Current();
+        const Sample sample{words, averageShown ? m.graf.Average(w[0], w[1], w[2], w[3], w[4]) : 0,
+                            PixelX(words[5], m.position, scene.scaleX)};
+        const bool keepBack = !first && sample.x >= graphWidth && previous.x >= graphWidth;
+        if (!keepBack) {
+            if (previousKeptBack) {
+                feed(previous);
+            }
+            feed(sample);
+        }
+        previousKeptBack = keepBack;
+        previous = sample;
+        first = false;
     } while (m.graf.Next());
     for (std::size_t i = 0; i < curves.size(); ++i) {
         strokes[i].Finish();

@@ -272,4 +272,26 @@ TEST(GraphRenderer, PixelIdenticalToTheReference) {
     EXPECT_GT(compared, 0);
 }
 
+// Lines between neighbouring columns with every rise and fall that fits
+// the picture, at every vertical position of their start.
+TEST(GraphRenderer, EveryRiseBetweenNeighbouringColumnsAsTheReference) {
+    std::vector<int> values;
+    for (int rise = 0; rise <= 255; ++rise) {
+        const int start = (rise * 37) % (256 - rise);
+        values.push_back(start);
+        values.push_back(start + rise);
+        values.push_back(start);
+    }
+    auto graf = CurveOfA(values);
+    GraphScene scene = SceneWithFirstA(graf.get());
+    for (int position = 0; position < int(values.size()); position += 550) {
+        scene.firstPosition = position;
+        QImage fast = MakeDisplayImage();
+        QImage reference = MakeDisplayImage();
+        DrawGraph(fast, scene);
+        DrawGraphReference(reference, scene);
+        ASSERT_EQ(fast, reference) << "position " << position;
+    }
+}
+
 } // namespace
