@@ -46,6 +46,9 @@ public:
     // The two lists' selection handlers.
     void ComboBox1Click();
     void ComboBox2Click();
+    // "&Tisk": prints the picture; throws EPrinter when no printer can be
+    // used.
+    void Button7Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +62,6 @@ private:
     void CheckBoxClick(QCheckBox* box);
     void LabelClick(QLabel* label);
     void PaintBox2MouseMove(int x, int y);
-    void Button7Click();
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;

@@ -1,6 +1,8 @@
 #include "graph/GraphPage.h"
 #include "RecordingMessageService.h"
+#include "TempWorkDir.h"
 #include "core/AppState.h"
+#include "core/Exceptions.h"
 #include "core/PaintBox.h"
 #include "core/TGraf.h"
 
@@ -8,8 +10,10 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -511,6 +515,48 @@ TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
     EXPECT_TRUE(messages.service.shown.empty());
+}
+
+// The print dialog on a machine without printers offers a PDF file; the
+// test types its name and confirms.
+void PrintToFileFromTheDialog(const QString& file) {
+    WhenShown<QPrintDialog>([file](QPrintDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(name, nullptr);
+        name->setText(file);
+        dialog.accept();
+    });
+}
+
+TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
+    TempWorkDir dir;
+    EndRun(100, 100);
+    state.patientLoaded = true;
+    state.currentPatient.surname.SetText(QStringLiteral("Novák"));
+    state.currentPatient.birthNumber.SetText(QStringLiteral("800101-1234"));
+    const QString file = QString::fromStdString((dir.Path() / "graf.pdf").string());
+    PrintToFileFromTheDialog(file);
+    Click("Button7");
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    const QString title = QStringLiteral("Vaskolin");
+    QByteArray utf16 = QByteArray("/Title (\xfe\xff", 10);
+    for (const QChar c : title) {
+        utf16.append('\0').append(char(c.unicode()));
+    }
+    EXPECT_TRUE(bytes.contains(utf16)) << "the job is titled Vaskolin";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
+}
+
+TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {
+    PrintToFileFromTheDialog(QStringLiteral("/nonexistent-directory/graf.pdf"));
+    // Called directly: the program-wide handler catches what leaves a click.
+    EXPECT_THROW(page.Button7Click(), EPrinter);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/graf.pdf")));
+    EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
 }
 
 } // namespace
