@@ -1,9 +1,9 @@
 #include "TForm1.h"
 
 #include "TForm2.h"
-#include "VaskolinApplication.h"
 #include "core/AppState.h"
 #include "core/Exceptions.h"
+#include "core/Guarded.h"
 #include "core/MessageService.h"
 #include "core/PaintBox.h"
 #include "core/ReportError.h"
@@ -36,11 +36,9 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     pageControl1->setGeometry(0, 0, clientWidth, clientHeight);
 
     // 1. Exceptions that escape an event handler come to this window.
-    if (auto* application = qobject_cast<VaskolinApplication*>(QCoreApplication::instance())) {
-        application->SetExceptionHandler([this](QObject* sender, const std::exception* exception) {
-            HandleApplicationException(sender, exception);
-        });
-    }
+    SetEscapedExceptionHandler([this](QObject* sender, const std::exception* exception) {
+        HandleApplicationException(sender, exception);
+    });
     SetMainWindowCloseRequest([this] { close(); });
 
     // 2. The display images, the size of the displays.
@@ -84,9 +82,7 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
 
 TForm1::~TForm1() {
     SetMainWindowCloseRequest({});
-    if (auto* application = qobject_cast<VaskolinApplication*>(QCoreApplication::instance())) {
-        application->SetExceptionHandler({});
-    }
+    SetEscapedExceptionHandler({});
 }
 
 void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4*,

@@ -1,5 +1,6 @@
 #include "TForm2.h"
 
+#include "core/Guarded.h"
 #include "core/ToolWindow.h"
 #include "ui_TForm2.h"
 
@@ -12,7 +13,7 @@ const char* TForm2::authorMailto = "mailto:vaskolin@example.org";
 TForm2::TForm2(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm2>()) {
     ui->setupUi(this);
     MakeToolWindow(*this, QStringLiteral("O aplikaci"), QSize(342, 265));
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     ui->Label13->installEventFilter(this);
 }
 

@@ -2,23 +2,15 @@
 
 #include <QApplication>
 
-#include <exception>
-#include <functional>
-
-// The application object. Exceptions that escape an event handler are
-// caught here and handed to the main window's handler with the object whose
-// event was being handled; nothing else catches and hides them.
+// The application object. Handlers of the program run guarded where Qt
+// calls them; an exception that still reaches the event loop is caught
+// here and handed to the program-wide handler with the object whose event
+// was being handled, instead of ending the program.
 class VaskolinApplication : public QApplication {
     Q_OBJECT
 
 public:
-    using ExceptionHandler = std::function<void(QObject* sender, const std::exception* exception)>;
-
     VaskolinApplication(int& argc, char** argv);
 
-    void SetExceptionHandler(ExceptionHandler handler);
     bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    ExceptionHandler exceptionHandler;
 };

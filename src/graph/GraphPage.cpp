@@ -6,6 +6,7 @@
 #include "GraphScales.h"
 #include "ZoomSteps.h"
 #include "core/AppState.h"
+#include "core/Guarded.h"
 #include "core/PaintBox.h"
 #include "core/TGraf.h"
 #include "ui_GraphPage.h"
@@ -56,21 +57,21 @@ GraphPage::GraphPage(AppState& appState, QImage& graphBitmap, QWidget* parent)
                       ui->CheckBox17};
 
     for (QScrollBar* bar : {ui->ScrollBar1, ui->ScrollBar2, ui->ScrollBar3}) {
-        connect(bar, &QScrollBar::valueChanged, this, &GraphPage::ScrollBarChange);
+        ConnectGuarded(bar, &QScrollBar::valueChanged, this, &GraphPage::ScrollBarChange);
     }
-    connect(ui->Button18, &QPushButton::clicked, this, &GraphPage::Button18Click);
-    connect(ui->Button19, &QPushButton::clicked, this, &GraphPage::Button19Click);
-    connect(ui->Button10, &QPushButton::clicked, this, &GraphPage::Button10Click);
-    connect(ui->Button12, &QPushButton::clicked, this, &GraphPage::Button12Click);
-    connect(ui->Button21, &QPushButton::clicked, this, &GraphPage::Button21Click);
-    connect(ui->Button7, &QPushButton::clicked, this, &GraphPage::Button7Click);
-    connect(ui->ComboBox1, &QComboBox::activated, this, &GraphPage::ComboBox1Click);
-    connect(ui->ComboBox2, &QComboBox::activated, this, &GraphPage::ComboBox2Click);
+    ConnectGuarded(ui->Button18, &QPushButton::clicked, this, &GraphPage::Button18Click);
+    ConnectGuarded(ui->Button19, &QPushButton::clicked, this, &GraphPage::Button19Click);
+    ConnectGuarded(ui->Button10, &QPushButton::clicked, this, &GraphPage::Button10Click);
+    ConnectGuarded(ui->Button12, &QPushButton::clicked, this, &GraphPage::Button12Click);
+    ConnectGuarded(ui->Button21, &QPushButton::clicked, this, &GraphPage::Button21Click);
+    ConnectGuarded(ui->Button7, &QPushButton::clicked, this, &GraphPage::Button7Click);
+    ConnectGuarded(ui->ComboBox1, &QComboBox::activated, this, &GraphPage::ComboBox1Click);
+    ConnectGuarded(ui->ComboBox2, &QComboBox::activated, this, &GraphPage::ComboBox2Click);
     for (QCheckBox* box : visibilityBoxes) {
-        connect(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
+        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
     }
     for (QCheckBox* box : averagingBoxes) {
-        connect(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
+        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
     }
     for (QLabel* label : colourLabels) {
         label->installEventFilter(this);
@@ -276,7 +277,7 @@ bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
         auto* label = qobject_cast<QLabel*>(watched);
         if (label != nullptr && mouse->button() == Qt::LeftButton &&
             label->rect().contains(mouse->position().toPoint())) {
-            LabelClick(label);
+            RunGuarded(label, [&] { LabelClick(label); });
             return true;
         }
     }

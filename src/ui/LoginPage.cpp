@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/Cp1250.h"
 #include "core/Cp1250Validator.h"
+#include "core/Guarded.h"
 #include "core/MessageService.h"
 #include "store/UsersFile.h"
 #include "ui_LoginPage.h"
@@ -14,16 +15,16 @@ LoginPage::LoginPage(AppState& appState, QWidget* parent)
     ui->Edit1->setValidator(new Cp1250Validator(ui->Edit1));
     ui->Edit2->setValidator(new Cp1250Validator(ui->Edit2));
     // Enter in either field logs in; on a button, Enter presses that button.
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
-    connect(ui->Edit2, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
+    ConnectGuarded(ui->Edit1, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
+    ConnectGuarded(ui->Edit2, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
     for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3, ui->Button8, ui->Button9}) {
         button->setAutoDefault(true);
     }
-    connect(ui->Button1, &QPushButton::clicked, this, &LoginPage::AboutRequested);
-    connect(ui->Button2, &QPushButton::clicked, this, &LoginPage::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &LoginPage::Button3Click);
-    connect(ui->Button8, &QPushButton::clicked, this, &LoginPage::Button8Click);
-    connect(ui->Button9, &QPushButton::clicked, this, &LoginPage::Button9Click);
+    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &LoginPage::AboutRequested);
+    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &LoginPage::Button2Click);
+    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &LoginPage::Button3Click);
+    ConnectGuarded(ui->Button8, &QPushButton::clicked, this, &LoginPage::Button8Click);
+    ConnectGuarded(ui->Button9, &QPushButton::clicked, this, &LoginPage::Button9Click);
 }
 
 LoginPage::~LoginPage() = default;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/Cp1250.h"
 #include "core/Cp1250Validator.h"
+#include "core/Guarded.h"
 #include "core/MessageService.h"
 #include "core/ToolWindow.h"
 #include "store/PasswordForm.h"
@@ -26,11 +27,11 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm
         edit->setValidator(new Cp1250Validator(edit));
     }
     for (QLineEdit* edit : {ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
-        connect(edit, &QLineEdit::textChanged, this, &TForm3::EditChange);
+        ConnectGuarded(edit, &QLineEdit::textChanged, this, &TForm3::EditChange);
     }
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm3::close);
-    connect(ui->Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &TForm3::close);
+    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
 }
 
 TForm3::~TForm3() = default;

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/Exceptions.h"
+#include "core/Guarded.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +30,7 @@ protected:
     void ClickThrowingButton(const QString& name, std::function<void()> thrower) {
         auto* button = new QPushButton(form1.get());
         button->setObjectName(name);
-        QObject::connect(button, &QPushButton::clicked, button, [thrower] { thrower(); });
+        QObject::connect(button, &QPushButton::clicked, button, Guarded(button, thrower));
         button->show();
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -112,6 +113,26 @@ TEST_F(ExceptionHandler, AnswerNoClosesTheMainWindowAndYesKeepsItOpen) {
     rec.service.answers = {MessageAnswer::No};
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
     EXPECT_FALSE(form1->isVisible());
+}
+
+// An object whose event handler throws without a guard of its own.
+class ThrowingObject : public QObject {
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw EConvertError();
+        }
+        return QObject::event(event);
+    }
+};
+
+TEST_F(ExceptionHandler, ExceptionReachingTheEventLoopIsHandledToo) {
+    ThrowingObject object;
+    object.setObjectName(QStringLiteral("Timer1"));
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&object, &event);
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EConvertError,Timer1)"));
 }
 
 TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle) {

@@ -120,7 +120,7 @@ TEST(FixedText, FieldWithoutTerminatorReadsUpToItsWidthAndWritesBackUnchanged) {
 
 TEST(FixedText, BytesAfterTheTerminatorAreIgnored) {
     PatientRecord::Bytes bytes{};
-    const std::string field = std::string("12", 2) + '\0' + "garbage";
+    const std::string field = std::string("12", 2) + '\0' + "junk";
     std::copy(field.begin(), field.end(), bytes.begin() + 141);
     const PatientRecord patient = PatientRecord::FromBytes(bytes);
     EXPECT_EQ(patient.dirNumber.View(), "12");
