@@ -63,6 +63,9 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     connect(loginPage, &LoginPage::LoggedIn, this,
             [this] { pageControl1->setCurrentWidget(patientPage); });
     connect(this, &TForm1::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
+    connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
+    connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
+            &GraphPage::SetSaveButtonEnabled);
 
     // 3. Both displays start empty with their grid.
     ClearDisplay(measurementPage->PaintBox1());

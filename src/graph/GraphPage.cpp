@@ -251,6 +251,8 @@ void GraphPage::PaintBox2MouseMove(int x, int y) {
         PointerValue(y, state.scaleY, ui->ScrollBar3->value(), ui->ScrollBar3->maximum()));
 }
 
+void GraphPage::SetSaveButtonEnabled(bool enabled) { ui->Button5->setEnabled(enabled); }
+
 void GraphPage::Button7Click() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog printDialog(&printer, this);

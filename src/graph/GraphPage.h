@@ -39,6 +39,9 @@ public:
     // "aktuální měření" shows the new run, and the graph is redrawn.
     void TakeNewRun();
 
+    // The page's "&Uložit měření" follows the measurement page's one.
+    void SetSaveButtonEnabled(bool enabled);
+
     void RedrawGraph();
     void Meritko();
     // "&Reset": zoom 1:1, scroll bars at 0, readouts cleared.
