@@ -52,13 +52,16 @@ public:
     void SetDtr(bool on) override {
         probe.SetDtr(on);
         if (!on && ++fallingEdges == 16) {
-            durations.push_back(MonotonicNanoseconds() + lastWait - started);
+            const std::int64_t ended = MonotonicNanoseconds() + lastWait;
+            durations.push_back(ended - started);
+            ends.push_back(ended);
         }
     }
     void SetBreak(bool on) override { probe.SetBreak(on); }
     std::uint32_t ReadStatus() override { return probe.ReadStatus(); }
 
     std::vector<std::int64_t> durations;
+    std::vector<std::int64_t> ends;
 
 private:
     SimulatedProbe& probe;
@@ -153,12 +156,13 @@ int main(int argc, char** argv) {
     QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
     auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
     start->click();
-    const std::int64_t ticksFrom = MonotonicNanoseconds();
     while (!ended) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    // Tick n (from 0) is due n + 1 periods after the timer started.
+    // The timer starts right after the run's first readout; tick n (from
+    // 0) is due n + 1 periods later.
+    const std::int64_t ticksFrom = lines.ends.front();
     std::vector<std::int64_t> latency;
     int late = 0;
     for (std::size_t n = 0; n < host.stepStarts.size(); ++n) {

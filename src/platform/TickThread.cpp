@@ -22,8 +22,13 @@ TickThread::~TickThread() {
 std::uint32_t TickThread::Start(std::chrono::nanoseconds period, std::function<void()> tick) {
     Stop();
     stopRequested = false;
+    // The deadlines count from now, not from when the new thread first
+    // runs, so a slow thread start does not shift every tick.
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
     try {
-        thread = std::thread([this, period, tick = std::move(tick)] { Run(period, tick); });
+        thread = std::thread(
+            [this, start, period, tick = std::move(tick)] { Run(start, period, tick); });
     } catch (const std::system_error&) {
         return 0;
     }
@@ -42,9 +47,8 @@ void TickThread::Stop() {
     thread.join();
 }
 
-void TickThread::Run(std::chrono::nanoseconds period, const std::function<void()>& tick) {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
+void TickThread::Run(timespec deadline, std::chrono::nanoseconds period,
+                     const std::function<void()>& tick) {
     for (;;) {
         AddNanoseconds(deadline, period.count());
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {

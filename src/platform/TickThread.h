@@ -6,8 +6,10 @@
 #include <functional>
 #include <thread>
 
-// A thread that calls a function at every multiple of a period after its
-// start, on absolute deadlines of the monotonic clock, so that the ticks
+#include <ctime>
+
+// A thread that calls a function at every multiple of a period after it
+// was started, on absolute deadlines of the monotonic clock, so that the ticks
 // do not drift. A tick that comes late is given at once and the next one
 // keeps its own deadline. The function runs on this thread.
 class TickThread {
@@ -29,7 +31,7 @@ public:
     bool Running() const { return thread.joinable(); }
 
 private:
-    void Run(std::chrono::nanoseconds period, const std::function<void()>& tick);
+    void Run(timespec deadline, std::chrono::nanoseconds period, const std::function<void()>& tick);
 
     std::thread thread;
     std::atomic<bool> stopRequested{false};

@@ -138,7 +138,9 @@ void MeasurementPage::Idomereno() {
 
 void MeasurementPage::DrawLiveSample(int x) {
     liveTrace.Draw(paintBox1->Image(), x, state.channelValue, state.penUp);
-    paintBox1->update();
+    // Only this column and the one before it, where a line comes from, have
+    // changed; repainting just them keeps the step short.
+    paintBox1->update(QRect(x - 1, 0, 2, paintBox1->height()));
 }
 
 void MeasurementPage::ShowIdleReadouts() {
