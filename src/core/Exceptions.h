@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 // Exceptions that leave an event handler are told apart by their run-time
-// class name, so these two names are part of the program's behaviour.
+// class name, so these names are part of the program's behaviour.
 
 // The masked birth-number field holds a text that does not fit its mask.
 class EDBEditError : public std::runtime_error {
@@ -15,6 +15,18 @@ public:
 class EPrinter : public std::runtime_error {
 public:
     EPrinter() : std::runtime_error("EPrinter") {}
+};
+
+// A file that the program must write could not be created or written.
+class EFCreateError : public std::runtime_error {
+public:
+    EFCreateError() : std::runtime_error("EFCreateError") {}
+};
+
+// A file that exists could not be read.
+class EReadError : public std::runtime_error {
+public:
+    EReadError() : std::runtime_error("EReadError") {}
 };
 
 // The run-time (most derived) class name of an exception, without its
