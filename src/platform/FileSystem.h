@@ -34,6 +34,10 @@ bool RemoveDirectory(const std::string& path);
 // them; nothing when the directory cannot be read.
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path);
 
+// Waits until the directory's names (files created, renamed or removed in
+// it) are on the disk.
+bool SyncDirectory(const std::string& path);
+
 bool ChangeDirectory(const std::string& path);
 std::optional<std::string> CurrentDirectory();
 

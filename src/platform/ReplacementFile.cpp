@@ -1,7 +1,8 @@
 #include "ReplacementFile.h"
 
+#include "FileSystem.h"
+
 #include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -12,17 +13,6 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A rename is only lasting once the directory that holds the name is on disk.
-bool SyncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 } // namespace
@@ -63,7 +53,9 @@ bool ReplacementFile::Commit() {
     replaced = replaced && std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
     if (replaced) {
         temporaryPath.clear();
-        replaced = SyncDirectory(DirectoryOf(targetPath));
+        // A rename is only lasting once the directory that holds the name
+        // is on disk.
+        replaced = FileSystem::SyncDirectory(DirectoryOf(targetPath));
     }
     Discard();
     return replaced;
