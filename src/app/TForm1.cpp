@@ -9,15 +9,22 @@
 #include "core/ReportError.h"
 #include "graph/GraphPage.h"
 #include "probe/MeasurementPage.h"
+#include "probe/PortSetting.h"
 #include "probe/TForm5.h"
+#include "store/DataPaths.h"
+#include "store/FilePrimitives.h"
+#include "store/UsersFile.h"
 #include "ui/LoginPage.h"
 #include "ui/TForm3.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <filesystem>
 
 namespace {
 constexpr int clientWidth = 642;
@@ -60,8 +67,7 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
     // The patients page takes over after a login; its birth-number field
     // comes with that page.
-    connect(loginPage, &LoginPage::LoggedIn, this,
-            [this] { pageControl1->setCurrentWidget(patientPage); });
+    connect(loginPage, &LoginPage::LoggedIn, this, [this] { ShowPage(patientPage); });
     connect(this, &TForm1::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
     connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
@@ -72,7 +78,10 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     ClearDisplay(graphPage->PaintBox2());
 
     // 4. The login page, with the login name ready for typing.
-    pageControl1->setCurrentWidget(loginPage);
+    ShowPage(loginPage);
+    connect(pageControl1, &QTabWidget::currentChanged, this, &TForm1::CurrentPageChanged);
+    focusTracking = connect(qApp, &QApplication::focusChanged, this,
+                            [this](QWidget*, QWidget* now) { FocusChanged(now); });
     loginPage->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setFocus();
 
     // 5. The application state's start values.
@@ -84,6 +93,9 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // Focus moves while the pages are destroyed; this is no longer a main
+    // window then.
+    disconnect(focusTracking);
     SetMainWindowCloseRequest({});
     SetEscapedExceptionHandler({});
 }
@@ -98,6 +110,77 @@ void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4*,
         connect(loginPage, &LoginPage::LoggedOut, realtime,
                 [realtime] { realtime->setChecked(false); });
     }
+}
+
+void TForm1::ShowPage(QWidget* page) {
+    changingByProgram = true;
+    pageControl1->setCurrentWidget(page);
+    activePageIndex = pageControl1->currentIndex();
+    changingByProgram = false;
+}
+
+// The tab widget has no way to refuse a change before it happens, so a
+// refused change is turned back at once, before anything is painted.
+void TForm1::CurrentPageChanged(int index) {
+    if (changingByProgram) {
+        return;
+    }
+    bool allowed = false;
+    RunGuarded(pageControl1, [&] { allowed = PageControl1Changing(); });
+    if (!allowed) {
+        ShowPage(pageControl1->widget(activePageIndex));
+        return;
+    }
+    activePageIndex = index;
+    RunGuarded(pageControl1, [this] { PageControl1Change(); });
+}
+
+bool TForm1::PageControl1Changing() {
+    QWidget* leaving = pageControl1->widget(activePageIndex);
+    if (leaving == patientPage && state.pageLocked) {
+        ShowInformation(QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
+                        QStringLiteral("Pacienti"));
+        return false;
+    }
+    if (leaving == measurementPage && state.pageLocked) {
+        Messages().Beep();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::PageControl1Change() {
+    if (pageControl1->currentWidget() != measurementPage) {
+        return;
+    }
+    if (!std::filesystem::exists(PortSetting::file)) {
+        ShowInformation(QStringLiteral("První spuštění programu, proveďte prosím nastavení sondy."),
+                        QStringLiteral("Poprvé"));
+        measurementPage->findChild<QWidget*>(QStringLiteral("Button6"))->setFocus();
+    }
+}
+
+void TForm1::FocusChanged(QWidget* now) {
+    if (!focusEntered && now != nullptr && pageControl1->isAncestorOf(now)) {
+        focusEntered = true;
+        RunGuarded(pageControl1, [this] { PageControl1Enter(); });
+    }
+}
+
+void TForm1::PageControl1Enter() {
+    if (state.loggedIn) {
+        return;
+    }
+    if (!EnsureDirectory(DataPaths::dataDirectory)) {
+        ShowInformation(
+            QStringLiteral("První spuštění programu, zaregistrujte prosím nového uživatele."),
+            QStringLiteral("Poprvé"));
+        loginPage->findChild<QWidget*>(QStringLiteral("Button9"))->setFocus();
+    }
+    ReadLastLogin(state.currentUser.login);
+    PortSetting::ReadPortSetting(state);
+    loginPage->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+        ->setText(state.currentUser.login.Text());
 }
 
 void TForm1::Button1Click() {

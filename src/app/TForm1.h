@@ -34,6 +34,19 @@ public:
     // of the program that was started.
     void RestoreAndRaise();
 
+    // May the active page be left? Refuses while the patients page has
+    // pending edits (with a message) or a run is in progress (with a beep).
+    bool PageControl1Changing();
+    // After the user changed the page: the first-start hint of the probe
+    // settings on the measurement page.
+    void PageControl1Change();
+    // When the focus first enters the pages: the data directory, the last
+    // login and the probe's port.
+    void PageControl1Enter();
+
+    // Makes a page active by program, which asks no page's leave.
+    void ShowPage(QWidget* page);
+
     QTabWidget& PageControl() { return *pageControl1; }
     MeasurementPage& Measurement() { return *measurementPage; }
 
@@ -47,6 +60,8 @@ protected:
 
 private:
     void Button1Click();
+    void CurrentPageChanged(int index);
+    void FocusChanged(QWidget* now);
 
     AppState& state;
     QImage liveBitmap;
@@ -59,4 +74,8 @@ private:
     QWidget* infoPage;
     TForm2* form2 = nullptr;
     bool centred = false;
+    int activePageIndex = 0;
+    bool changingByProgram = false;
+    bool focusEntered = false;
+    QMetaObject::Connection focusTracking;
 };

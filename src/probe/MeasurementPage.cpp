@@ -6,6 +6,7 @@
 #include "TForm5.h"
 #include "TPort.h"
 #include "core/AppState.h"
+#include "core/Guarded.h"
 #include "core/MessageService.h"
 #include "core/PaintBox.h"
 #include "core/ReportError.h"
@@ -33,18 +34,24 @@ MeasurementPage::MeasurementPage(AppState& appState, QImage& liveBitmap, QWidget
     paintBox1->move(20, 2);
     paintBox1->lower();
 
-    connect(ui->Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
-    connect(ui->Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
+    ConnectGuarded(ui->Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
+    ConnectGuarded(ui->Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
     for (QRadioButton* button : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6}) {
-        connect(button, &QRadioButton::clicked, this, [this, button] { RadioButtonClick(button); });
+        ConnectGuarded(button, &QRadioButton::clicked, this,
+                       [this, button] { RadioButtonClick(button); });
     }
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        connect(application, &QApplication::focusChanged, this, &MeasurementPage::FocusChanged);
+        focusTracking = ConnectGuarded(application, &QApplication::focusChanged, this,
+                                       &MeasurementPage::FocusChanged);
     }
 }
 
-MeasurementPage::~MeasurementPage() = default;
+// Focus moves while the page's own widgets are destroyed; by then this is no
+// longer a measurement page.
+MeasurementPage::~MeasurementPage() {
+    QObject::disconnect(focusTracking);
+}
 
 void MeasurementPage::AttachProbe(TPort& probePort, bool simulated) {
     port = &probePort;

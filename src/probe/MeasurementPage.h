@@ -72,4 +72,5 @@ private:
     TForm5* settingsDialog = nullptr;
     LiveTrace liveTrace;
     TickThread sampleTicks;
+    QMetaObject::Connection focusTracking;
 };

@@ -4,6 +4,7 @@
 #include "ReadProbe.h"
 #include "TPort.h"
 #include "core/AppState.h"
+#include "core/Guarded.h"
 #include "core/MessageService.h"
 #include "core/ReportError.h"
 #include "core/ToolWindow.h"
@@ -40,10 +41,10 @@ TForm5::TForm5(AppState& appState, TPort& probePort, QWidget* parent)
     : QDialog(parent), state(appState), port(probePort), ui(std::make_unique<Ui::TForm5>()) {
     ui->setupUi(this);
     MakeToolWindow(*this, QStringLiteral("Nastavení sondy"), QSize(353, 192));
-    connect(ui->ComboBox1, &QComboBox::activated, this, &TForm5::ComboBox1Click);
-    connect(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
-    connect(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
-    connect(ui->Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
+    ConnectGuarded(ui->ComboBox1, &QComboBox::activated, this, &TForm5::ComboBox1Click);
+    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
+    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &TForm5::Button3Click);
     ui->Edit2->installEventFilter(this);
 }
 

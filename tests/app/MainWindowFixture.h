@@ -15,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 // The main window and its dialogs built as start-up builds them, in a
-// fresh working directory, with every message recorded.
+// fresh working directory that holds an empty data directory (not the very
+// first start), with every message recorded.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::filesystem::create_directory("data");
         form1 = std::make_unique<TForm1>(state);
         form2 = new TForm2(form1.get());
         form1->AttachDialogs(form2, new TForm3(form1.get()), new TForm4(form1.get()),

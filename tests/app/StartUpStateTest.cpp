@@ -3,7 +3,9 @@
 #include "core/PaintBox.h"
 
 #include <QLineEdit>
+
 #include <QTabWidget>
+#include <filesystem>
 
 namespace {
 
