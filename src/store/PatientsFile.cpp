@@ -1,7 +1,106 @@
 #include "PatientsFile.h"
 
 #include "DirectoryNumber.h"
+#include "FilePrimitives.h"
 #include "UsersFile.h"
+#include "core/AppState.h"
+#include "core/Cp1250.h"
+#include "core/Exceptions.h"
+#include "core/ReportError.h"
+#include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace {
+
+constexpr std::size_t recordSize = PatientRecord::size;
+
+// The two record files of one doctor.
+struct PatientsFiles {
+    explicit PatientsFiles(const std::string& userDirectory)
+        : directory(userDirectory), file(userDirectory + "/pac.per"),
+          twin(userDirectory + "/paczal.per") {}
+
+    std::string directory;
+    std::string file;
+    std::string twin;
+};
+
+FileHandle OpenPatientsFile(const std::string& path, FileHandle::Access access,
+                            FileHandle::Creation creation) {
+    return FileHandle::Open(path, access, creation, FileHandle::Sharing::Exclusive);
+}
+
+enum class ReadResult { Record, End, Short };
+
+// A record cut short can only be the damaged end of the file; its bytes are
+// left in the buffer.
+ReadResult ReadRecord(FileHandle& file, PatientRecord::Bytes& bytes, std::size_t& read) {
+    read = file.Read(bytes.data(), bytes.size());
+    if (read == 0) {
+        return ReadResult::End;
+    }
+    return read < bytes.size() ? ReadResult::Short : ReadResult::Record;
+}
+
+// Everything a save needs to know of the file, read in one pass.
+struct StoredPatients {
+    std::string bytes;                  // the whole file as it was read
+    std::optional<std::size_t> matchAt; // the first record with the birth number
+    std::set<std::uint32_t> numbers;    // the numbers that records hold
+    bool damagedEnd = false;
+};
+
+StoredPatients ReadStoredPatients(FileHandle& file, std::string_view birthNumber) {
+    StoredPatients stored;
+    PatientRecord::Bytes bytes{};
+    std::size_t read = 0;
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes, read);
+        stored.bytes.append(reinterpret_cast<const char*>(bytes.data()), read);
+        if (result != ReadResult::Record) {
+            stored.damagedEnd = result == ReadResult::Short;
+            return stored;
+        }
+        const PatientRecord record = PatientRecord::FromBytes(bytes);
+        if (!stored.matchAt && record.birthNumber == birthNumber) {
+            stored.matchAt = stored.bytes.size() - recordSize;
+        }
+        if (IsDirectoryNumber(record.dirNumber.View())) {
+            stored.numbers.insert(std::uint32_t(std::stoul(std::string(record.dirNumber.View()))));
+        }
+    }
+}
+
+// Replaces a file whole; a crash leaves the old content or the new one.
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    ReplacementFile file(path);
+    return file.IsOpen() && file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Commit();
+}
+
+// Puts pac.per back as it was before a save that could not be written.
+void RestorePatientsFile(const PatientsFiles& files, bool backedUp, const std::string& original) {
+    const bool restored =
+        backedUp ? CopyStoreFile(files.file, files.twin) : WriteWholeFile(files.file, original);
+    if (!restored) {
+        ReportError(2);
+    }
+}
+
+void WritePatientNotes(const std::string& path, const QString& notes) {
+    QString text = notes;
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const auto bytes = Cp1250::Encode(text);
+    if (!bytes || !WriteWholeFile(path, *bytes)) {
+        throw EFCreateError();
+    }
+}
+
+} // namespace
 
 std::optional<std::string> PatientDirectoryPath(const UserRecord& user,
                                                 const PatientRecord& patient) {
@@ -10,4 +109,219 @@ std::optional<std::string> PatientDirectoryPath(const UserRecord& user,
         return std::nullopt;
     }
     return *userDirectory + "/" + std::string(patient.dirNumber.View());
+}
+
+std::optional<std::string> PatientNotesPath(const UserRecord& user, const PatientRecord& patient) {
+    const auto directory = PatientDirectoryPath(user, patient);
+    if (!directory) {
+        return std::nullopt;
+    }
+    return *directory + ".mem";
+}
+
+bool FindPatient(AppState& state, std::string_view birthNumber) {
+    const auto userDirectory = UserDirectoryPath(state.currentUser);
+    if (!userDirectory || !EnsureDirectory(*userDirectory)) {
+        ReportError(4);
+        return false;
+    }
+    const PatientsFiles files(*userDirectory);
+    FileHandle file =
+        OpenPatientsFile(files.file, FileHandle::Access::Read, FileHandle::Creation::MustExist);
+    if (!file.IsOpen()) {
+        // Without a file no patient has been stored yet; a file that is
+        // there but cannot be opened must not pass for an unknown patient.
+        if (FileSystem::Exists(files.file)) {
+            ReportError(2);
+        }
+        return false;
+    }
+    PatientRecord::Bytes bytes{};
+    std::size_t read = 0;
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes, read);
+        if (result == ReadResult::Short) {
+            ReportError(4);
+        }
+        if (result != ReadResult::Record) {
+            return false;
+        }
+        const PatientRecord stored = PatientRecord::FromBytes(bytes);
+        if (!(stored.birthNumber == birthNumber)) {
+            continue;
+        }
+        if (!IsDirectoryNumber(stored.dirNumber.View())) {
+            ReportError(4);
+            return false;
+        }
+        state.currentPatient = stored;
+        state.currentPatient.birthNumber.Set(birthNumber);
+        state.patientLoaded = true;
+        return true;
+    }
+}
+
+bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
+    const auto userDirectory = UserDirectoryPath(state.currentUser);
+    if (!userDirectory) {
+        ReportError(4);
+        return false;
+    }
+    const PatientsFiles files(*userDirectory);
+    const bool backedUp = CopyStoreFile(files.twin, files.file);
+    if (!backedUp) {
+        ReportError(2);
+    }
+
+    StoredPatients stored;
+    {
+        FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
+                                           FileHandle::Creation::CreateIfMissing);
+        if (!file.IsOpen()) {
+            ReportError(2);
+            return false;
+        }
+        stored = ReadStoredPatients(file, record.birthNumber.View());
+    }
+
+    std::string updated = stored.bytes;
+    std::optional<std::string> createdDirectory;
+    if (stored.matchAt) {
+        PatientRecord::Bytes bytes{};
+        std::copy_n(stored.bytes.begin() + std::ptrdiff_t(*stored.matchAt), recordSize,
+                    bytes.begin());
+        const PatientRecord previous = PatientRecord::FromBytes(bytes);
+        if (!IsDirectoryNumber(previous.dirNumber.View())) {
+            ReportError(4);
+            return false;
+        }
+        record.dirNumber = previous.dirNumber;
+        const PatientRecord::Bytes out = record.ToBytes();
+        std::copy(out.begin(), out.end(), updated.begin() + std::ptrdiff_t(*stored.matchAt));
+    } else {
+        if (stored.damagedEnd) {
+            // Appending after a damaged end would misalign every new record.
+            ReportError(4);
+            return false;
+        }
+        // A number that a record holds stays his even when his directory
+        // is gone, so no two patients ever share one.
+        const auto number = LowestFreeNumber([&](std::uint32_t n) {
+            return stored.numbers.count(n) > 0 ||
+                   FileSystem::Exists(files.directory + "/" + std::to_string(n));
+        });
+        if (!number) {
+            ReportError(3);
+            return false;
+        }
+        createdDirectory = files.directory + "/" + std::to_string(*number);
+        if (!FileSystem::MakeDirectory(*createdDirectory)) {
+            ReportError(1);
+            return false;
+        }
+        record.dirNumber.Set(std::to_string(*number));
+        const PatientRecord::Bytes out = record.ToBytes();
+        updated.append(out.begin(), out.end());
+    }
+
+    if (!WriteWholeFile(files.file, updated)) {
+        RestorePatientsFile(files, backedUp, stored.bytes);
+        if (createdDirectory) {
+            FileSystem::RemoveDirectory(*createdDirectory);
+        }
+        ReportError(1);
+        return false;
+    }
+    state.currentPatient.dirNumber = record.dirNumber;
+    WritePatientNotes(*PatientNotesPath(state.currentUser, record), notes);
+    return true;
+}
+
+void DeletePatient(AppState& state, std::string_view birthNumber) {
+    const auto userDirectory = UserDirectoryPath(state.currentUser);
+    const auto patientDirectory = PatientDirectoryPath(state.currentUser, state.currentPatient);
+    if (!userDirectory || !patientDirectory) {
+        ReportError(4);
+        return;
+    }
+    const PatientsFiles files(*userDirectory);
+
+    const auto remembered = FileSystem::CurrentDirectory();
+    if (remembered && FileSystem::ChangeDirectory(*patientDirectory)) {
+        DeleteDirectoryContents();
+        if (FileSystem::ChangeDirectory(*remembered) &&
+            FileSystem::ChangeDirectory(*userDirectory)) {
+            if (!FileSystem::RemoveDirectory(std::string(state.currentPatient.dirNumber.View()))) {
+                ReportError(2);
+            }
+        } else {
+            ReportError(4);
+        }
+        if (!FileSystem::ChangeDirectory(*remembered)) {
+            ReportError(2);
+        }
+    } else {
+        ReportError(4);
+    }
+
+    const std::string notes = *PatientNotesPath(state.currentUser, state.currentPatient);
+    if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {
+        ReportError(2);
+    }
+
+    // The record is removed by rebuilding the file from its twin, which
+    // must therefore hold the file as it is now.
+    if (!CopyStoreFile(files.twin, files.file)) {
+        ReportError(2);
+        return;
+    }
+    FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
+                                       FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportError(2);
+        return;
+    }
+    PatientRecord::Bytes bytes{};
+    std::size_t read = 0;
+    for (;;) {
+        const ReadResult result = ReadRecord(file, bytes, read);
+        if (result == ReadResult::Short) {
+            ReportError(4);
+        }
+        if (result != ReadResult::Record) {
+            break;
+        }
+        if (PatientRecord::FromBytes(bytes).birthNumber == birthNumber) {
+            const std::uint64_t recordStart = file.Position() - recordSize;
+            file.Close();
+            if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(recordStart), recordSize)) {
+                ReportError(2);
+                return;
+            }
+            break;
+        }
+    }
+    state.patientLoaded = false;
+}
+
+std::optional<QString> ReadPatientNotes(const AppState& state) {
+    const auto path = PatientNotesPath(state.currentUser, state.currentPatient);
+    if (!path || !FileSystem::Exists(*path)) {
+        return std::nullopt;
+    }
+    FileHandle file =
+        FileHandle::Open(*path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                         FileHandle::Sharing::SharedRead);
+    if (!file.IsOpen()) {
+        throw EReadError();
+    }
+    std::string bytes;
+    std::array<char, 4096> chunk{};
+    while (const std::size_t read = file.Read(chunk.data(), chunk.size())) {
+        bytes.append(chunk.data(), read);
+    }
+    QString text = Cp1250::Decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }

@@ -3,11 +3,48 @@
 #include "core/PatientRecord.h"
 #include "core/UserRecord.h"
 
+#include <QString>
+
 #include <optional>
 #include <string>
+#include <string_view>
+
+struct AppState;
+
+// Each doctor's patients: the records of pac.per in the doctor's directory
+// with the backup twin paczal.per, one directory per patient for his
+// measurements and one notes file beside it, both named by the patient's
+// number. Failures are reported with their numbered messages. A patient's
+// number becomes a path only when it is 1 to 8 decimal digits; a record
+// with any other number is damaged and never used.
 
 // The patient's own directory inside the doctor's directory, where his
 // measurements are kept; nothing when the doctor's directory field or the
 // patient's number is damaged, so that such a patient never names a path.
 std::optional<std::string> PatientDirectoryPath(const UserRecord& user,
                                                 const PatientRecord& patient);
+
+// The patient's notes file, "<number>.mem" beside his directory; nothing
+// when either number is damaged.
+std::optional<std::string> PatientNotesPath(const UserRecord& user, const PatientRecord& patient);
+
+// Makes the stored patient with this birth number the current patient. The
+// doctor's measurement lists are the caller's to fill afterwards.
+bool FindPatient(AppState& state, std::string_view birthNumber);
+
+// Stores the record over the one with the same birth number, keeping its
+// number, or appends it as a new patient with a directory of the lowest
+// free number; the number is also written into the current patient. Then
+// replaces the patient's notes file with the notes (lines end in CR LF).
+// False, with nothing written, when the record could not be stored; throws
+// EFCreateError when the record is stored but the notes cannot be written.
+bool SavePatient(AppState& state, PatientRecord record, const QString& notes);
+
+// Deletes the current patient's directory with his measurements, his notes
+// file and the record with this birth number, then clears patientLoaded.
+// A current patient whose number is damaged deletes nothing.
+void DeletePatient(AppState& state, std::string_view birthNumber);
+
+// The current patient's notes, lines separated by "\n"; nothing when he has
+// no notes file. Throws EReadError when the file is there but cannot be read.
+std::optional<QString> ReadPatientNotes(const AppState& state);

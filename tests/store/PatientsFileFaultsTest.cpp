@@ -1,0 +1,261 @@
+#include "FileSizeLimit.h"
+#include "PermissionChecks.h"
+#include "RecordingMessageService.h"
+#include "StoredPatients.h"
+#include "TempWorkDir.h"
+#include "core/AppState.h"
+#include "core/Exceptions.h"
+#include "platform/FileHandle.h"
+#include "store/PatientsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
+const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
+const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+
+// Two stored patients, numbers 0 and 1, each with notes and a measurement.
+class PatientsFileFaultsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LogInDoctorZero(state);
+        for (const char* number : {"111111-1111", "222222-2222"}) {
+            state.currentPatient = MakePatient(number);
+            state.patientLoaded = true;
+            ASSERT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("pozn")));
+        }
+        WriteWholeFile("data/0/0/mer.per", "measurement of 0");
+        WriteWholeFile("data/0/1/mer.per", "measurement of 1");
+        original = ReadWholeFile(patientsFile);
+        ASSERT_EQ(original.size(), 300u);
+        // The twin as the next save will make it, so that a save refused
+        // after its backup step shows as no change at all.
+        WriteWholeFile(patientsTwin, original);
+        state.patientLoaded = false;
+    }
+
+    // Every file under the doctor's directory with its content.
+    std::map<std::string, std::string> Snapshot() {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator("data/0")) {
+            files[entry.path().string()] =
+                entry.is_directory() ? std::string("<dir>") : ReadWholeFile(entry.path());
+        }
+        return files;
+    }
+
+    // A new patient as the page registers him.
+    bool RegisterNew(const char* birthNumber) {
+        state.currentPatient = MakePatient(birthNumber);
+        state.patientLoaded = true;
+        return SavePatient(state, state.currentPatient, QStringLiteral("nové"));
+    }
+
+    TempWorkDir dir;
+    MessageRecorder rec;
+    AppState state;
+    std::string original;
+};
+
+TEST_F(PatientsFileFaultsTest, MissingDoctorDirectoryIsMadeAndTheLookupFails) {
+    fs::remove_all("data/0");
+    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_TRUE(fs::is_directory("data/0"));
+
+    // Where it cannot even be made, that is said first.
+    rec.service.shown.clear();
+    fs::remove_all("data/0");
+    PermissionChecks checks;
+    fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{cannotWrite, databaseAccessError}));
+    EXPECT_FALSE(state.patientLoaded);
+}
+
+TEST_F(PatientsFileFaultsTest, MissingOrEmptyFileKnowsNobodyAndTakesTheFirstPatient) {
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "empty");
+        fs::remove(patientsFile);
+        if (!missing) {
+            WriteWholeFile(patientsFile, "");
+        }
+        EXPECT_FALSE(FindPatient(state, "111111-1111"));
+        EXPECT_TRUE(rec.service.shown.empty());
+        ASSERT_TRUE(RegisterNew("333333-3333"));
+        // The directories 0 and 1 are still there and keep their numbers.
+        EXPECT_EQ(DirNumbers(ReadPatients()), std::vector<std::string>{missing ? "2" : "3"});
+        EXPECT_TRUE(rec.service.shown.empty());
+    }
+}
+
+TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
+    const std::string damaged = original + std::string(40, 'x');
+    WriteWholeFile(patientsFile, damaged);
+
+    EXPECT_TRUE(FindPatient(state, "222222-2222"));
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    state.patientLoaded = false;
+    EXPECT_FALSE(FindPatient(state, "333333-3333"));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_FALSE(state.patientLoaded);
+
+    rec.service.shown.clear();
+    EXPECT_FALSE(RegisterNew("333333-3333"));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(ReadWholeFile(patientsFile), damaged);
+    EXPECT_FALSE(fs::exists("data/0/2"));
+    EXPECT_FALSE(fs::exists("data/0/2.mem"));
+
+    // A known patient is still updated in place, the damaged end untouched.
+    rec.service.shown.clear();
+    ASSERT_TRUE(FindPatient(state, "111111-1111"));
+    state.currentPatient.city.Set("Praha");
+    EXPECT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("pozn")));
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(ReadPatients()[0].city, "Praha");
+    EXPECT_EQ(ReadWholeFile(patientsFile).substr(150), damaged.substr(150));
+}
+
+TEST_F(PatientsFileFaultsTest, FileHeldElsewhereChangesNothing) {
+    FileHandle holder =
+        FileHandle::Open(patientsFile, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                         FileHandle::Sharing::Exclusive);
+    ASSERT_TRUE(holder.IsOpen());
+    const auto before = Snapshot();
+
+    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+
+    rec.service.shown.clear();
+    EXPECT_FALSE(RegisterNew("333333-3333"));
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+    EXPECT_EQ(Snapshot(), before);
+
+    // Deleting empties the patient's directory and notes first; the record
+    // cannot go, so he stays loaded.
+    rec.service.shown.clear();
+    state.currentPatient = ReadPatients()[1];
+    state.patientLoaded = true;
+    DeletePatient(state, "222222-2222");
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    EXPECT_TRUE(state.patientLoaded);
+    holder.Close();
+    EXPECT_EQ(ReadWholeFile(patientsFile), original);
+    EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");
+    EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn");
+}
+
+TEST_F(PatientsFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsItIs) {
+    const std::string noNuls(150, '7');
+    WriteWholeFile(patientsFile, original.substr(0, 150) + noNuls + original.substr(150));
+    for (const char* sought : {"77777777777", "222222-2222"}) {
+        SCOPED_TRACE(sought);
+        state.patientLoaded = false;
+        EXPECT_EQ(FindPatient(state, sought), sought == std::string("222222-2222"));
+    }
+    ASSERT_TRUE(RegisterNew("333333-3333"));
+    EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, 450),
+              original.substr(0, 150) + noNuls + original.substr(150));
+    EXPECT_EQ(ReadPatients()[3].dirNumber, "2");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(PatientsFileFaultsTest, NumberThatIsNotANumberIsNeverAPath) {
+    // "777777777" fills the field without a NUL: nine digits, one too many.
+    for (const char* badNumber : {"", "abc", "..", "../1", "-1", " 1", "777777777"}) {
+        SCOPED_TRACE(badNumber);
+        PatientRecord damagedPatient = MakePatient("333333-3333");
+        damagedPatient.dirNumber.Set(badNumber);
+        PatientRecord::Bytes bytes = damagedPatient.ToBytes();
+        std::copy_n(badNumber, std::strlen(badNumber), bytes.begin() + 141);
+        const std::string damaged = original + std::string(bytes.begin(), bytes.end());
+        WriteWholeFile(patientsFile, damaged);
+        WriteWholeFile(patientsTwin, damaged);
+        const auto before = Snapshot();
+        rec.service.shown.clear();
+        state.patientLoaded = false;
+
+        EXPECT_FALSE(FindPatient(state, "333333-3333"));
+        EXPECT_FALSE(state.patientLoaded);
+        EXPECT_FALSE(RegisterNew("333333-3333"));
+        state.currentPatient = PatientRecord::FromBytes(bytes);
+        state.patientLoaded = true;
+        DeletePatient(state, "333333-3333");
+
+        EXPECT_EQ(rec.service.Texts(), std::vector<QString>(3, databaseAccessError));
+        EXPECT_TRUE(state.patientLoaded);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(PatientsFileFaultsTest, NewPatientWhoseDirectoryCannotBeMadeIsNotStored) {
+    PermissionChecks checks;
+    fs::permissions("data/0", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = Snapshot();
+
+    EXPECT_FALSE(RegisterNew("333333-3333"));
+
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(ReadWholeFile(patientsFile), original);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
+    const auto before = Snapshot();
+    {
+        FileSizeLimit limit(original.size() + 100);
+        EXPECT_FALSE(RegisterNew("333333-3333"));
+    }
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(ReadWholeFile(patientsFile), original);
+    EXPECT_EQ(ReadWholeFile(patientsTwin), original);
+    // His number was not given: no directory, no notes, free for the next.
+    EXPECT_EQ(Snapshot().size(), before.size());
+    EXPECT_FALSE(fs::exists("data/0/2"));
+    EXPECT_NE(state.currentPatient.dirNumber, "2");
+
+    rec.service.shown.clear();
+    ASSERT_TRUE(RegisterNew("333333-3333"));
+    EXPECT_EQ(DirNumbers(ReadPatients()), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadThrowAndLoseNothingElse) {
+    fs::remove("data/0/1.mem");
+    fs::create_directory("data/0/1.mem");
+    ASSERT_TRUE(FindPatient(state, "222222-2222"));
+    state.currentPatient.city.Set("Praha");
+    EXPECT_THROW(SavePatient(state, state.currentPatient, QStringLiteral("x")), EFCreateError);
+    EXPECT_EQ(ReadPatients()[1].city, "Praha");
+    EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn");
+    EXPECT_EQ(ReadWholeFile("data/0/1/mer.per"), "measurement of 1");
+    EXPECT_THROW(ReadPatientNotes(state), EReadError);
+
+    PermissionChecks checks;
+    ASSERT_TRUE(FindPatient(state, "111111-1111"));
+    fs::permissions("data/0/0.mem", fs::perms::none);
+    EXPECT_THROW(ReadPatientNotes(state), EReadError);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNotesAndRecord) {
+    fs::remove_all("data/0/1");
+    ASSERT_TRUE(FindPatient(state, "222222-2222"));
+    DeletePatient(state, "222222-2222");
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(fs::exists("data/0/1.mem"));
+    EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
+    EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");
+}
+
+} // namespace

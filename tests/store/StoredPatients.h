@@ -1,0 +1,63 @@
+#pragma once
+
+#include "TempWorkDir.h"
+#include "core/AppState.h"
+#include "core/PatientRecord.h"
+#include "store/FilePrimitives.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A doctor with directory data/0, logged in, and ways to read back what
+// the patients file holds.
+inline void LogInDoctorZero(AppState& state) {
+    EnsureDirectory("data");
+    EnsureDirectory("data/0");
+    state.currentUser.login.Set("anna");
+    state.currentUser.directory.Set("0");
+    state.loggedIn = true;
+}
+
+inline const std::string patientsFile = "data/0/pac.per";
+inline const std::string patientsTwin = "data/0/paczal.per";
+
+inline PatientRecord MakePatient(std::string_view birthNumber, std::string_view surname = "Dvořák",
+                                 std::string_view firstName = "Petr") {
+    PatientRecord patient;
+    patient.birthNumber.Set(birthNumber);
+    patient.insurer.Set("111");
+    patient.firstName.SetText(QString::fromUtf8(firstName.data(), qsizetype(firstName.size())));
+    patient.surname.SetText(QString::fromUtf8(surname.data(), qsizetype(surname.size())));
+    patient.street.Set("Dlouha");
+    patient.houseNumber.Set("12");
+    patient.city.Set("Brno");
+    patient.postcode.Set("60200");
+    return patient;
+}
+
+inline std::string PatientBytes(const PatientRecord& patient) {
+    const PatientRecord::Bytes bytes = patient.ToBytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::vector<PatientRecord> ReadPatients(const std::string& path = patientsFile) {
+    const std::string bytes = ReadWholeFile(path);
+    std::vector<PatientRecord> patients;
+    for (std::size_t at = 0; at + PatientRecord::size <= bytes.size(); at += PatientRecord::size) {
+        PatientRecord::Bytes record{};
+        std::memcpy(record.data(), bytes.data() + at, record.size());
+        patients.push_back(PatientRecord::FromBytes(record));
+    }
+    return patients;
+}
+
+inline std::vector<std::string> DirNumbers(const std::vector<PatientRecord>& patients) {
+    std::vector<std::string> numbers;
+    for (const PatientRecord& patient : patients) {
+        numbers.emplace_back(patient.dirNumber.View());
+    }
+    return numbers;
+}
