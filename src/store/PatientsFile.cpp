@@ -2,17 +2,15 @@
 
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
+#include "NotesFile.h"
 #include "UsersFile.h"
 #include "core/AppState.h"
-#include "core/Cp1250.h"
-#include "core/Exceptions.h"
 #include "core/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 
 namespace {
@@ -88,15 +86,6 @@ void RestorePatientsFile(const PatientsFiles& files, bool backedUp, const std::s
         backedUp ? CopyStoreFile(files.file, files.twin) : WriteWholeFile(files.file, original);
     if (!restored) {
         ReportError(2);
-    }
-}
-
-void WritePatientNotes(const std::string& path, const QString& notes) {
-    QString text = notes;
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const auto bytes = Cp1250::Encode(text);
-    if (!bytes || !WriteWholeFile(path, *bytes)) {
-        throw EFCreateError();
     }
 }
 
@@ -233,7 +222,7 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
         return false;
     }
     state.currentPatient.dirNumber = record.dirNumber;
-    WritePatientNotes(*PatientNotesPath(state.currentUser, record), notes);
+    WriteNotesFile(*PatientNotesPath(state.currentUser, record), notes);
     return true;
 }
 
@@ -306,22 +295,8 @@ void DeletePatient(AppState& state, std::string_view birthNumber) {
 
 std::optional<QString> ReadPatientNotes(const AppState& state) {
     const auto path = PatientNotesPath(state.currentUser, state.currentPatient);
-    if (!path || !FileSystem::Exists(*path)) {
+    if (!path) {
         return std::nullopt;
     }
-    FileHandle file =
-        FileHandle::Open(*path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-                         FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
-        throw EReadError();
-    }
-    std::string bytes;
-    std::array<char, 4096> chunk{};
-    while (const std::size_t read = file.Read(chunk.data(), chunk.size())) {
-        bytes.append(chunk.data(), read);
-    }
-    QString text = Cp1250::Decode(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return ReadNotesFile(*path);
 }
