@@ -1,0 +1,295 @@
+#include "MeasurementStore.h"
+
+#include "RecordingTime.h"
+#include "SampleFile.h"
+#include "core/AppState.h"
+#include "core/ReportError.h"
+#include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
+#include "store/DirectoryNumber.h"
+#include "store/FilePrimitives.h"
+#include "store/NotesFile.h"
+#include "store/PatientsFile.h"
+
+#include <array>
+#include <set>
+
+namespace {
+
+constexpr std::size_t recordSize = MeasurementRecord::size;
+
+struct IndexFiles {
+    explicit IndexFiles(const std::string& directory)
+        : file(directory + "/mer.per"), twin(directory + "/merzal.per") {}
+    std::string file;
+    std::string twin;
+};
+
+std::string ReadAll(FileHandle& file) {
+    std::string bytes;
+    std::array<char, 4096> chunk{};
+    while (const std::size_t read = file.Read(chunk.data(), chunk.size())) {
+        bytes.append(chunk.data(), read);
+    }
+    return bytes;
+}
+
+MeasurementRecord RecordAt(std::string_view index, std::size_t position) {
+    MeasurementRecord::Bytes bytes{};
+    std::copy_n(index.begin() + std::ptrdiff_t(position * recordSize), recordSize, bytes.begin());
+    return MeasurementRecord::FromBytes(bytes);
+}
+
+// Every file number that a record of the index names.
+std::set<std::uint32_t> NumbersInIndex(std::string_view index) {
+    std::set<std::uint32_t> numbers;
+    for (std::size_t position = 0; position < index.size() / recordSize; ++position) {
+        const MeasurementRecord record = RecordAt(index, position);
+        if (IsDirectoryNumber(record.fileNumber.View())) {
+            numbers.insert(std::uint32_t(std::stoul(std::string(record.fileNumber.View()))));
+        }
+    }
+    return numbers;
+}
+
+void RemoveIfThere(const std::string& path) {
+    if (FileSystem::Exists(path)) {
+        FileSystem::RemoveFile(path);
+    }
+}
+
+void RemoveMeasurementFiles(const std::string& stem) {
+    RemoveIfThere(stem + ".mer");
+    RemoveIfThere(stem + ".mem");
+}
+
+// Puts the index back as it was before a record was appended short.
+void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std::uint64_t length) {
+    bool restored = false;
+    if (backedUp) {
+        file.Close();
+        restored = CopyStoreFile(index.file, index.twin);
+        if (!restored) {
+            file =
+                FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
+                                 FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+        }
+    }
+    // A disk too full for a copy can still drop the torn record.
+    if (!restored && file.IsOpen()) {
+        restored = file.Truncate(length) && file.Flush();
+    }
+    if (!restored) {
+        ReportError(2);
+    }
+}
+
+} // namespace
+
+MeasurementStore::MeasurementStore(AppState& appState) : state(appState) {}
+
+std::optional<std::string> MeasurementStore::PatientDirectory() const {
+    return PatientDirectoryPath(state.currentUser, state.currentPatient);
+}
+
+std::optional<QStringList> MeasurementStore::ListEntries() const {
+    if (!state.patientLoaded) {
+        return std::nullopt;
+    }
+    const auto directory = PatientDirectory();
+    if (!directory) {
+        return std::nullopt;
+    }
+    FileHandle file =
+        FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::ReadWrite,
+                         FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    const std::string index = ReadAll(file);
+    if (index.size() % recordSize != 0) {
+        return std::nullopt;
+    }
+    QStringList entries;
+    for (std::size_t count = index.size() / recordSize; count > 0; --count) {
+        entries.append(RecordAt(index, count - 1).EntryText());
+    }
+    return entries;
+}
+
+std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) const {
+    const auto directory = PatientDirectory();
+    if (position < 0 || !directory) {
+        return std::nullopt;
+    }
+    FileHandle file =
+        FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::Read,
+                         FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
+    if (!file.IsOpen() || !file.Seek(std::uint64_t(position) * recordSize)) {
+        return std::nullopt;
+    }
+    MeasurementRecord::Bytes bytes{};
+    const std::size_t read = file.Read(bytes.data(), bytes.size());
+    if (read == 0) {
+        return std::nullopt;
+    }
+    if (read < bytes.size()) {
+        ReportError(4);
+        return std::nullopt;
+    }
+    return MeasurementRecord::FromBytes(bytes);
+}
+
+std::optional<std::string> MeasurementStore::FileStem(const MeasurementRecord& record) const {
+    const auto directory = PatientDirectory();
+    if (!directory || !IsDirectoryNumber(record.fileNumber.View())) {
+        ReportError(4);
+        return std::nullopt;
+    }
+    return *directory + "/" + std::string(record.fileNumber.View());
+}
+
+bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QString& notes) {
+    if (!state.currentGraf) {
+        return false;
+    }
+    const std::string samples = SampleFile::Bytes(*state.currentGraf);
+    const std::string samplePath = stem + ".mer";
+    {
+        FileHandle file =
+            FileHandle::Open(samplePath, FileHandle::Access::ReadWrite,
+                             FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
+        if (!file.IsOpen()) {
+            ReportError(2);
+            return false;
+        }
+        if (!file.Truncate(0) || file.Write(samples.data(), samples.size()) != samples.size() ||
+            !file.Flush()) {
+            file.Close();
+            FileSystem::RemoveFile(samplePath);
+            return false;
+        }
+    }
+    try {
+        WriteNotesFile(stem + ".mem", notes);
+    } catch (...) {
+        FileSystem::RemoveFile(samplePath);
+        throw;
+    }
+    return true;
+}
+
+bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
+    const auto directory = PatientDirectory();
+    if (!directory) {
+        ReportError(4);
+        return false;
+    }
+    const IndexFiles index(*directory);
+    const bool backedUp = CopyStoreFile(index.twin, index.file);
+    if (!backedUp) {
+        ReportError(2);
+    }
+    FileHandle file =
+        FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
+                         FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
+    if (!file.IsOpen()) {
+        ReportError(2);
+        return false;
+    }
+    const std::string records = ReadAll(file);
+    if (records.size() % recordSize != 0) {
+        // A record appended after a damaged end would never be listed.
+        ReportError(4);
+        return false;
+    }
+
+    // A number that a record still names stays taken even when its sample
+    // file is gone, so that two records never share their files.
+    const std::set<std::uint32_t> named = NumbersInIndex(records);
+    const auto number = LowestFreeNumber([&](std::uint32_t n) {
+        return named.count(n) > 0 ||
+               FileSystem::Exists(*directory + "/" + std::to_string(n) + ".mer");
+    });
+    if (!number) {
+        ReportError(3);
+        return false;
+    }
+    const std::string stem = *directory + "/" + std::to_string(*number);
+    if (!WriteMeasurementFiles(stem, notes)) {
+        ReportError(1);
+        return false;
+    }
+    // The new files' names must be on the disk before the record that
+    // names them.
+    if (!FileSystem::SyncDirectory(*directory)) {
+        RemoveMeasurementFiles(stem);
+        ReportError(1);
+        return false;
+    }
+
+    const RecordingTime recorded = RecordingTime::Of(state.currentGraf->recorded);
+    MeasurementRecord record;
+    record.dateText.SetText(recorded.StoredDate());
+    record.timeText.SetText(recorded.StoredTime());
+    record.fileNumber.Set(std::to_string(*number));
+    const MeasurementRecord::Bytes bytes = record.ToBytes();
+    const bool appended = file.Seek(records.size()) &&
+                          file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
+    if (!appended) {
+        RestoreIndex(file, index, backedUp, records.size());
+        ReportError(1);
+        RemoveMeasurementFiles(stem);
+        return false;
+    }
+    state.currentMeasurementNumber = record.fileNumber;
+    state.measurementSaved = true;
+    return true;
+}
+
+bool MeasurementStore::LoadMeasurement(TGraf& graf, int position) {
+    const auto record = ReadRecord(position);
+    if (!record) {
+        return false;
+    }
+    const auto stem = FileStem(*record);
+    if (!stem) {
+        return false;
+    }
+    state.selectedMeasurementNumber = record->fileNumber;
+    FileHandle file =
+        FileHandle::Open(*stem + ".mer", FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                         FileHandle::Sharing::SharedRead);
+    if (!file.IsOpen()) {
+        return false;
+    }
+    if (!SampleFile::AppendSamples(graf, ReadAll(file))) {
+        ReportError(4);
+        return false;
+    }
+    return true;
+}
+
+MeasurementStore::Deletion MeasurementStore::DeleteMeasurement(int position) {
+    const auto record = ReadRecord(position);
+    if (!record) {
+        return Deletion::NotDeleted;
+    }
+    const auto stem = FileStem(*record);
+    if (!stem) {
+        return Deletion::NotDeleted;
+    }
+    const IndexFiles index(*PatientDirectory());
+    if (!CopyStoreFile(index.twin, index.file) ||
+        !CopyFileSkipping(index.file, index.twin, std::uint32_t(position) * recordSize,
+                          recordSize)) {
+        ReportError(2);
+        return Deletion::NotDeleted;
+    }
+    RemoveMeasurementFiles(*stem);
+    if (state.measurementSaved && state.currentMeasurementNumber == record->fileNumber) {
+        state.measurementSaved = false;
+        return Deletion::DeletedCurrentRun;
+    }
+    return Deletion::Deleted;
+}

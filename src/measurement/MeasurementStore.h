@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MeasurementRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+class TGraf;
+struct AppState;
+
+// The current patient's stored measurements in his directory: the index
+// mer.per of 26-byte records, oldest first, with its backup twin
+// merzal.per, and for each measurement the sample file "<n>.mer" and the
+// notes file "<n>.mem" named by its file number. A file number becomes a
+// path only when it is 1 to 8 decimal digits; a record with any other is
+// damaged (error 4). Failures are reported with their numbered messages.
+class MeasurementStore {
+public:
+    explicit MeasurementStore(AppState& state);
+
+    // The current patient's directory; nothing when no patient number or
+    // doctor's directory can name one.
+    std::optional<std::string> PatientDirectory() const;
+
+    // The entries of the three lists of stored measurements, newest first
+    // ("05.03.2003 - 14:07"); nothing when the lists are to show no stored
+    // measurement: no patient, no readable index, or an index whose length
+    // is not a whole number of records.
+    std::optional<QStringList> ListEntries() const;
+
+    // The index record at this position, read with a shared open. Nothing
+    // when the index cannot be opened or has no such record; a record cut
+    // short shows error 4 first.
+    std::optional<MeasurementRecord> ReadRecord(int position) const;
+
+    // The patient directory and the record's file number, to which ".mer"
+    // names the sample file and ".mem" the notes file; nothing (and error 4
+    // shown) when the file number is damaged or there is no directory.
+    std::optional<std::string> FileStem(const MeasurementRecord& record) const;
+
+    // Writes the current measurement's sample file stem + ".mer" and its
+    // notes stem + ".mem", both flushed to the disk. False, after error 2
+    // (no file) or error 1 (written short), when there is no current
+    // measurement or the samples could not be stored whole. Throws
+    // EFCreateError when the notes cannot be written.
+    bool WriteMeasurementFiles(const std::string& stem, const QString& notes);
+
+    // Stores the current measurement with these notes under the lowest free
+    // file number and appends its index record. True only when the samples,
+    // the notes and the record are all on the disk; then measurementSaved
+    // is set and currentMeasurementNumber names the record. Otherwise what
+    // was written is removed again, mer.per is as before and the state is
+    // unchanged; the notes' EFCreateError is thrown on after that.
+    bool StoreCurrentMeasurement(const QString& notes);
+
+    // Appends the samples of the measurement at this index position to an
+    // empty curve and notes its file number in selectedMeasurementNumber.
+    // False when there is nothing to load; a damaged record or sample file
+    // shows error 4.
+    bool LoadMeasurement(TGraf& graf, int position);
+
+    enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
+
+    // Removes the record at this position and the sample and notes files
+    // of the file number that the record itself names. When it is the
+    // record under which the current run was saved, the run counts as
+    // unsaved again (DeletedCurrentRun).
+    Deletion DeleteMeasurement(int position);
+
+private:
+    AppState& state;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/TGraf.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+// The local date and time at which a curve was started, as the calendar and
+// the clock show it.
+struct RecordingTime {
+    QDate date;
+    QTime time; // to the millisecond
+
+    static RecordingTime Of(TDateTime recorded);
+
+    // The stored forms, "dd.mm.yyyy" and "hh:mm" (seconds dropped).
+    QString StoredDate() const;
+    QString StoredTime() const;
+
+    // The system's short date format and its long time format (without a
+    // time zone), as the save dialog shows them.
+    QString ShownDate() const;
+    QString ShownTime() const;
+};

@@ -1,0 +1,39 @@
+#include "SampleFile.h"
+
+#include "core/LittleEndian.h"
+#include "core/TGraf.h"
+
+#include <array>
+
+namespace SampleFile {
+
+std::string Bytes(TGraf& graf) {
+    std::string bytes;
+    graf.Rewind();
+    if (graf.AtEnd()) {
+        return bytes;
+    }
+    do {
+        const TGrafWords words = graf.Current();
+        std::array<std::uint8_t, recordSize> record{};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            WriteUInt16LE(record.data() + 2 * i, words[i]);
+        }
+        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    } while (graf.Next());
+    return bytes;
+}
+
+bool AppendSamples(TGraf& graf, std::string_view bytes) {
+    if (bytes.size() % recordSize != 0) {
+        return false;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
+        const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+        auto word = [&](std::size_t i) { return ReadUInt16LE(record + 2 * i); };
+        graf.Append(word(5), word(0), word(1), word(2), word(3), word(4));
+    }
+    return true;
+}
+
+} // namespace SampleFile

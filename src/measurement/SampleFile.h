@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TGraf;
+
+// A sample file holds a curve's samples in order, 12 bytes each: the values
+// of channels A to E and the time index, each an unsigned 16-bit
+// little-endian number. No header, no trailer: a curve without samples is
+// an empty file.
+namespace SampleFile {
+
+inline constexpr std::size_t recordSize = 12;
+
+// Walks the curve from its start, so it leaves the cursor at the end.
+std::string Bytes(TGraf& graf);
+
+// Appends the samples to the curve; false, with nothing appended, when the
+// bytes are not a whole number of records.
+bool AppendSamples(TGraf& graf, std::string_view bytes);
+
+} // namespace SampleFile

@@ -1,0 +1,355 @@
+#include "measurement/MeasurementStore.h"
+#include "../store/FileSizeLimit.h"
+#include "../store/PermissionChecks.h"
+#include "StoredMeasurements.h"
+#include "core/Exceptions.h"
+#include "platform/FileHandle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
+const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
+const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+const std::string untouchedNotes = "pozn\xE1mky:\r\n";
+
+class MeasurementStoreTest : public StoredMeasurementsFixture, public testing::Test {
+protected:
+    // Stores a run of `count` samples recorded on the given day.
+    bool Save(int count, int day = 5, const QString& notes = QStringLiteral("poznámky:\n")) {
+        state.currentGraf = MakeRun(count, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
+        state.measurementSaved = false;
+        return store.StoreCurrentMeasurement(notes);
+    }
+
+    FileHandle Hold(const std::string& name, FileHandle::Sharing sharing) {
+        return FileHandle::Open(Path(name), FileHandle::Access::Read,
+                                FileHandle::Creation::MustExist, sharing);
+    }
+
+    MeasurementStore store{state};
+};
+
+TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
+    state.currentGraf = std::make_unique<TGraf>(March5th());
+    state.currentGraf->Append(0, 10, 20, 30, 40, 50);
+    state.currentGraf->Append(1, 255, 0, 65535, 256, 1);
+    state.measurementSaved = false;
+
+    ASSERT_TRUE(store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
+
+    EXPECT_EQ(Index(), IndexRecordBytes("05.03.2003", "14:07", "0"));
+    EXPECT_EQ(ReadWholeFile(Path("merzal.per")), "");
+    EXPECT_EQ(ReadWholeFile(Path("0.mer")), std::string("\x0A\0\x14\0\x1E\0\x28\0\x32\0\0\0"
+                                                        "\xFF\0\0\0\xFF\xFF\0\x01\x01\0\x01\0",
+                                                        24));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")), untouchedNotes);
+    EXPECT_TRUE(state.measurementSaved);
+    EXPECT_EQ(state.currentMeasurementNumber, "0");
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(fs::status(Path("0.mer")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(MeasurementStoreTest, ListsNewestFirstAndReusesAFreedNumberAtTheTop) {
+    EXPECT_EQ(store.ListEntries(), std::nullopt);
+    for (int day : {1, 2, 3}) {
+        ASSERT_TRUE(Save(2, day));
+    }
+    EXPECT_EQ(store.ListEntries(),
+              QStringList({"03.03.2003 - 14:07", "02.03.2003 - 14:07", "01.03.2003 - 14:07"}));
+
+    EXPECT_EQ(store.DeleteMeasurement(1), MeasurementStore::Deletion::Deleted);
+    EXPECT_FALSE(Exists("1.mer"));
+    EXPECT_FALSE(Exists("1.mem"));
+    ASSERT_TRUE(Save(2, 4));
+    EXPECT_EQ(state.currentMeasurementNumber, "1");
+    EXPECT_EQ(Index(), IndexRecordBytes("01.03.2003", "14:07", "0") +
+                           IndexRecordBytes("03.03.2003", "14:07", "2") +
+                           IndexRecordBytes("04.03.2003", "14:07", "1"));
+    EXPECT_EQ(store.ListEntries()->front(), "04.03.2003 - 14:07");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MeasurementStoreTest, LoadsTheSamplesBackAndNotesTheirNumber) {
+    ASSERT_TRUE(Save(3, 1));
+    state.currentGraf->Append(0, 7, 7, 7, 7, 65535);
+    state.currentGraf->Append(9900, 1, 2, 3, 4, 5);
+    state.measurementSaved = false;
+    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
+
+    TGraf loaded(1.0);
+    ASSERT_TRUE(store.LoadMeasurement(loaded, 1));
+    EXPECT_EQ(state.selectedMeasurementNumber, "1");
+    EXPECT_EQ(loaded.recorded, 1.0);
+    std::vector<TGrafWords> samples;
+    loaded.Rewind();
+    do {
+        samples.push_back(loaded.Current());
+    } while (loaded.Next());
+    EXPECT_EQ(samples, (std::vector<TGrafWords>{{0, 1, 2, 3, 4, 0},
+                                                {1, 2, 3, 4, 5, 1},
+                                                {2, 3, 4, 5, 6, 2},
+                                                {7, 7, 7, 7, 65535, 0},
+                                                {1, 2, 3, 4, 5, 9900}}));
+    EXPECT_EQ(ReadWholeFile(Path("1.mem")), "");
+}
+
+TEST_F(MeasurementStoreTest, AnEmptyCurveIsAnEmptySampleFileAndLoadsEmpty) {
+    ASSERT_TRUE(Save(0));
+    EXPECT_EQ(ReadWholeFile(Path("0.mer")), "");
+    TGraf loaded;
+    EXPECT_TRUE(store.LoadMeasurement(loaded, 0));
+    EXPECT_TRUE(loaded.Empty());
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
+    ASSERT_TRUE(Save(1));
+    const std::string sound = Index();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    FileHandle holder;
+    const Case cases[] = {
+        {"no patient loaded", [&] { state.patientLoaded = false; }},
+        {"damaged patient number", [&] { state.currentPatient.dirNumber.Set("../3"); }},
+        {"mer.per missing", [&] { fs::remove(Path("mer.per")); }},
+        {"27 bytes", [&] { WriteWholeFile(Path("mer.per"), sound + "x"); }},
+        {"25 bytes", [&] { WriteWholeFile(Path("mer.per"), sound.substr(0, 25)); }},
+        {"locked", [&] { holder = Hold("mer.per", FileHandle::Sharing::SharedRead); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(store.ListEntries(), std::nullopt);
+        EXPECT_TRUE(rec.service.shown.empty());
+        holder.Close();
+        state.patientLoaded = true;
+        state.currentPatient.dirNumber.Set("3");
+        WriteWholeFile(Path("mer.per"), sound);
+    }
+}
+
+TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
+    ASSERT_TRUE(Save(2));
+    const std::string sound = Index();
+    const std::string samples = ReadWholeFile(Path("0.mer"));
+    struct Case {
+        const char* name;
+        std::string index;
+        std::string sampleFile; // empty: no sample file
+        int position;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"sample file of 25 bytes", sound, samples + std::string(1, '\1'), 0, true},
+        {"missing sample file", sound, "", 0, false},
+        {"past the last record", sound, samples, 1, false},
+        {"negative position", sound, samples, -1, false},
+        {"record cut short", sound + "05.03", samples, 1, true},
+        {"number with a letter", IndexRecordBytes("05.03.2003", "14:07", "0a"), samples, 0, true},
+        {"empty number", IndexRecordBytes("05.03.2003", "14:07", ""), samples, 0, true},
+        {"signed number", IndexRecordBytes("05.03.2003", "14:07", "-1"), samples, 0, true},
+        {"path as number", IndexRecordBytes("05.03.2003", "14:07", "../0"), samples, 0, true},
+        {"nine digits without NUL", sound.substr(0, 17) + "000000000", samples, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.service.shown.clear();
+        state.selectedMeasurementNumber.Set("7");
+        WriteWholeFile(Path("mer.per"), c.index);
+        fs::remove(Path("0.mer"));
+        if (!c.sampleFile.empty()) {
+            WriteWholeFile(Path("0.mer"), c.sampleFile);
+        }
+        TGraf loaded;
+        EXPECT_FALSE(store.LoadMeasurement(loaded, c.position));
+        EXPECT_TRUE(loaded.Empty());
+        EXPECT_EQ(rec.service.Texts(),
+                  c.damaged ? std::vector<QString>{databaseAccessError} : std::vector<QString>{});
+    }
+}
+
+TEST_F(MeasurementStoreTest, LoadingAnIndexHeldByAWriterFindsNothing) {
+    ASSERT_TRUE(Save(2));
+    FileHandle writer = Hold("mer.per", FileHandle::Sharing::Exclusive);
+    TGraf loaded;
+    EXPECT_FALSE(store.LoadMeasurement(loaded, 0));
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+// What every failed save must leave: the index as it was, no new files and
+// the run still unsaved.
+class FailedSaveTest : public MeasurementStoreTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Save(2, 1));
+        ASSERT_TRUE(Save(2, 2));
+        before = Index();
+        rec.service.shown.clear();
+        state.currentGraf = MakeRun(100);
+        state.measurementSaved = false;
+        state.currentMeasurementNumber.Set("1");
+    }
+
+    void ExpectNothingStored() {
+        EXPECT_EQ(Index(), before);
+        EXPECT_FALSE(Exists("2.mer"));
+        EXPECT_FALSE(Exists("2.mem"));
+        EXPECT_FALSE(state.measurementSaved);
+        EXPECT_EQ(state.currentMeasurementNumber, "1");
+        EXPECT_EQ(ReadWholeFile(Path("0.mer")).size(), 24u);
+        EXPECT_EQ(ReadWholeFile(Path("1.mem")), untouchedNotes);
+    }
+
+    std::string before;
+};
+
+TEST_F(FailedSaveTest, IndexHeldElsewhere) {
+    FileHandle holder = Hold("mer.per", FileHandle::Sharing::SharedRead);
+    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+    ExpectNothingStored();
+}
+
+TEST_F(FailedSaveTest, IndexOfADamagedLength) {
+    before += "x";
+    WriteWholeFile(Path("mer.per"), before);
+    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    ExpectNothingStored();
+}
+
+TEST_F(FailedSaveTest, NotesThatCannotBeWrittenThrowAndLeaveNoSamples) {
+    fs::create_directory(Path("2.mem"));
+    EXPECT_THROW(store.StoreCurrentMeasurement(QStringLiteral("x")), EFCreateError);
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(Index(), before);
+    EXPECT_FALSE(Exists("2.mer"));
+    EXPECT_FALSE(state.measurementSaved);
+}
+
+TEST_F(FailedSaveTest, SampleFileThatCannotBeCreated) {
+    PermissionChecks asOrdinaryUser;
+    fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, cannotWrite}));
+    ExpectNothingStored();
+}
+
+TEST_F(FailedSaveTest, DiskFullWhileWritingSamples) {
+    {
+        FileSizeLimit full(600); // the run's 1200 bytes do not fit
+        EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+    }
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    ExpectNothingStored();
+}
+
+TEST_F(FailedSaveTest, DiskFullWhileAppendingTheRecordRestoresTheIndex) {
+    state.currentGraf = MakeRun(1);
+    struct Case {
+        rlim_t limit;
+        std::vector<QString> messages;
+    };
+    // With room for the twin it is copied back; without, the torn record
+    // is cut off.
+    const Case cases[] = {{60, {cannotWrite}}, {40, {diskAccessError, cannotWrite}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        rec.service.shown.clear();
+        {
+            FileSizeLimit full(c.limit);
+            EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+        }
+        EXPECT_EQ(rec.service.Texts(), c.messages);
+        ExpectNothingStored();
+    }
+}
+
+TEST_F(MeasurementStoreTest, ANumberIsTakenByItsSampleFileOrByARecord) {
+    ASSERT_TRUE(Save(1));
+    fs::remove(Path("0.mer"));
+    WriteWholeFile(Path("1.mer"), "");
+    WriteWholeFile(Path("2.mem"), "leftover");
+    ASSERT_TRUE(Save(1));
+    EXPECT_EQ(state.currentMeasurementNumber, "2");
+    EXPECT_EQ(ReadWholeFile(Path("2.mem")), untouchedNotes);
+}
+
+TEST_F(MeasurementStoreTest, DeletesExactlyWhatTheRecordNames) {
+    for (int day : {1, 2, 3}) {
+        ASSERT_TRUE(Save(2, day));
+    }
+    const std::string all = Index();
+    state.selectedMeasurementNumber.Set("2"); // left by another page
+    EXPECT_EQ(store.DeleteMeasurement(1), MeasurementStore::Deletion::Deleted);
+    EXPECT_EQ(Index(), all.substr(0, 26) + all.substr(52));
+    EXPECT_EQ(ReadWholeFile(Path("merzal.per")), all);
+    EXPECT_FALSE(Exists("1.mer"));
+    EXPECT_FALSE(Exists("1.mem"));
+    for (const char* kept : {"0.mer", "0.mem", "2.mer", "2.mem"}) {
+        EXPECT_TRUE(Exists(kept)) << kept;
+    }
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MeasurementStoreTest, DeletingTheCurrentRunsRecordMakesItUnsaved) {
+    ASSERT_TRUE(Save(1, 1));
+    ASSERT_TRUE(Save(1, 2));
+    EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::Deleted);
+    EXPECT_TRUE(state.measurementSaved);
+
+    EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::DeletedCurrentRun);
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_EQ(Index(), "");
+
+    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
+    EXPECT_EQ(Index(), IndexRecordBytes("02.03.2003", "14:07", "0"));
+}
+
+TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
+    ASSERT_TRUE(Save(1, 1));
+    ASSERT_TRUE(Save(1, 2));
+    const std::string sound = Index();
+    struct Case {
+        const char* name;
+        std::string index;
+        int position;
+        bool locked;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"no selection", sound, -1, false, {}},
+        {"past the end", sound, 2, false, {}},
+        {"held by a reader", sound, 1, true, {diskAccessError}},
+        {"damaged number",
+         sound.substr(0, 43) + "x" + std::string(8, '\0'),
+         1,
+         false,
+         {databaseAccessError}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.service.shown.clear();
+        WriteWholeFile(Path("mer.per"), c.index);
+        FileHandle holder;
+        if (c.locked) {
+            holder = Hold("mer.per", FileHandle::Sharing::SharedRead);
+        }
+        EXPECT_EQ(store.DeleteMeasurement(c.position), MeasurementStore::Deletion::NotDeleted);
+        holder.Close();
+        EXPECT_EQ(rec.service.Texts(), c.messages);
+        EXPECT_EQ(Index(), c.index);
+        EXPECT_TRUE(Exists("1.mer"));
+        EXPECT_TRUE(Exists("1.mem"));
+        EXPECT_TRUE(state.measurementSaved);
+    }
+}
+
+} // namespace
