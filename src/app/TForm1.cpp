@@ -15,6 +15,7 @@
 #include "store/FilePrimitives.h"
 #include "store/UsersFile.h"
 #include "ui/LoginPage.h"
+#include "ui/PatientPage.h"
 #include "ui/TForm3.h"
 
 #include <QApplication>
@@ -53,8 +54,7 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     graphBitmap = MakeDisplayImage();
 
     loginPage = new LoginPage(state, pageControl1);
-    patientPage = new QWidget(pageControl1);
-    patientPage->setObjectName(QStringLiteral("TabSheet2"));
+    patientPage = new PatientPage(state, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
     graphPage = new GraphPage(state, graphBitmap, pageControl1);
     infoPage = new QWidget(pageControl1);
