@@ -9,8 +9,8 @@
 namespace {
 
 bool MayStay(QChar character) {
-    return character == QChar::ParagraphSeparator || character == QLatin1Char('\t') ||
-           Cp1250::IsTypeable(character);
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator ||
+           character == QLatin1Char('\t') || Cp1250::IsTypeable(character);
 }
 
 void RemoveRefused(QTextDocument& document) {

@@ -500,6 +500,14 @@ TEST_F(PatientPageTest, FieldsRefuseWhatWindows1250CannotHold) {
     Memo()->moveCursor(QTextCursor::End);
     Type(Memo(), QStringLiteral("ďЖ"));
     EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ab\ncď"));
+    // Shift+Enter breaks the line as Enter does.
+    QTest::keyClick(Memo(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(Memo(), QStringLiteral("e"));
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ab\ncď\ne"));
+
+    Click("Button13");
+    EXPECT_EQ(ReadPatients()[1].surname.Text(), QStringLiteral("Šťa€a"));
+    EXPECT_EQ(ReadWholeFile("data/0/1.mem"), "ab\r\nc\xEF\r\ne");
 }
 
 TEST_F(PatientPageTest, UnreadableNotesStopTheConfirmationThroughTheProgramWideHandler) {
