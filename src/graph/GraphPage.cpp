@@ -65,6 +65,7 @@ GraphPage::GraphPage(AppState& appState, QImage& graphBitmap, QWidget* parent)
     ConnectGuarded(ui->Button12, &QPushButton::clicked, this, &GraphPage::Button12Click);
     ConnectGuarded(ui->Button21, &QPushButton::clicked, this, &GraphPage::Button21Click);
     ConnectGuarded(ui->Button7, &QPushButton::clicked, this, &GraphPage::Button7Click);
+    ConnectGuarded(ui->Button5, &QPushButton::clicked, this, &GraphPage::Button5Click);
     ConnectGuarded(ui->ComboBox1, &QComboBox::activated, this, &GraphPage::ComboBox1Click);
     ConnectGuarded(ui->ComboBox2, &QComboBox::activated, this, &GraphPage::ComboBox2Click);
     for (QCheckBox* box : visibilityBoxes) {
@@ -251,7 +252,32 @@ void GraphPage::PaintBox2MouseMove(int x, int y) {
         PointerValue(y, state.scaleY, ui->ScrollBar3->value(), ui->ScrollBar3->maximum()));
 }
 
-void GraphPage::SetSaveButtonEnabled(bool enabled) { ui->Button5->setEnabled(enabled); }
+void GraphPage::SetSaveButtonEnabled(bool enabled) {
+    ui->Button5->setEnabled(enabled);
+}
+
+void GraphPage::Button5Click() {
+    Q_EMIT SaveMeasurementRequested();
+}
+
+void GraphPage::FillMeasurementLists(const QStringList& entries) {
+    ui->ComboBox1->clear();
+    ui->ComboBox1->addItem(QStringLiteral("aktuální měření"));
+    ui->ComboBox1->addItems(entries);
+    ui->ComboBox2->clear();
+    ui->ComboBox2->addItem(QStringLiteral("žádné"));
+    ui->ComboBox2->addItems(entries);
+    ui->ComboBox1->setCurrentIndex(0);
+    ComboBox1Click();
+    ui->ComboBox2->setCurrentIndex(0);
+    ComboBox2Click();
+}
+
+void GraphPage::ResetMeasurementLists() {
+    // The curves follow what the lists show, so neither keeps a stored
+    // measurement that is no longer offered.
+    FillMeasurementLists({});
+}
 
 void GraphPage::Button7Click() {
     QPrinter printer(QPrinter::HighResolution);

@@ -2,6 +2,7 @@
 
 #include "GraphScene.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,16 @@ public:
 
     // The page's "&Uložit měření" follows the measurement page's one.
     void SetSaveButtonEnabled(bool enabled);
+    // "&Uložit měření": asks for the run to be saved.
+    void Button5Click();
+
+    // The two lists offer these stored measurements, newest first, below
+    // "aktuální měření" and "žádné"; both go back to their first items and
+    // their choices are applied.
+    void FillMeasurementLists(const QStringList& entries);
+    // The two lists offer no stored measurement; the first curve is the
+    // current measurement and there is no second one.
+    void ResetMeasurementLists();
 
     void RedrawGraph();
     void Meritko();
@@ -52,6 +63,10 @@ public:
     // "&Tisk": prints the picture; throws EPrinter when no printer can be
     // used.
     void Button7Click();
+
+Q_SIGNALS:
+    // "&Uložit měření" was pressed: the main window saves the run.
+    void SaveMeasurementRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

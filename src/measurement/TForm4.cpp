@@ -1,8 +1,51 @@
 #include "TForm4.h"
 
+#include "core/Cp1250TextFilter.h"
+#include "core/Guarded.h"
 #include "core/ToolWindow.h"
+#include "ui_TForm4.h"
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form4"));
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TForm4>()) {
+    ui->setupUi(this);
     MakeToolWindow(*this, QStringLiteral("Měření"), QSize(352, 327));
+    RefuseNonCp1250Text(*ui->Memo1);
+    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &TForm4::accept);
+    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
+}
+
+TForm4::~TForm4() = default;
+
+bool TForm4::Ask(const QString& date, const QString& time, const QString& notes) {
+    // The labels grow with their text, as the date's large font needs.
+    ui->Label1->setText(date);
+    ui->Label1->adjustSize();
+    ui->Label2->setText(time);
+    ui->Label2->adjustSize();
+    ui->Memo1->setPlainText(notes);
+    return exec() == QDialog::Accepted;
+}
+
+QString TForm4::Notes() const {
+    // The raw text keeps a non-breaking space, which the plain text would
+    // turn into an ordinary one, and separates lines by paragraph marks.
+    QString text = ui->Memo1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+    ui->Memo1->setFocus();
+    ui->Memo1->moveCursor(QTextCursor::End);
+}
+
+void TForm4::Button2Click() {
+    close();
 }

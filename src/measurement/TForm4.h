@@ -2,10 +2,35 @@
 
 #include <QDialog>
 
-// The save-measurement dialog: date, time and notes of a run to be stored.
+#include <memory>
+
+namespace Ui {
+class TForm4;
+}
+
+// The save-measurement dialog: the date and time of a measurement and its
+// notes, confirmed with "&Uložit" or dropped with "&Zrušit", Esc or the
+// close box. It serves saving a run and editing a stored measurement's
+// notes.
 class TForm4 : public QDialog {
     Q_OBJECT
 
 public:
     explicit TForm4(QWidget* parent);
+    ~TForm4() override;
+
+    // Shows the dialog modally with these texts, the notes ready for
+    // typing; true when the doctor confirmed with "&Uložit".
+    bool Ask(const QString& date, const QString& time, const QString& notes);
+
+    // The notes as the doctor left them, lines separated by "\n".
+    QString Notes() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Button2Click();
+
+    std::unique_ptr<Ui::TForm4> ui;
 };

@@ -36,6 +36,7 @@ MeasurementPage::MeasurementPage(AppState& appState, QImage& liveBitmap, QWidget
 
     ConnectGuarded(ui->Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
     ConnectGuarded(ui->Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
+    ConnectGuarded(ui->Button16, &QPushButton::clicked, this, &MeasurementPage::Button16Click);
     for (QRadioButton* button : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                                  ui->RadioButton4, ui->RadioButton5, ui->RadioButton6}) {
         ConnectGuarded(button, &QRadioButton::clicked, this,
@@ -77,8 +78,7 @@ void MeasurementPage::Button4Click() {
     state.sampleIndex = 0;
     ui->Button4->setText(stopCaption);
     state.pageLocked = true;
-    ui->Button16->setEnabled(false);
-    Q_EMIT SaveButtonsEnabled(false);
+    SetSaveButtonsEnabled(false);
     ui->Button6->setEnabled(false);
     SetRunPriority(std::int16_t(state.priorityMode));
     state.currentGraf = std::make_unique<TGraf>();
@@ -132,8 +132,7 @@ void MeasurementPage::Idomereno() {
     ui->Button6->setEnabled(true);
     ui->Button4->setText(startCaption);
     if (state.patientLoaded) {
-        ui->Button16->setEnabled(true);
-        Q_EMIT SaveButtonsEnabled(true);
+        SetSaveButtonsEnabled(true);
     }
     state.penUp = true;
     ShowIdleReadouts();
@@ -203,6 +202,15 @@ void MeasurementPage::FocusChanged(QWidget* previous, QWidget* now) {
     if (Contains(now) && !Contains(previous)) {
         TabSheet3Enter();
     }
+}
+
+void MeasurementPage::Button16Click() {
+    Q_EMIT SaveMeasurementRequested();
+}
+
+void MeasurementPage::SetSaveButtonsEnabled(bool enabled) {
+    ui->Button16->setEnabled(enabled);
+    Q_EMIT SaveButtonsEnabled(enabled);
 }
 
 bool MeasurementPage::Contains(const QWidget* widget) const {

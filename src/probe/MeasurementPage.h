@@ -46,6 +46,12 @@ public:
     void TabSheet3Enter();
     // Opens the probe settings.
     void Button6Click();
+    // "&Uložit měření": asks for the run to be saved.
+    void Button16Click();
+
+    // Sets both "&Uložit měření" buttons, this page's and, through
+    // SaveButtonsEnabled, the graph page's.
+    void SetSaveButtonsEnabled(bool enabled);
 
 Q_SIGNALS:
     // A run has ended and its curve is in currentGraf; the graph page takes
@@ -55,6 +61,8 @@ Q_SIGNALS:
     // page's Button5, are enabled or disabled together; Button16 has just
     // been set.
     void SaveButtonsEnabled(bool enabled);
+    // "&Uložit měření" was pressed: the main window saves the run.
+    void SaveMeasurementRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class InfoPage;
+}
+
+class TForm4;
+struct AppState;
+
+// The measurement info page: the current patient's stored measurements,
+// newest first, and for the one selected the patient's name, the date and
+// time of the recording and its notes, which can be edited in the save
+// dialog; "&Smazat" deletes the selected measurement. The page also fills
+// the graph page's lists of stored measurements, through its signals.
+class InfoPage : public QWidget {
+    Q_OBJECT
+
+public:
+    InfoPage(AppState& state, QWidget* parent);
+    ~InfoPage() override;
+
+    // The dialog in which stored notes are edited.
+    void AttachSaveDialog(TForm4& dialog);
+
+    // Lists the current patient's stored measurements, newest first, and
+    // shows the newest; then hands the entries to the graph page's lists
+    // (MeasurementListsFilled), or, when none can be listed, has them reset
+    // (MeasurementListsReset).
+    void FillMeasurementLists();
+
+    // Shows the record at this position of the patient's index; a position
+    // past the last record, or -1, shows only the patient's name.
+    void ShowMeasurementInfo(int recordNumber);
+    // Edits the notes of the record at this position in the save dialog.
+    void EditMeasurementNotes(int recordNumber);
+
+    // Shows the selected entry: after a click and when the page is entered.
+    void ListBox1Click();
+    // "&Editovat poznámky".
+    void Button22Click();
+    // "&Smazat": asks, then deletes the selected measurement.
+    void Button20Click();
+
+    // Empties the notes and the four labels, as closing the patient does.
+    void ClearMeasurementInfo();
+
+Q_SIGNALS:
+    // The graph page's two lists are to offer these stored measurements,
+    // newest first, below their first items.
+    void MeasurementListsFilled(const QStringList& entries);
+    // The graph page's two lists are to offer no stored measurement.
+    void MeasurementListsReset();
+    // The stored record of the current run was deleted: the run may be
+    // saved again, so both "&Uložit měření" buttons are to be enabled.
+    void CurrentRunUnsaved();
+
+private:
+    int SelectedRecordNumber() const;
+    void FocusChanged(QWidget* previous, QWidget* now);
+    bool Contains(const QWidget* widget) const;
+
+    AppState& state;
+    std::unique_ptr<Ui::InfoPage> ui;
+    TForm4* saveDialog = nullptr;
+    QMetaObject::Connection focusTracking;
+};

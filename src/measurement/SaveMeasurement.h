@@ -1,0 +1,13 @@
+#pragma once
+
+class TForm4;
+struct AppState;
+
+// Stores the current run for the current patient with the notes the doctor
+// gives in the save dialog, which shows the run's start in the system's
+// date and time formats. True only when the run is stored (samples, notes
+// and index record, on the disk); the caller then disables both
+// "&Uložit měření" buttons. Error 5 when there is no current run; false
+// without a change when the doctor cancels. The notes' EFCreateError is
+// thrown on when they cannot be written.
+bool SaveMeasurement(AppState& state, TForm4& dialog);

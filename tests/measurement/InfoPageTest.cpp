@@ -1,0 +1,367 @@
+#include "measurement/InfoPage.h"
+#include "ModalDialog.h"
+#include "StoredMeasurements.h"
+#include "core/PaintBox.h"
+#include "graph/GraphPage.h"
+#include "measurement/MeasurementStore.h"
+#include "measurement/TForm4.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+
+class InfoPageTest : public StoredMeasurementsFixture, public testing::Test {
+protected:
+    InfoPageTest() {
+        page.AttachSaveDialog(form4);
+        QObject::connect(&page, &InfoPage::MeasurementListsFilled, &page,
+                         [this](const QStringList& entries) { filled.push_back(entries); });
+        QObject::connect(&page, &InfoPage::MeasurementListsReset, &page, [this] { ++resets; });
+        QObject::connect(&page, &InfoPage::CurrentRunUnsaved, &page, [this] { ++unsaved; });
+    }
+
+    // Stores a run recorded on that day of March 2003 with these notes.
+    void Store(int day, const QString& notes) {
+        state.currentGraf = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
+        ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(notes));
+    }
+
+    template <class T> T& Get(const char* name) {
+        T* widget = page.findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            throw std::runtime_error(name);
+        }
+        return *widget;
+    }
+    QString Text(const char* label) { return Get<QLabel>(label).text(); }
+    QListWidget& List() { return Get<QListWidget>("ListBox1"); }
+    QString Notes() { return Get<QPlainTextEdit>("Memo2").toPlainText(); }
+    QStringList Entries() {
+        QStringList entries;
+        for (int i = 0; i < List().count(); ++i) {
+            entries.append(List().item(i)->text());
+        }
+        return entries;
+    }
+    // The date, time and names the page shows.
+    QStringList Shown() {
+        return {Text("Label20"), Text("Label11"), Text("Label18"), Text("Label19")};
+    }
+    bool ButtonsEnabled() {
+        const bool edit = Get<QPushButton>("Button22").isEnabled();
+        EXPECT_EQ(edit, Get<QPushButton>("Button20").isEnabled());
+        return edit;
+    }
+
+    TForm4 form4{nullptr};
+    InfoPage page{state, nullptr};
+    std::vector<QStringList> filled;
+    int resets = 0;
+    int unsaved = 0;
+};
+
+TEST_F(InfoPageTest, StartsEmptyWithItsButtonsDisabled) {
+    EXPECT_EQ(page.objectName(), "TabSheet6");
+    EXPECT_EQ(List().count(), 0);
+    EXPECT_EQ(Shown(), QStringList({"", "", "", ""}));
+    EXPECT_EQ(Get<QPushButton>("Button22").text(), "&Editovat poznámky");
+    EXPECT_EQ(Get<QPushButton>("Button20").text(), "&Smazat");
+    EXPECT_FALSE(ButtonsEnabled());
+    QPlainTextEdit& memo = Get<QPlainTextEdit>("Memo2");
+    EXPECT_FALSE(memo.isEnabled());
+    EXPECT_EQ(memo.toPlainText(), "");
+    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    for (const char* large : {"Label20", "Label11", "Label18"}) {
+        EXPECT_GT(Get<QLabel>(large).font().pointSize(), Get<QLabel>("Label19").font().pointSize())
+            << large;
+    }
+    EXPECT_LT(Get<QLabel>("Label11").y(), Get<QLabel>("Label18").y());
+    EXPECT_LT(Get<QLabel>("Label20").y(), Get<QLabel>("Label11").y());
+    EXPECT_GT(Get<QLabel>("Label19").x(), Get<QLabel>("Label18").x());
+}
+
+TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
+    Store(1, QStringLiteral("x"));
+    const std::string sound = Index();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList shown; // after the page is entered
+    };
+    const Case cases[] = {
+        {"no patient", [&] { state.patientLoaded = false; }, {"", "", "", ""}},
+        {"no measurements yet", [&] { fs::remove(Path("mer.per")); }, {"Novák", "Jan", "", ""}},
+        {"27 bytes",
+         [&] { WriteWholeFile(Path("mer.per"), sound + "x"); },
+         {"Novák", "Jan", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.FillMeasurementLists();
+        resets = 0;
+        filled.clear();
+        c.arrange();
+        page.FillMeasurementLists();
+        EXPECT_EQ(List().count(), 0);
+        EXPECT_FALSE(ButtonsEnabled());
+        EXPECT_EQ(resets, 1);
+        EXPECT_TRUE(filled.empty());
+        page.ClearMeasurementInfo();
+        page.ListBox1Click();
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(Notes(), "");
+        EXPECT_TRUE(rec.service.shown.empty());
+        state.patientLoaded = true;
+        WriteWholeFile(Path("mer.per"), sound);
+    }
+}
+
+TEST_F(InfoPageTest, ShowsTheNewestFirstAndEachEntryChosen) {
+    Store(1, QStringLiteral("první"));
+    Store(2, QStringLiteral("druhá\nřádka\n"));
+    page.FillMeasurementLists();
+
+    const QStringList entries = {"02.03.2003 - 14:07", "01.03.2003 - 14:07"};
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(filled, std::vector<QStringList>{entries});
+    EXPECT_EQ(List().currentRow(), 0);
+    EXPECT_TRUE(ButtonsEnabled());
+    EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "02.03.2003", "14:07"}));
+    EXPECT_EQ(Notes(), "druhá\nřádka\n");
+    EXPECT_EQ(state.selectedMeasurementNumber, "1");
+
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
+                      List().visualItemRect(List().item(1)).center());
+    EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "01.03.2003", "14:07"}));
+    EXPECT_EQ(Notes(), "první");
+    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+
+    fs::remove(Path("0.mem"));
+    page.ListBox1Click();
+    EXPECT_EQ(Notes(), "");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
+    Store(1, QStringLiteral("první"));
+    QWidget window;
+    auto* outside = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(outside);
+    layout->addWidget(&page);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    outside->setFocus();
+    page.FillMeasurementLists();
+    page.ClearMeasurementInfo();
+    state.currentPatient.surname.Set("Nov\xE1kov\xE1");
+
+    List().setFocus();
+    EXPECT_EQ(Shown(), QStringList({"Nováková", "Jan", "01.03.2003", "14:07"}));
+    EXPECT_EQ(Notes(), "první");
+    layout->removeWidget(&page);
+    page.setParent(nullptr);
+}
+
+TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
+    Store(1, QStringLiteral("první"));
+    fs::remove(Path("0.mem"));
+    page.FillMeasurementLists();
+    ASSERT_EQ(Notes(), "");
+
+    QStringList dialogShowed;
+    WhenShown<TForm4>(page, [&](TForm4& dialog) {
+        auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
+        dialogShowed = {dialog.findChild<QLabel*>("Label1")->text(),
+                        dialog.findChild<QLabel*>("Label2")->text(), memo.toPlainText()};
+        memo.moveCursor(QTextCursor::End);
+        TypeText(memo, QStringLiteral("bez potíží"));
+        dialog.findChild<QPushButton*>("Button1")->click();
+    });
+    Get<QPushButton>("Button22").click();
+    EXPECT_EQ(dialogShowed, QStringList({"01.03.2003", "14:07", "poznámky:\n"}));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")), "pozn\xE1mky:\r\nbez pot\xED\x9E\xED");
+    EXPECT_EQ(Notes(), "poznámky:\nbez potíží");
+
+    WhenShown<TForm4>(page, [&](TForm4& dialog) {
+        auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
+        dialogShowed = {memo.toPlainText()};
+        TypeText(memo, QStringLiteral("zahodit"));
+        dialog.findChild<QPushButton*>("Button2")->click();
+    });
+    Get<QPushButton>("Button22").click();
+    EXPECT_EQ(dialogShowed, QStringList({"poznámky:\nbez potíží"}));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")), "pozn\xE1mky:\r\nbez pot\xED\x9E\xED");
+    EXPECT_EQ(Notes(), "poznámky:\nbez potíží");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(InfoPageTest, DeletesTheSelectedMeasurementOnlyAfterYes) {
+    Store(1, QStringLiteral("první"));
+    Store(2, QStringLiteral("druhá"));
+    page.FillMeasurementLists();
+    const std::string both = Index();
+
+    rec.service.answers = {MessageAnswer::No};
+    Get<QPushButton>("Button20").click();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& question = rec.service.shown[0];
+    EXPECT_EQ(question.text, "Skutečně si přejete smazat měření ze dne 02.03.2003 ?");
+    EXPECT_EQ(question.title, "Mazání");
+    EXPECT_EQ(question.icon, MessageIcon::Question);
+    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(Index(), both);
+    EXPECT_EQ(Entries().size(), 2);
+
+    filled.clear();
+    rec.service.answers = {MessageAnswer::Yes};
+    Get<QPushButton>("Button20").click();
+    EXPECT_EQ(Index(), both.substr(0, 26));
+    EXPECT_FALSE(Exists("1.mer"));
+    EXPECT_EQ(Entries(), QStringList({"01.03.2003 - 14:07"}));
+    EXPECT_EQ(filled, std::vector<QStringList>{Entries()});
+    EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "01.03.2003", "14:07"}));
+    EXPECT_EQ(Notes(), "první");
+    // The run stored last was saved under number 1, not under the one left.
+    EXPECT_EQ(unsaved, 1);
+    EXPECT_FALSE(state.measurementSaved);
+
+    rec.service.answers = {MessageAnswer::Yes};
+    Get<QPushButton>("Button20").click();
+    EXPECT_EQ(Index(), "");
+    EXPECT_EQ(List().count(), 0);
+    EXPECT_FALSE(ButtonsEnabled());
+    EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "", ""}));
+    EXPECT_EQ(Notes(), "");
+    EXPECT_EQ(unsaved, 1);
+}
+
+TEST_F(InfoPageTest, ADamagedRecordIsListedButShownAsDamaged) {
+    Store(1, QStringLiteral("první"));
+    WriteWholeFile(Path("mer.per"), IndexRecordBytes("01.03.2003", "14:07", "0") +
+                                        IndexRecordBytes("02.03.2003", "14:07", "../0"));
+    state.selectedMeasurementNumber.Set("0");
+    page.FillMeasurementLists();
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "02.03.2003", "14:07"}));
+    EXPECT_EQ(Notes(), "");
+    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+
+    // Neither its notes nor the measurement can be changed through it.
+    rec.service.shown.clear();
+    rec.service.answers = {MessageAnswer::Yes};
+    Get<QPushButton>("Button20").click();
+    // The deletion and showing the entry again both find it damaged.
+    EXPECT_EQ(rec.service.Texts(),
+              (std::vector<QString>{rec.service.shown[0].text, databaseAccessError,
+                                    databaseAccessError}));
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_TRUE(Exists("0.mer"));
+}
+
+// The graph page's two lists offer what the info page lists, and a stored
+// measurement chosen there is loaded from the store.
+class GraphListsTest : public InfoPageTest {
+protected:
+    GraphListsTest() {
+        ClearDisplay(graph.PaintBox2());
+        graph.Button21Click();
+        graph.SetMeasurementLoader([this](TGraf& graf, int position) {
+            return MeasurementStore(state).LoadMeasurement(graf, position);
+        });
+        QObject::connect(&page, &InfoPage::MeasurementListsFilled, &graph,
+                         &GraphPage::FillMeasurementLists);
+        QObject::connect(&page, &InfoPage::MeasurementListsReset, &graph,
+                         &GraphPage::ResetMeasurementLists);
+    }
+
+    QComboBox& Combo(const char* name) {
+        return *graph.findChild<QComboBox*>(QString::fromLatin1(name));
+    }
+    QStringList Items(const char* name) {
+        QStringList items;
+        for (int i = 0; i < Combo(name).count(); ++i) {
+            items.append(Combo(name).itemText(i));
+        }
+        return items;
+    }
+    void Choose(const char* name, int index) {
+        Combo(name).setCurrentIndex(index);
+        Q_EMIT Combo(name).activated(index);
+    }
+
+    QImage graphBitmap = MakeDisplayImage();
+    GraphPage graph{state, graphBitmap, nullptr};
+};
+
+TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
+    Store(1, QString());
+    state.currentGraf = MakeRun(5);
+    ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(QString()));
+    state.currentGraf = MakeRun(9);
+    page.FillMeasurementLists();
+
+    EXPECT_EQ(Items("ComboBox1"),
+              QStringList({"aktuální měření", "05.03.2003 - 14:07", "01.03.2003 - 14:07"}));
+    EXPECT_EQ(Items("ComboBox2"),
+              QStringList({"žádné", "05.03.2003 - 14:07", "01.03.2003 - 14:07"}));
+    ASSERT_NE(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.compareGraf1->LastTime(), 8);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+
+    Choose("ComboBox1", 1);
+    ASSERT_NE(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.compareGraf1->LastTime(), 4);
+    Choose("ComboBox2", 2);
+    ASSERT_NE(state.compareGraf2, nullptr);
+    EXPECT_EQ(state.compareGraf2->LastTime(), 1);
+    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+
+    fs::remove(Path("1.mer"));
+    Choose("ComboBox2", 1);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    // Every refill goes back to the current run and no second curve.
+    page.FillMeasurementLists();
+    EXPECT_EQ(Combo("ComboBox1").currentIndex(), 0);
+    EXPECT_EQ(Combo("ComboBox2").currentIndex(), 0);
+    EXPECT_EQ(state.compareGraf1->LastTime(), 8);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+}
+
+TEST_F(GraphListsTest, AResetLeavesOnlyTheFirstItemsAndTheirCurves) {
+    Store(1, QString());
+    state.currentGraf.reset();
+    page.FillMeasurementLists();
+    Choose("ComboBox1", 1);
+    Choose("ComboBox2", 1);
+    ASSERT_NE(state.compareGraf1, nullptr);
+    ASSERT_NE(state.compareGraf2, nullptr);
+
+    state.patientLoaded = false;
+    page.FillMeasurementLists();
+    EXPECT_EQ(Items("ComboBox1"), QStringList({"aktuální měření"}));
+    EXPECT_EQ(Items("ComboBox2"), QStringList({"žádné"}));
+    EXPECT_EQ(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.compareGraf2, nullptr);
+}
+
+} // namespace

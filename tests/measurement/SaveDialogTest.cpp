@@ -1,0 +1,186 @@
+#include "ModalDialog.h"
+#include "StoredMeasurements.h"
+#include "measurement/RecordingTime.h"
+#include "measurement/SaveMeasurement.h"
+#include "measurement/TForm4.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SaveDialogTest : public StoredMeasurementsFixture, public testing::Test {
+protected:
+    template <class T> static T& Get(TForm4& dialog, const char* name) {
+        T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            throw std::runtime_error(name);
+        }
+        return *widget;
+    }
+    static QPlainTextEdit& Memo(TForm4& dialog) { return Get<QPlainTextEdit>(dialog, "Memo1"); }
+
+    // Saves the run, acting in the dialog while it is shown.
+    bool SaveWith(std::function<void(TForm4&)> act) {
+        WhenShown<TForm4>(form4, std::move(act), &shown);
+        return SaveMeasurement(state, form4);
+    }
+
+    TForm4 form4{nullptr};
+    int shown = 0;
+};
+
+TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
+    EXPECT_EQ(form4.objectName(), "Form4");
+    EXPECT_EQ(form4.windowTitle(), "Měření");
+    EXPECT_EQ(form4.size(), QSize(352, 327));
+    EXPECT_FALSE(form4.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form4.windowFlags() & Qt::WindowMaximizeButtonHint);
+    struct Control {
+        const char* name;
+        QRect geometry;
+        QString text;
+    };
+    const Control controls[] = {
+        {"Label1", {43, 25, 46, 20}, "datum"},      {"Label2", {272, 33, 17, 13}, "cas"},
+        {"Memo1", {20, 56, 313, 217}, "poznámky:"}, {"Button1", {207, 288, 89, 25}, "&Uložit"},
+        {"Button2", {55, 288, 89, 25}, "&Zrušit"},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        QWidget& widget = Get<QWidget>(form4, c.name);
+        EXPECT_EQ(widget.geometry(), c.geometry);
+        if (auto* label = qobject_cast<QLabel*>(&widget)) {
+            EXPECT_EQ(label->text(), c.text);
+        } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+            EXPECT_EQ(button->text(), c.text);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) {
+            EXPECT_EQ(memo->toPlainText(), c.text);
+            EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        }
+    }
+    EXPECT_EQ(Get<QLabel>(form4, "Label1").font().pointSize(), 12);
+    EXPECT_TRUE(Get<QPushButton>(form4, "Button1").isDefault());
+
+    bool focused = false;
+    state.currentGraf = MakeRun(1);
+    SaveWith([&](TForm4& dialog) {
+        focused = QApplication::focusWidget() == &Memo(dialog);
+        // Enter in the notes starts a new line instead of saving.
+        QTest::keyClick(&Memo(dialog), Qt::Key_Return);
+        TypeText(Memo(dialog), QStringLiteral("x"));
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
+    state.currentGraf = MakeRun(3);
+    state.measurementSaved = false;
+    QString date;
+    QString time;
+    QString notes;
+    ASSERT_TRUE(SaveWith([&](TForm4& dialog) {
+        date = Get<QLabel>(dialog, "Label1").text();
+        time = Get<QLabel>(dialog, "Label2").text();
+        notes = Memo(dialog).toPlainText();
+        TypeText(Memo(dialog), QStringLiteral("tlak v normě"));
+        QTest::keyClick(&Memo(dialog), Qt::Key_Return);
+        TypeText(Memo(dialog), QStringLiteral("žádné potíže"));
+        Get<QPushButton>(dialog, "Button1").click();
+    }));
+    EXPECT_EQ(date, QLocale::system().toString(QDate(2003, 3, 5), QLocale::ShortFormat));
+    EXPECT_TRUE(time.contains("07:09")) << time.toStdString();
+    EXPECT_FALSE(time.contains(QDateTime::currentDateTime().timeZoneAbbreviation()));
+    EXPECT_EQ(notes, "poznámky:\n");
+    EXPECT_EQ(Index(), IndexRecordBytes("05.03.2003", "14:07", "0"));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")),
+              "pozn\xE1mky:\r\ntlak v norm\xEC\r\n\x9E\xE1\x64n\xE9 pot\xED\x9E\x65");
+    EXPECT_TRUE(state.measurementSaved);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(SaveDialogTest, UntouchedNotesAreElevenBytes) {
+    state.currentGraf = MakeRun(1);
+    ASSERT_TRUE(SaveWith([](TForm4& dialog) { dialog.accept(); }));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")), "pozn\xE1mky:\r\n");
+}
+
+TEST_F(SaveDialogTest, EveryWayOfCancellingStoresNothingAndTheNextSaveStartsAfresh) {
+    state.currentGraf = MakeRun(2);
+    state.measurementSaved = false;
+    const std::function<void(TForm4&)> cancels[] = {
+        [](TForm4& dialog) { Get<QPushButton>(dialog, "Button2").click(); },
+        [](TForm4& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](TForm4& dialog) { dialog.close(); },
+    };
+    for (const auto& cancel : cancels) {
+        EXPECT_FALSE(SaveWith([&](TForm4& dialog) {
+            EXPECT_EQ(Memo(dialog).toPlainText(), "poznámky:\n");
+            TypeText(Memo(dialog), QStringLiteral("zapomenout"));
+            cancel(dialog);
+        }));
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_FALSE(Exists("mer.per"));
+    EXPECT_FALSE(Exists("0.mer"));
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
+    state.currentGraf.reset();
+    WhenShown<TForm4>(
+        form4, [](TForm4& dialog) { dialog.accept(); }, &shown);
+    EXPECT_FALSE(SaveMeasurement(state, form4));
+    QTest::qWait(30);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, "Žádné měření není aktivní.");
+    EXPECT_EQ(rec.service.shown[0].title, "Chyba!");
+    EXPECT_FALSE(Exists("mer.per"));
+}
+
+TEST_F(SaveDialogTest, StoresTheNotesAsShownWithANonBreakingSpaceAndNothingForeign) {
+    state.currentGraf = MakeRun(1);
+    ASSERT_TRUE(SaveWith([](TForm4& dialog) {
+        Memo(dialog).setPlainText(QStringLiteral("a\u00A0b"));
+        Memo(dialog).moveCursor(QTextCursor::End);
+        TypeText(Memo(dialog), QStringLiteral("\u4E2D€"));
+        dialog.accept();
+    }));
+    EXPECT_EQ(ReadWholeFile(Path("0.mem")), "a\xA0"
+                                            "b\x80");
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST(RecordingTime, StoredFormsDropSecondsAndNeverRoundIntoTheNextDay) {
+    struct Case {
+        TDateTime recorded;
+        const char* date;
+        const char* time;
+    };
+    const Case cases[] = {
+        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 9)), "05.03.2003", "14:07"},
+        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 59, 999)), "05.03.2003", "14:07"},
+        {DateTimeAt(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), "31.12.1999", "23:59"},
+        {DateTimeAt(QDate(2000, 1, 1), QTime(0, 0)), "01.01.2000", "00:00"},
+        {DateTimeAt(QDate(2026, 1, 1), QTime(0, 0)) - 1e-10, "01.01.2026", "00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const RecordingTime time = RecordingTime::Of(c.recorded);
+        EXPECT_EQ(time.StoredDate(), c.date);
+        EXPECT_EQ(time.StoredTime(), c.time);
+    }
+}
+
+} // namespace
