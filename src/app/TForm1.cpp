@@ -65,9 +65,16 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
     pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
     connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
-    // The patients page takes over after a login; its birth-number field
-    // comes with that page.
-    connect(loginPage, &LoginPage::LoggedIn, this, [this] { ShowPage(patientPage); });
+    // The patients page takes over after a login.
+    connect(loginPage, &LoginPage::LoggedIn, this, [this] {
+        ShowPage(patientPage);
+        patientPage->LoggedIn();
+    });
+    connect(loginPage, &LoginPage::LoggedOut, patientPage, &PatientPage::LoggedOut);
+    connect(patientPage, &PatientPage::PatientConfirmed, this, [this] {
+        ShowPage(measurementPage);
+        PageControl1Change();
+    });
     connect(this, &TForm1::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
     connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,

@@ -8,6 +8,7 @@
 class GraphPage;
 class LoginPage;
 class MeasurementPage;
+class PatientPage;
 class QTabWidget;
 class TForm2;
 class TForm3;
@@ -68,7 +69,7 @@ private:
     QImage graphBitmap;
     QTabWidget* pageControl1;
     LoginPage* loginPage;
-    QWidget* patientPage;
+    PatientPage* patientPage;
     MeasurementPage* measurementPage;
     GraphPage* graphPage;
     QWidget* infoPage;
