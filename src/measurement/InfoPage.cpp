@@ -137,8 +137,11 @@ void InfoPage::ClearMeasurementInfo() {
     }
 }
 
+// The page is entered when the focus comes to it from elsewhere in the main
+// window; coming back from a dialog or from another program is no entry.
 void InfoPage::FocusChanged(QWidget* previous, QWidget* now) {
-    if (Contains(now) && !Contains(previous)) {
+    if (previous != nullptr && previous->window() == window() && Contains(now) &&
+        !Contains(previous)) {
         ListBox1Click();
     }
 }

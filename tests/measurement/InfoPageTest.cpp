@@ -163,6 +163,9 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(outside);
     layout->addWidget(&page);
+    // The page is the fixture's; the window must not delete it.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(
+        &page, [](QWidget* p) { p->setParent(nullptr); });
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -174,8 +177,16 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     List().setFocus();
     EXPECT_EQ(Shown(), QStringList({"Nováková", "Jan", "01.03.2003", "14:07"}));
     EXPECT_EQ(Notes(), "první");
-    layout->removeWidget(&page);
-    page.setParent(nullptr);
+
+    // Focus coming back from a dialog or from another program is no entry.
+    QWidget* dialogMemo = form4.findChild<QWidget*>("Memo1");
+    for (QWidget* previous : {dialogMemo, static_cast<QWidget*>(nullptr)}) {
+        page.ClearMeasurementInfo();
+        Q_EMIT qApp->focusChanged(previous, &List());
+        EXPECT_EQ(Shown(), QStringList({"", "", "", ""}));
+    }
+    Q_EMIT qApp->focusChanged(outside, &List());
+    EXPECT_EQ(Shown(), QStringList({"Nováková", "Jan", "01.03.2003", "14:07"}));
 }
 
 TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
