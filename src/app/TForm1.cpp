@@ -8,6 +8,7 @@
 #include "core/PaintBox.h"
 #include "core/ReportError.h"
 #include "graph/GraphPage.h"
+#include "measurement/InfoPage.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/TForm5.h"
@@ -57,8 +58,7 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     patientPage = new PatientPage(state, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
     graphPage = new GraphPage(state, graphBitmap, pageControl1);
-    infoPage = new QWidget(pageControl1);
-    infoPage->setObjectName(QStringLiteral("TabSheet6"));
+    infoPage = new InfoPage(state, pageControl1);
     pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
     pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
     pageControl1->addTab(measurementPage, QStringLiteral("&Měření"));

@@ -6,6 +6,7 @@
 #include <exception>
 
 class GraphPage;
+class InfoPage;
 class LoginPage;
 class MeasurementPage;
 class PatientPage;
@@ -72,7 +73,7 @@ private:
     PatientPage* patientPage;
     MeasurementPage* measurementPage;
     GraphPage* graphPage;
-    QWidget* infoPage;
+    InfoPage* infoPage;
     TForm2* form2 = nullptr;
     bool centred = false;
     int activePageIndex = 0;
