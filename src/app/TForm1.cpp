@@ -9,6 +9,8 @@
 #include "core/ReportError.h"
 #include "graph/GraphPage.h"
 #include "measurement/InfoPage.h"
+#include "measurement/MeasurementStore.h"
+#include "measurement/SaveMeasurement.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/TForm5.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -65,11 +68,19 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
     pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
     connect(loginPage, &LoginPage::AboutRequested, this, &TForm1::Button1Click);
-    // The patients page takes over after a login.
+    // The patients page takes over after a login; with no patient chosen
+    // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
+        infoPage->FillMeasurementLists();
         ShowPage(patientPage);
         patientPage->LoggedIn();
     });
+    loginPage->SetClosePatient([this] { return ClosePatient(); });
+    patientPage->SetClosePatient([this] { return ClosePatient(); });
+    connect(patientPage, &PatientPage::MeasurementListsChanged, infoPage,
+            &InfoPage::FillMeasurementLists);
+    connect(patientPage, &PatientPage::SaveMeasurementButtonsEnabled, measurementPage,
+            &MeasurementPage::SetSaveButtonsEnabled);
     connect(loginPage, &LoginPage::LoggedOut, patientPage, &PatientPage::LoggedOut);
     connect(patientPage, &PatientPage::PatientConfirmed, this, [this] {
         ShowPage(measurementPage);
@@ -79,6 +90,20 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
     connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
             &GraphPage::SetSaveButtonEnabled);
+    // Stored measurements: the info page lists them and fills the graph
+    // page's lists; both save buttons store the current run.
+    connect(infoPage, &InfoPage::MeasurementListsFilled, graphPage,
+            &GraphPage::FillMeasurementLists);
+    connect(infoPage, &InfoPage::MeasurementListsReset, graphPage,
+            &GraphPage::ResetMeasurementLists);
+    connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
+            [this] { measurementPage->SetSaveButtonsEnabled(true); });
+    graphPage->SetMeasurementLoader([this](TGraf& graf, int position) {
+        return MeasurementStore(state).LoadMeasurement(graf, position);
+    });
+    connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
+            &TForm1::SaveCurrentMeasurement);
+    connect(graphPage, &GraphPage::SaveMeasurementRequested, this, &TForm1::SaveCurrentMeasurement);
 
     // 3. Both displays start empty with their grid.
     ClearDisplay(measurementPage->PaintBox1());
@@ -107,15 +132,83 @@ TForm1::~TForm1() {
     SetEscapedExceptionHandler({});
 }
 
-void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4*,
+void TForm1::AttachDialogs(TForm2* aboutDialog, TForm3* registration, TForm4* saveDialog,
                            TForm5* probeSettings) {
     form2 = aboutDialog;
+    form4 = saveDialog;
+    infoPage->AttachSaveDialog(*saveDialog);
     loginPage->SetRegistrationDialog(*registration);
     measurementPage->AttachSettingsDialog(*probeSettings);
     // Logging out puts runs back to high priority, and the dialog's tick with it.
     if (auto* realtime = probeSettings->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))) {
         connect(loginPage, &LoginPage::LoggedOut, realtime,
                 [realtime] { realtime->setChecked(false); });
+    }
+}
+
+// "&Uložit měření" on the measurement or the graph page.
+void TForm1::SaveCurrentMeasurement() {
+    if (SaveMeasurement(state, *form4)) {
+        measurementPage->SetSaveButtonsEnabled(false);
+    }
+    infoPage->FillMeasurementLists();
+}
+
+bool TForm1::ClosePatient() {
+    // 1. An unsaved run of an open patient may be stored first.
+    if (state.currentGraf && !state.measurementSaved && state.patientLoaded) {
+        const MessageAnswer answer = Messages().Show(
+            {QStringLiteral("Přejete si uložit provedené měření?"), QStringLiteral("Měření"),
+             MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes});
+        if (answer == MessageAnswer::Cancel) {
+            return false;
+        }
+        if (answer == MessageAnswer::Yes && !SaveMeasurement(state, *form4)) {
+            return false;
+        }
+    }
+    // 2. No current run.
+    state.currentGraf.reset();
+    state.measurementSaved = true;
+    measurementPage->SetSaveButtonsEnabled(false);
+    state.currentMeasurementNumber.Set("-1");
+    // 3. No patient, so empty measurement lists.
+    state.patientLoaded = false;
+    infoPage->FillMeasurementLists();
+    // 4. and 5. The patient page and the info page show no patient.
+    patientPage->EnterNoPatientMode();
+    infoPage->ClearMeasurementInfo();
+    // 6. Both displays back to the empty grid.
+    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(graphPage->PaintBox2());
+    // 7. and 8. No curves to compare, nothing to scroll.
+    state.compareGraf1.reset();
+    state.compareGraf2.reset();
+    graphPage->ClearHorizontalScrollRanges();
+    return true;
+}
+
+bool TForm1::FormCloseQuery() {
+    if (state.sampleTimer.measuring) {
+        Messages().Beep();
+        return false;
+    }
+    if (!ClosePatient()) {
+        return false;
+    }
+    if (state.loggedIn) {
+        SaveUser(state.currentUser);
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    RunGuarded(this, [&] { allowed = FormCloseQuery(); });
+    if (allowed) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 

@@ -46,6 +46,13 @@ public:
     // login and the probe's port.
     void PageControl1Enter();
 
+    // Leaves the current patient, offering to save an unsaved run; false
+    // when the doctor cancels, and then nothing has changed.
+    bool ClosePatient();
+    // May the window close? Not during a run, nor when closing the patient
+    // is cancelled; the logged-in doctor's record is written back.
+    bool FormCloseQuery();
+
     // Makes a page active by program, which asks no page's leave.
     void ShowPage(QWidget* page);
 
@@ -59,11 +66,13 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Button1Click();
     void CurrentPageChanged(int index);
     void FocusChanged(QWidget* now);
+    void SaveCurrentMeasurement();
 
     AppState& state;
     QImage liveBitmap;
@@ -75,6 +84,7 @@ private:
     GraphPage* graphPage;
     InfoPage* infoPage;
     TForm2* form2 = nullptr;
+    TForm4* form4 = nullptr;
     bool centred = false;
     int activePageIndex = 0;
     bool changingByProgram = false;

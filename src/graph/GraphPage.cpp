@@ -279,6 +279,11 @@ void GraphPage::ResetMeasurementLists() {
     FillMeasurementLists({});
 }
 
+void GraphPage::ClearHorizontalScrollRanges() {
+    ui->ScrollBar1->setMaximum(0);
+    ui->ScrollBar2->setMaximum(0);
+}
+
 void GraphPage::Button7Click() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog printDialog(&printer, this);

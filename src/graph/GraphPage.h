@@ -52,6 +52,8 @@ public:
     // The two lists offer no stored measurement; the first curve is the
     // current measurement and there is no second one.
     void ResetMeasurementLists();
+    // Closing the patient: nothing left to scroll horizontally.
+    void ClearHorizontalScrollRanges();
 
     void RedrawGraph();
     void Meritko();
