@@ -1,0 +1,161 @@
+#include "MainWindowFixture.h"
+
+#include "core/PaintBox.h"
+#include "store/UsersFile.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString saveQuestion = QStringLiteral("Přejete si uložit provedené měření?");
+
+// A run held in memory, as a finished run leaves it.
+void GiveUnsavedRun(AppState& state) {
+    state.currentGraf = std::make_unique<TGraf>();
+    state.currentGraf->Append(0, 1, 2, 3, 4, 5);
+    state.measurementSaved = false;
+}
+
+} // namespace
+
+class ClosingThePatient : public MainWindowFixture {
+protected:
+    void OpenPatient() {
+        state.patientLoaded = true;
+        state.currentPatient.birthNumber.Set("123456-7890");
+        state.currentPatient.dirNumber.Set("0");
+    }
+
+    bool SaveButtonEnabled(const char* page, const char* button) {
+        return form1->findChild<QWidget*>(QString::fromLatin1(page))
+            ->findChild<QPushButton*>(QString::fromLatin1(button))
+            ->isEnabled();
+    }
+
+    void ExpectNoPatientState() {
+        EXPECT_EQ(state.currentGraf, nullptr);
+        EXPECT_EQ(state.compareGraf1, nullptr);
+        EXPECT_EQ(state.compareGraf2, nullptr);
+        EXPECT_TRUE(state.measurementSaved);
+        EXPECT_FALSE(state.patientLoaded);
+        EXPECT_EQ(state.currentMeasurementNumber.View(), "-1");
+        EXPECT_FALSE(SaveButtonEnabled("TabSheet3", "Button16"));
+        EXPECT_FALSE(SaveButtonEnabled("TabSheet4", "Button5"));
+        auto* birthNumber = Find<QLineEdit>("MaskEdit1");
+        EXPECT_TRUE(birthNumber->isEnabled());
+        EXPECT_TRUE(Find<QPlainTextEdit>("Memo1")->toPlainText().startsWith("poznámky:"));
+    }
+};
+
+TEST_F(ClosingThePatient, WithoutAnUnsavedRunNothingIsAskedAndEverythingIsReset) {
+    OpenPatient();
+    state.compareGraf1 = std::make_unique<TGraf>();
+    Find<PaintBox>("PaintBox1")->Image().setPixelColor(310, 100, Qt::black);
+    EXPECT_TRUE(form1->ClosePatient());
+    EXPECT_TRUE(rec.service.shown.empty());
+    ExpectNoPatientState();
+    EXPECT_EQ(Find<PaintBox>("PaintBox1")->Image().pixelColor(310, 100), QColor(Qt::white));
+}
+
+TEST_F(ClosingThePatient, RunRecordedWithoutAPatientIsDroppedWithoutAQuestion) {
+    GiveUnsavedRun(state);
+    EXPECT_TRUE(form1->ClosePatient());
+    EXPECT_TRUE(rec.service.shown.empty());
+    ExpectNoPatientState();
+}
+
+TEST_F(ClosingThePatient, CancelKeepsThePatientAndTheRun) {
+    OpenPatient();
+    GiveUnsavedRun(state);
+    TGraf* run = state.currentGraf.get();
+    rec.service.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(form1->ClosePatient());
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& box = rec.service.shown[0];
+    EXPECT_EQ(box.text, saveQuestion);
+    EXPECT_EQ(box.title, QStringLiteral("Měření"));
+    EXPECT_EQ(box.icon, MessageIcon::Question);
+    EXPECT_EQ(box.buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(box.defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(state.currentGraf.get(), run);
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_TRUE(state.patientLoaded);
+}
+
+TEST_F(ClosingThePatient, CancelledSaveDialogKeepsEverything) {
+    OpenPatient();
+    GiveUnsavedRun(state);
+    rec.service.answers = {MessageAnswer::Yes};
+    bool dialogShown = false;
+    auto* watch = new QTimer(form1.get());
+    QObject::connect(watch, &QTimer::timeout, watch, [&dialogShown, watch] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            watch->stop();
+            dialog->reject();
+        }
+    });
+    watch->start(5);
+    EXPECT_FALSE(form1->ClosePatient());
+    EXPECT_TRUE(dialogShown);
+    EXPECT_NE(state.currentGraf, nullptr);
+    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_TRUE(state.patientLoaded);
+}
+
+TEST_F(ClosingThePatient, AnswerNoDropsTheRun) {
+    OpenPatient();
+    GiveUnsavedRun(state);
+    rec.service.answers = {MessageAnswer::No};
+    EXPECT_TRUE(form1->ClosePatient());
+    ExpectNoPatientState();
+}
+
+TEST_F(ClosingThePatient, WindowStaysOpenDuringARunAndWhenClosingIsCancelled) {
+    ShowAndActivate();
+    state.sampleTimer.measuring = true;
+    EXPECT_FALSE(form1->close());
+    EXPECT_EQ(rec.service.beeps, 1);
+    EXPECT_TRUE(rec.service.shown.empty());
+    state.sampleTimer.measuring = false;
+
+    OpenPatient();
+    GiveUnsavedRun(state);
+    rec.service.answers = {MessageAnswer::Cancel};
+    EXPECT_FALSE(form1->close());
+    EXPECT_TRUE(form1->isVisible());
+    rec.service.answers = {MessageAnswer::No};
+    EXPECT_TRUE(form1->close());
+}
+
+TEST_F(ClosingThePatient, ClosingTheWindowWritesTheDoctorsRecordBackInPlace) {
+    UserRecord first;
+    first.login.Set("novak");
+    first.timeAxisSeconds = 6;
+    SaveUser(first);
+    UserRecord second;
+    second.login.Set("dvorak");
+    second.timeAxisSeconds = 6;
+    SaveUser(second);
+    const std::string before = ReadWholeFile("data/drs.per");
+    ASSERT_EQ(before.size(), 2 * UserRecord::size);
+
+    state.loggedIn = true;
+    state.currentUser = second;
+    state.currentUser.directory.Set("1");
+    state.currentUser.timeAxisSeconds = 42;
+    ShowAndActivate();
+    EXPECT_TRUE(form1->close());
+
+    const std::string after = ReadWholeFile("data/drs.per");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, UserRecord::size), before.substr(0, UserRecord::size));
+    UserRecord::Bytes stored{};
+    std::copy_n(after.begin() + UserRecord::size, UserRecord::size, stored.begin());
+    EXPECT_EQ(UserRecord::FromBytes(stored).timeAxisSeconds, 42);
+    EXPECT_EQ(UserRecord::FromBytes(stored).login.View(), "dvorak");
+}
