@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "app/TForm2.h"
+#include "core/AppState.h"
+#include "measurement/TForm4.h"
+#include "platform/SimulatedProbe.h"
+#include "probe/MeasurementPage.h"
+#include "probe/TForm5.h"
+#include "probe/TPort.h"
+#include "ui/TForm3.h"
+
+#include <functional>
+#include <utility>
+
+// What the probe reads, as the test sets it: the readings of each readout,
+// numbered from 0 since the script was last set.
+class ProbeScript {
+public:
+    using Readings = std::function<ProbeValues(int readout)>;
+
+    void Set(Readings newReadings) {
+        readings = std::move(newReadings);
+        readout = 0;
+    }
+    ProbeValues Next() { return readings ? readings(readout++) : ProbeValues{}; }
+    int Readouts() const { return readout; }
+
+private:
+    Readings readings;
+    int readout = 0;
+};
+
+// One run of the program over the probe's lines, built as start-up builds
+// it: the port, the application state, the main window, then the four
+// dialogs, and the probe attached to the measurement page.
+struct RunningProgram {
+    explicit RunningProgram(ModemLines& probeLines) : port(probeLines), form1(state) {
+        auto* form2 = new TForm2(&form1);
+        auto* form3 = new TForm3(&form1);
+        auto* form4 = new TForm4(&form1);
+        auto* form5 = new TForm5(state, port, &form1);
+        form1.AttachDialogs(form2, form3, form4, form5);
+        form1.Measurement().AttachProbe(port, true);
+    }
+
+    TPort port;
+    AppState state;
+    TForm1 form1;
+};
