@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -112,8 +113,6 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
     // 4. The login page, with the login name ready for typing.
     ShowPage(loginPage);
     connect(pageControl1, &QTabWidget::currentChanged, this, &TForm1::CurrentPageChanged);
-    focusTracking = connect(qApp, &QApplication::focusChanged, this,
-                            [this](QWidget*, QWidget* now) { FocusChanged(now); });
     loginPage->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setFocus();
 
     // 5. The application state's start values.
@@ -125,9 +124,6 @@ TForm1::TForm1(AppState& appState, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    // Focus moves while the pages are destroyed; this is no longer a main
-    // window then.
-    disconnect(focusTracking);
     SetMainWindowCloseRequest({});
     SetEscapedExceptionHandler({});
 }
@@ -260,13 +256,6 @@ void TForm1::PageControl1Change() {
     }
 }
 
-void TForm1::FocusChanged(QWidget* now) {
-    if (!focusEntered && now != nullptr && pageControl1->isAncestorOf(now)) {
-        focusEntered = true;
-        RunGuarded(pageControl1, [this] { PageControl1Enter(); });
-    }
-}
-
 void TForm1::PageControl1Enter() {
     if (state.loggedIn) {
         return;
@@ -331,8 +320,14 @@ bool TForm1::event(QEvent* e) {
 }
 
 void TForm1::showEvent(QShowEvent* e) {
-    if (!centred) {
-        centred = true;
+    if (!shownBefore) {
+        shownBefore = true;
+        // Every control lies inside the pages, so the focus enters them
+        // when the window first appears. That moment is taken from the
+        // first showing, since without a window manager (a virtual display)
+        // the window may never be given the focus.
+        QTimer::singleShot(0, this,
+                           [this] { RunGuarded(pageControl1, [this] { PageControl1Enter(); }); });
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             move(area.center() - QPoint(width() / 2, height() / 2));

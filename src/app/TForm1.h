@@ -42,8 +42,8 @@ public:
     // After the user changed the page: the first-start hint of the probe
     // settings on the measurement page.
     void PageControl1Change();
-    // When the focus first enters the pages: the data directory, the last
-    // login and the probe's port.
+    // When the focus first enters the pages, as the window first appears:
+    // the data directory, the last login and the probe's port.
     void PageControl1Enter();
 
     // Leaves the current patient, offering to save an unsaved run; false
@@ -71,7 +71,6 @@ protected:
 private:
     void Button1Click();
     void CurrentPageChanged(int index);
-    void FocusChanged(QWidget* now);
     void SaveCurrentMeasurement();
 
     AppState& state;
@@ -85,9 +84,7 @@ private:
     InfoPage* infoPage;
     TForm2* form2 = nullptr;
     TForm4* form4 = nullptr;
-    bool centred = false;
+    bool shownBefore = false;
     int activePageIndex = 0;
     bool changingByProgram = false;
-    bool focusEntered = false;
-    QMetaObject::Connection focusTracking;
 };
