@@ -276,6 +276,7 @@ protected:
     void CloseWindow();
     void RestartOffersTheLastLogin();
     void ExpectDataFiles(const RunStart& firstRun, const RunStart& secondRun);
+    void LogInAgainAndFindThePatient(const RunStart& firstRun);
 
     TempWorkDir workDir;
     MessageRecorder rec;
@@ -614,6 +615,33 @@ void RoadOfOneMeasurement::RestartOffersTheLastLogin() {
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_EQ(Control<QLineEdit>("TabSheet1", "Edit1").text(), doctorLogin);
     EXPECT_EQ(FocusedControl(), QStringLiteral("Edit1"));
+    EXPECT_EQ(program->state.portName.View(), "COM1");
+}
+
+// The stored password form lets the doctor in again, and the patient's
+// record and stored measurement are found.
+void RoadOfOneMeasurement::LogInAgainAndFindThePatient(const RunStart& firstRun) {
+    QLineEdit& password = Control<QLineEdit>("TabSheet1", "Edit2");
+    TypeText(password, doctorPassword);
+    QTest::keyClick(&password, Qt::Key_Return);
+    EXPECT_EQ(TakeMessages(), std::vector<QString>{});
+    ASSERT_EQ(ActivePage(), QStringLiteral("TabSheet2"));
+
+    QTest::keyClicks(&Control<QLineEdit>("TabSheet2", "MaskEdit1"),
+                     QString::fromLatin1(birthNumberDigits));
+    EXPECT_EQ(TakeMessages(),
+              std::vector<QString>{QStringLiteral("Nalezen pacient Nováková Žofie - souhlasí?")});
+    EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet3"));
+    for (const PatientField& field : patientFields) {
+        EXPECT_EQ(Control<QLineEdit>("TabSheet2", field.control).text(), field.typed)
+            << field.control;
+    }
+    EXPECT_EQ(Control<QPlainTextEdit>("TabSheet2", "Memo1").toPlainText(),
+              QStringLiteral("poznámky:\n") + patientNotesLines[0] + QLatin1Char('\n') +
+                  patientNotesLines[1]);
+    QListWidget& list = Control<QListWidget>("TabSheet6", "ListBox1");
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_TRUE(firstRun.AllowsEntry(list.item(0)->text()));
 }
 
 void RoadOfOneMeasurement::ExpectDataFiles(const RunStart& firstRun, const RunStart& secondRun) {
@@ -673,7 +701,8 @@ TEST_F(RoadOfOneMeasurement, FromTheFirstStartToARestartWithEveryStoredByteCheck
     ASSERT_NO_FATAL_FAILURE(LogOutDiscardingTheRun());
     ASSERT_NO_FATAL_FAILURE(CloseWindow());
     ASSERT_NO_FATAL_FAILURE(RestartOffersTheLastLogin());
-    ExpectDataFiles(firstRun, secondRun);
+    ASSERT_NO_FATAL_FAILURE(ExpectDataFiles(firstRun, secondRun));
+    LogInAgainAndFindThePatient(firstRun);
 }
 
 } // namespace
