@@ -73,7 +73,6 @@ int RunMainWindow(SingleInstance& instance, TPort& port, ProbeKind probe) {
 int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     VaskolinApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskolin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vaskolin"));
     QtMessageService messages;
     ScopedMessageService messageScope(messages);
 
