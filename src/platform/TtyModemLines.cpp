@@ -42,10 +42,13 @@ bool TtyModemLines::Open(std::string_view portName) {
     if (opened < 0) {
         return false;
     }
-    // TIOCEXCL refuses further opens of the tty (except by root); the lock
-    // also keeps out a program that opened it before us and cooperates
-    // through flock, as serial programs on Linux do.
-    if (::ioctl(opened, TIOCEXCL) != 0 || ::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+    // The lock keeps out a program that opened the port before us and
+    // cooperates through flock, as serial programs on Linux do; TIOCEXCL
+    // then refuses further opens of the tty (except by root). The flag
+    // belongs to the tty, not to our descriptor, so it is set only once the
+    // port is ours: set before a refused lock it would stay on the other
+    // program's port.
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0 || ::ioctl(opened, TIOCEXCL) != 0) {
         ::close(opened);
         return false;
     }

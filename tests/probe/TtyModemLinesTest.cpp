@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +74,24 @@ TEST(TtyModemLines, ASecondOpenFailsWhileTheFirstHoldsThePort) {
     first.Close();
     EXPECT_FALSE(first.IsOpen());
     EXPECT_TRUE(second.Open("COM1"));
+}
+
+TEST(TtyModemLines, APortLockedByAnotherProgramIsRefusedAndLeftAsItWas) {
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath.empty());
+    const int other = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+
+    TtyModemLines lines({pty.slavePath, "", "", ""});
+    EXPECT_FALSE(lines.Open("COM1"));
+    EXPECT_FALSE(lines.IsOpen());
+    // The refused open must not have made the other program's port
+    // exclusive: that would lock everyone else out of it.
+    int exclusive = -1;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    close(other);
 }
 
 TEST(TtyModemLines, LineSwitchesOnADeviceWithoutModemLinesAreHarmless) {
