@@ -79,6 +79,16 @@ TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
     }
 }
 
+TEST_F(LoginPageTest, PasswordFieldsShowEveryCharacterAsAStar) {
+    const std::vector<QLineEdit*> passwords = {Edit("Edit2"), form3.findChild<QLineEdit*>("Edit2"),
+                                               form3.findChild<QLineEdit*>("Edit3")};
+    for (QLineEdit* password : passwords) {
+        SCOPED_TRACE(password->window()->objectName().toStdString());
+        password->setText(QStringLiteral("žluť1"));
+        EXPECT_EQ(password->displayText(), QStringLiteral("*****"));
+    }
+}
+
 TEST_F(LoginPageTest, EnterInEitherFieldLogsIn) {
     for (const char* field : {"Edit1", "Edit2"}) {
         rec.service.shown.clear();
