@@ -73,7 +73,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->Edit2 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            Edit2Exit();
+            RunGuarded(ui->Edit2, [this] { Edit2Exit(); });
         }
     }
     return QDialog::eventFilter(watched, event);

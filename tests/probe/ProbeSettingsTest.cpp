@@ -2,12 +2,14 @@
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "core/AppState.h"
+#include "core/Guarded.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/TForm5.h"
 #include "probe/TPort.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -223,6 +225,27 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
         EXPECT_TRUE(dialog->ValidateTimeAxis()) << text;
         EXPECT_EQ(state.currentUser.timeAxisSeconds, seconds);
     }
+}
+
+TEST_F(ProbeSettings, LeavingTheTimeAxisFieldChecksItAndHandsFailuresToTheProgram) {
+    QObject* failedSender = nullptr;
+    SetEscapedExceptionHandler(
+        [&failedSender](QObject* sender, const std::exception*) { failedSender = sender; });
+    state.currentUser.timeAxisSeconds = 8;
+    dialog->ShowCurrentSettings();
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    Edit2()->setFocus(Qt::OtherFocusReason);
+    Edit2()->setText(QStringLiteral("0"));
+    rec.service.onShow = [](const Message&) { throw std::runtime_error("message failed"); };
+    Find<QPushButton>("Button3")->setFocus(Qt::TabFocusReason);
+    rec.service.onShow = nullptr;
+    SetEscapedExceptionHandler({});
+
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
+    EXPECT_EQ(failedSender, Edit2());
+    dialog->hide();
 }
 
 TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
