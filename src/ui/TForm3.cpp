@@ -121,6 +121,13 @@ void TForm3::Button1Click() {
     SaveUser(record);
     changesPending = false;
     if (editing) {
+        // Should the logout be refused, the doctor stays logged in with the
+        // details just saved: his record is written back when the program
+        // ends, and must not bring the old ones back then.
+        UserRecord& user = editedState->currentUser;
+        user.password = record.password;
+        user.firstName = record.firstName;
+        user.surname = record.surname;
         Q_EMIT LogoutRequested();
     }
     close();

@@ -171,6 +171,25 @@ TEST_F(TForm3Test, EditingRewritesTheActiveDoctorInPlaceAndLogsOut) {
     EXPECT_EQ(after[1].ToBytes(), before[1].ToBytes());
 }
 
+TEST_F(TForm3Test, DoctorWhoStaysLoggedInAfterEditingKeepsTheSavedDetails) {
+    // Nobody logs Anna out here, as when she cancels closing her patient.
+    OpenForAnna();
+    Edit("Edit5")->setText(QStringLiteral("Veselá"));
+    Edit("Edit2")->setText("nove");
+    Edit("Edit3")->setText("nove");
+    Confirm();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.currentUser.surname.Text(), QStringLiteral("Veselá"));
+    EXPECT_EQ(state.currentUser.password, StoredPasswordForm("anna", "nove"));
+
+    // Closing the program writes her record back; the edit stays.
+    SaveUser(state.currentUser);
+    const auto users = StoredUsers();
+    EXPECT_EQ(users[0].surname.Text(), QStringLiteral("Veselá"));
+    EXPECT_EQ(users[0].password, StoredPasswordForm("anna", "nove"));
+    EXPECT_EQ(users[0].timeAxisSeconds, 17);
+}
+
 TEST_F(TForm3Test, ClosingWithChangesAsksFirst) {
     OpenNew();
     Edit("Edit4")->setText("Jan");
