@@ -189,7 +189,8 @@ void MeasurementPage::Button6Click() {
 }
 
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {
-    // Button4 is the page's default button: Enter presses it.
+    // Button4 is the page's default button: Enter presses it unless another
+    // push button has the focus, which then takes Enter itself.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         ui->Button4->isEnabled()) {
         ui->Button4->click();

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,32 @@ TEST_F(MeasurementRun, WithoutAPatientTheSaveButtonStaysDisabled) {
     EXPECT_EQ(Find<QPushButton>("Button16")->text(), QStringLiteral("&Uložit měření"));
     ASSERT_EQ(saveButtons.size(), 1);
     EXPECT_FALSE(saveButtons[0][0].toBool());
+}
+
+TEST_F(MeasurementRun, EnterPressesTheFocusedButtonElseStart) {
+    state.patientLoaded = true;
+    Button4()->click();
+    Button4()->click(); // "&Uložit měření" is enabled now
+    QSignalSpy saveRequested(&page(), &MeasurementPage::SaveMeasurementRequested);
+    bool settingsShown = false;
+    QTimer::singleShot(0, form1.get(), [&] {
+        auto* dialog = form1->findChild<TForm5*>();
+        settingsShown = dialog->isVisible();
+        dialog->close();
+    });
+
+    QTest::keyClick(Find<QPushButton>("Button16"), Qt::Key_Return);
+    EXPECT_EQ(saveRequested.size(), 1);
+    QTest::keyClick(Find<QPushButton>("Button6"), Qt::Key_Return);
+    EXPECT_TRUE(settingsShown);
+    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+
+    // Anywhere else on the page Enter starts and stops a run.
+    QTest::keyClick(Find<QRadioButton>("RadioButton2"), Qt::Key_Return);
+    EXPECT_EQ(Button4()->text(), QStringLiteral("S&top"));
+    QTest::keyClick(Find<QRadioButton>("RadioButton2"), Qt::Key_Enter);
+    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(saveRequested.size(), 1);
 }
 
 TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {

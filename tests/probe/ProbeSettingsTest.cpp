@@ -333,6 +333,21 @@ TEST_F(ProbeSettings, ClearingTheCalibrationTakesEffectWithOk) {
     }
 }
 
+TEST_F(ProbeSettings, EnterPressesTheFocusedButtonElseOk) {
+    dialog->pendingCalibration = {5, 5, 5, 5, 5};
+    bool stillOpen = false;
+    OpenDialog(
+        [&] {
+            QTest::keyClick(Find<QPushButton>("Button3"), Qt::Key_Return);
+            stillOpen = dialog->isVisible();
+            QTest::keyClick(Edit2(), Qt::Key_Return);
+        },
+        false);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+}
+
 TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
     dialog->pendingCalibration = {1, 1, 1, 1, 1};
     readings = {{50, 50, 50, 50, 50}, {60, 60, 60, 60, 60}};
