@@ -342,6 +342,28 @@ TEST_F(MeasurementRun, ExtremeValuesLandOnTheTopAndBottomRows) {
     EXPECT_EQ(Display().pixelColor(1, 0), black);
 }
 
+TEST_F(MeasurementRun, ClearingLeavesTheSilverGridAndTheScreenShowsTheImage) {
+    Display().fill(Qt::black);
+    Button4()->click(); // a run starts on a cleared display
+    // A row and a column that no grid line of the other direction crosses.
+    for (int x = 0; x < 600; ++x) {
+        EXPECT_EQ(Display().pixelColor(x, 250), x % 20 == 0 && x <= 580 ? silver : white)
+            << "column " << x;
+    }
+    for (int y = 0; y < 256; ++y) {
+        EXPECT_EQ(Display().pixelColor(590, y), (255 - y) % 20 == 0 && y >= 15 ? silver : white)
+            << "row " << y;
+    }
+    EXPECT_EQ(Display().pixelColor(0, 255), silver);
+    EXPECT_EQ(Display().pixelColor(580, 15), silver);
+
+    Tick();
+    Tick();
+    Button4()->click();
+    const QImage shown = page().PaintBox1().grab().toImage().convertToFormat(Display().format());
+    EXPECT_EQ(shown, Display());
+}
+
 TEST_F(MeasurementRun, TheDemonstrationSaysInRedThatTheProbeIsSimulated) {
     auto* notice = Find<QLabel>("SimulatedProbeLabel");
     EXPECT_FALSE(notice->isHidden());
