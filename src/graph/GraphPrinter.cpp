@@ -48,5 +48,8 @@ void PaintPrintout(QPainter& painter, const QImage& picture, const std::optional
     const bool tooBig =
         page.width() < enlarged.width() + pictureLeft && page.height() < enlarged.height() + top;
     const QSize size = tooBig ? picture.size() : enlarged;
+    // A printout goes out as PDF, where Qt would store the picture as JPEG:
+    // its halved colour resolution turns a 1-pixel red curve dark brown.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(QRect(QPoint(pictureLeft, top), size), picture);
 }

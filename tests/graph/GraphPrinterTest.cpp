@@ -97,10 +97,8 @@ QImage GraphPicture() {
     return picture;
 }
 
-// The PDF stores the picture compressed with losses: colours come back
-// close, not exact.
-bool Near(QRgb a, QRgb b) {
-    constexpr int tolerance = 40;
+// Colours rendered back from a PDF, give or take the renderer's rounding.
+bool Near(QRgb a, QRgb b, int tolerance = 40) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
@@ -183,9 +181,12 @@ TEST(GraphPrinter, PrintsIntoAPdfFile) {
     TempWorkDir dir;
     QImage picture = GraphPicture();
     {
-        // A mark in the picture's corner to find it again on the page.
+        // A mark in the picture's corner to find it again on the page, and
+        // a curve of one pixel's width.
         QPainter painter(&picture);
         painter.fillRect(0, 0, 10, 5, Qt::blue);
+        painter.setPen(Qt::red);
+        painter.drawLine(300, 20, 300, 200);
     }
     for (bool withHeader : {false, true}) {
         SCOPED_TRACE(withHeader ? "with patient" : "without patient");
@@ -224,6 +225,15 @@ TEST(GraphPrinter, PrintsIntoAPdfFile) {
         EXPECT_TRUE(Near(page.pixel(corner + QPoint(4, 2)), blue));
         EXPECT_FALSE(Near(page.pixel(corner + QPoint(-2, 2)), blue));
         EXPECT_FALSE(Near(page.pixel(corner + QPoint(4, -2)), blue));
+        // A thin curve keeps its colour on paper.
+        const QRgb red = qRgb(255, 0, 0);
+        for (int y : {30, 100, 190}) {
+            bool found = false;
+            for (int x = 299; x <= 301; ++x) {
+                found = found || Near(page.pixel(corner + QPoint(x, y)), red, 8);
+            }
+            EXPECT_TRUE(found) << "red curve at row " << y;
+        }
 
         // Anything dark above the picture is the header, which starts one
         // line height down and 20 pixels in.
