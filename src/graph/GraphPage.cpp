@@ -304,7 +304,7 @@ void GraphPage::Button7Click() {
 bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == paintBox2 && event->type() == QEvent::MouseMove) {
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-        PaintBox2MouseMove(position.x(), position.y());
+        RunGuarded(paintBox2, [&] { PaintBox2MouseMove(position.x(), position.y()); });
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = qobject_cast<QLabel*>(watched);
