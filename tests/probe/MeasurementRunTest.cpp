@@ -235,8 +235,10 @@ TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
         state.currentGraf = std::make_unique<TGraf>();
         state.currentGraf->Append(0, 1, 2, 3, 4, 5);
         rec.service.shown.clear();
+        Button4()->setFocus();
         Button4()->click();
         ASSERT_EQ(rec.service.shown.size(), 1u);
+        EXPECT_EQ(form1->focusWidget(), Find<QPushButton>("Button6")) << "focus on the settings";
         EXPECT_EQ(
             rec.service.shown[0].text,
             QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));

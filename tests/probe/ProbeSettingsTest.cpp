@@ -210,7 +210,9 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
     for (const char* text : {"0", "-5", "ab", "", " 5", "+5", "1."}) {
         rec.service.shown.clear();
         Edit2()->setText(QString::fromLatin1(text));
+        Find<QPushButton>("Button1")->setFocus();
         EXPECT_FALSE(dialog->ValidateTimeAxis()) << text;
+        EXPECT_EQ(dialog->focusWidget(), Edit2()) << text;
         ASSERT_EQ(rec.service.shown.size(), 1u) << text;
         const Message& m = rec.service.shown[0];
         EXPECT_EQ(m.text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
