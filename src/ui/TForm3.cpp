@@ -10,6 +10,9 @@
 #include "store/UsersFile.h"
 #include "ui_TForm3.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 const QString changesTitle = QStringLiteral("Změna údajů");
@@ -60,6 +63,10 @@ void TForm3::PrepareEditMode(AppState& state) {
 }
 
 void TForm3::showEvent(QShowEvent* event) {
+    // Centred on the screen, not over the main window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
     QDialog::showEvent(event);
     FormActivate();
     if (activeControl != nullptr) {

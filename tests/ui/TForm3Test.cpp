@@ -6,8 +6,10 @@
 #include "store/PasswordForm.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +66,19 @@ protected:
     AppState state;
     TForm3 dialog{nullptr};
 };
+
+TEST(TForm3Placement, OpensCentredOnTheScreenWhereverTheMainWindowIs) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(20, 20, 400, 300);
+    mainWindow.show();
+    TForm3 dialog(&mainWindow);
+    dialog.PrepareNewMode();
+    dialog.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window frame may shift the client area by a few pixels.
+    EXPECT_LE((dialog.geometry().center() - area.center()).manhattanLength(), 10);
+    dialog.hide();
+}
 
 TEST_F(TForm3Test, NewModeWaitsForAChangeOtherThanTheLogin) {
     OpenNew();
