@@ -51,8 +51,10 @@ void InfoPage::FillMeasurementLists() {
         Q_EMIT MeasurementListsReset();
         return;
     }
-    ShowMeasurementInfo(SelectedRecordNumber());
+    // The graph page's lists first: showing the record may fail on its
+    // notes, and the lists must not keep another patient's entries then.
     Q_EMIT MeasurementListsFilled(*entries);
+    ShowMeasurementInfo(SelectedRecordNumber());
 }
 
 int InfoPage::SelectedRecordNumber() const {

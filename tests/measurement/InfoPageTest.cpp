@@ -1,6 +1,7 @@
 #include "measurement/InfoPage.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
+#include "core/Exceptions.h"
 #include "core/PaintBox.h"
 #include "graph/GraphPage.h"
 #include "measurement/MeasurementStore.h"
@@ -154,6 +155,17 @@ TEST_F(InfoPageTest, ShowsTheNewestFirstAndEachEntryChosen) {
     page.ListBox1Click();
     EXPECT_EQ(Notes(), "");
     EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(InfoPageTest, UnreadableNotesStillHandTheNewEntriesToTheGraphLists) {
+    Store(1, QStringLiteral("první"));
+    Store(2, QStringLiteral("druhá"));
+    // Notes that exist but cannot be read: a directory in the file's place.
+    fs::remove(Path("1.mem"));
+    fs::create_directory(Path("1.mem"));
+    EXPECT_THROW(page.FillMeasurementLists(), EReadError);
+    const QStringList entries = {"02.03.2003 - 14:07", "01.03.2003 - 14:07"};
+    EXPECT_EQ(filled, std::vector<QStringList>{entries});
 }
 
 TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
