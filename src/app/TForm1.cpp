@@ -313,7 +313,7 @@ void TForm1::RestoreAndRaise() {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::User) {
-        Q_EMIT SampleTick();
+        RunGuarded(this, [this] { Q_EMIT SampleTick(); });
         return true;
     }
     return QWidget::event(e);

@@ -141,3 +141,11 @@ TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
 }
+
+TEST_F(ExceptionHandler, ExceptionInASamplingStepReachesTheHandler) {
+    QObject::connect(form1.get(), &TForm1::SampleTick, form1.get(), [] { throw EConvertError(); });
+    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EConvertError,Form1)"));
+}
