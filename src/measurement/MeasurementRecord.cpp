@@ -1,40 +1,25 @@
 #include "MeasurementRecord.h"
 
+#include "core/TextFields.h"
+
 namespace {
 
-// Walks the fields in their stored order; the same walk reads and writes,
-// so the two can never disagree on an offset.
-template <typename Record, typename Visit>
-constexpr std::size_t VisitFields(Record& r, Visit visit) {
-    std::size_t at = 0;
-    auto field = [&](auto& text) {
-        visit(text, at);
-        at += std::remove_reference_t<decltype(text)>::width;
-    };
-    field(r.dateText);
-    field(r.timeText);
-    field(r.fileNumber);
-    return at;
+// The fields in their stored order, named once for reading and writing.
+template <typename Record, typename Use> void WithFields(Record& r, Use use) {
+    use(r.dateText, r.timeText, r.fileNumber);
 }
-
-constexpr std::size_t StoredSize() {
-    MeasurementRecord record;
-    return VisitFields(record, [](auto&, std::size_t) {});
-}
-static_assert(StoredSize() == MeasurementRecord::size);
 
 } // namespace
 
 MeasurementRecord::Bytes MeasurementRecord::ToBytes() const {
     Bytes bytes{};
-    VisitFields(*this,
-                [&](const auto& text, std::size_t at) { text.WriteField(bytes.data() + at); });
+    WithFields(*this, [&](const auto&... fields) { WriteTextFields(bytes, fields...); });
     return bytes;
 }
 
 MeasurementRecord MeasurementRecord::FromBytes(const Bytes& bytes) {
     MeasurementRecord record;
-    VisitFields(record, [&](auto& text, std::size_t at) { text.ReadField(bytes.data() + at); });
+    WithFields(record, [&](auto&... fields) { ReadTextFields(bytes, fields...); });
     return record;
 }
 
