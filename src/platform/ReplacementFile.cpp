@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -28,7 +29,11 @@ ReplacementFile::ReplacementFile(const std::string& path)
     temporary = FileHandle::CreateUnique(temporaryPath);
     if (!temporary.IsOpen()) {
         temporaryPath.clear();
-        if (!target.Truncate(0)) {
+        // Only a directory that takes no new file for want of permission
+        // leaves rewriting the target in place. Any other failure, a full
+        // disk above all, fails the replacement and leaves the target be.
+        const bool noPermission = errno == EACCES || errno == EPERM || errno == EROFS;
+        if (!noPermission || !target.Truncate(0)) {
             target.Close();
         }
     }

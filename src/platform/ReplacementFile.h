@@ -10,7 +10,9 @@
 // target only once it is complete, so a crash at any moment leaves either
 // the old file or the new one, never a part of it. Meanwhile the target is
 // held as an exclusive open would hold it. Where the directory takes no new
-// file (it is read-only) the target itself is rewritten, the only way left.
+// file for want of permission (it is read-only) the target itself is
+// rewritten, the only way left; when the temporary file cannot be made for
+// any other reason (a full disk) the replacement fails.
 class ReplacementFile {
 public:
     // Fails (IsOpen false) when the target cannot be opened for writing or
