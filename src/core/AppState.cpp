@@ -7,7 +7,7 @@ void AppState::SetStartValues() {
     patientLoaded = false;
     pageLocked = false;
     patientDirty = false;
-    currentUser.timeAxisSeconds = 6;
+    currentUser.timeAxisSeconds = newUserTimeAxisSeconds;
     priorityMode = 1;
     calibration.fill(0);
 }

@@ -5,6 +5,12 @@
 #include <array>
 #include <cstdint>
 
+// The length of a doctor's runs: 1 to 99 seconds, 6 for a new doctor and
+// while nobody is logged in.
+inline constexpr std::int32_t minimumTimeAxisSeconds = 1;
+inline constexpr std::int32_t maximumTimeAxisSeconds = 99;
+inline constexpr std::int32_t newUserTimeAxisSeconds = 6;
+
 // One doctor: a record of the users file and the logged-in user in memory.
 struct UserRecord {
     static constexpr std::size_t size = 88;

@@ -28,7 +28,7 @@ bool ParseTimeAxis(const QString& text, std::int32_t& seconds) {
         }
     }
     const int value = text.toInt();
-    if (value < 1 || value > 99) {
+    if (value < minimumTimeAxisSeconds || value > maximumTimeAxisSeconds) {
         return false;
     }
     seconds = value;

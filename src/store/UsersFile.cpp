@@ -132,7 +132,12 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
             user.directory = stored.directory;
             user.firstName = stored.firstName;
             user.surname = stored.surname;
-            user.timeAxisSeconds = stored.timeAxisSeconds;
+            // A time axis outside 1 to 99 seconds comes from a damaged record:
+            // a run would never end by itself or outgrow its time index. The
+            // doctor starts with a new doctor's axis instead.
+            const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
+                                   stored.timeAxisSeconds <= maximumTimeAxisSeconds;
+            user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
             return true;
         }
     }

@@ -93,7 +93,7 @@ void LoginPage::Button3Click() {
     ui->Button8->setEnabled(false);
     state.loggedIn = false;
     ui->Edit1->setFocus();
-    state.currentUser.timeAxisSeconds = 6;
+    state.currentUser.timeAxisSeconds = newUserTimeAxisSeconds;
     state.priorityMode = 1;
     Q_EMIT LoggedOut();
 }

@@ -124,7 +124,8 @@ void TForm3::Button1Click() {
     record.password = StoredPasswordForm(login, Bytes(*ui->Edit2));
     record.firstName.Set(Bytes(*ui->Edit4));
     record.surname.Set(Bytes(*ui->Edit5));
-    record.timeAxisSeconds = editing ? editedState->currentUser.timeAxisSeconds : 6;
+    record.timeAxisSeconds =
+        editing ? editedState->currentUser.timeAxisSeconds : newUserTimeAxisSeconds;
     SaveUser(record);
     changesPending = false;
     if (editing) {

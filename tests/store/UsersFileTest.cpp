@@ -149,6 +149,22 @@ TEST_F(LoginTest, TheRightPasswordLoadsTheUser) {
     }
 }
 
+TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
+    const struct {
+        std::int32_t stored;
+        std::int32_t loaded;
+    } cases[] = {{0, 6}, {-5, 6}, {100, 6}, {656, 6}, {0x7FFFFFFF, 6}, {1, 1}, {99, 99}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UserRecord user = MakeUser("Anna", "", "Nováková", c.stored);
+        user.password = TajneFormOf("Anna");
+        SaveUser(user);
+        state = AppState();
+        ASSERT_TRUE(LoginUser(state, "Anna", "tajne"));
+        EXPECT_EQ(state.currentUser.timeAxisSeconds, c.loaded);
+    }
+}
+
 TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
     state.currentUser.surname.Set("untouched");
     EXPECT_FALSE(LoginUser(state, "Anna", "Tajne"));
