@@ -1,9 +1,9 @@
 #include "MainWindowFixture.h"
+#include "ModalDialog.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -19,35 +19,29 @@ public Q_SLOTS:
     void Open(const QUrl& url) { opened.append(url); }
 };
 
-// Runs a check on the modal dialog that the next exec() shows.
-void WhenModalShown(std::function<void(QWidget*)> check) {
-    QTimer::singleShot(0, qApp, [check] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        check(dialog);
-    });
-}
-
 } // namespace
 
 using AboutDialog = MainWindowFixture;
 
 TEST_F(AboutDialog, OpensFromTheLoginPageAndEscClosesIt) {
     ShowAndActivate();
-    bool seen = false;
-    WhenModalShown([&](QWidget* dialog) {
-        seen = true;
-        EXPECT_EQ(dialog, form2);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("O aplikaci"));
-        EXPECT_EQ(dialog->size(), QSize(342, 265));
-        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label11"))->text(),
-                  QStringLiteral("verze 0.3c"));
-        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label7"))->text(),
-                  QStringLiteral("naprogramoval "));
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
+    int seen = 0;
+    WhenShown<QDialog>(
+        *form1,
+        [&](QDialog& shown) {
+            QDialog* dialog = &shown;
+            EXPECT_EQ(dialog, form2);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("O aplikaci"));
+            EXPECT_EQ(dialog->size(), QSize(342, 265));
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label11"))->text(),
+                      QStringLiteral("verze 0.3c"));
+            EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label7"))->text(),
+                      QStringLiteral("naprogramoval "));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        &seen);
     QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(seen, 1);
     EXPECT_FALSE(form2->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ModalDialog.h"
 
 #include "core/PaintBox.h"
 #include "store/UsersFile.h"
@@ -7,7 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -90,18 +90,11 @@ TEST_F(ClosingThePatient, CancelledSaveDialogKeepsEverything) {
     OpenPatient();
     GiveUnsavedRun(state);
     rec.service.answers = {MessageAnswer::Yes};
-    bool dialogShown = false;
-    auto* watch = new QTimer(form1.get());
-    QObject::connect(watch, &QTimer::timeout, watch, [&dialogShown, watch] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            dialogShown = true;
-            watch->stop();
-            dialog->reject();
-        }
-    });
-    watch->start(5);
+    int dialogsShown = 0;
+    WhenShown<QDialog>(
+        *form1, [](QDialog& dialog) { dialog.reject(); }, &dialogsShown);
     EXPECT_FALSE(form1->ClosePatient());
-    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(dialogsShown, 1);
     EXPECT_NE(state.currentGraf, nullptr);
     EXPECT_FALSE(state.measurementSaved);
     EXPECT_TRUE(state.patientLoaded);

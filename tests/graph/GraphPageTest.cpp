@@ -1,4 +1,5 @@
 #include "graph/GraphPage.h"
+#include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "core/AppState.h"
@@ -27,20 +28,6 @@
 namespace {
 
 const QString stored = QStringLiteral("01.02.2025 10:15");
-
-// Acts on the next modal dialog of type Dialog as soon as it is shown.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        }
-    });
-    timer->start();
-}
 
 std::unique_ptr<TGraf> FlatCurve(int samples, std::uint16_t value) {
     auto graf = std::make_unique<TGraf>(45000.5);
@@ -477,7 +464,7 @@ TEST_F(GraphPageTest, HiddenCurvesAreNotDrawn) {
 TEST_F(GraphPageTest, ColourDialogSetsTheCurvesColour) {
     EndRun(50, 100);
     const QColor green(0, 160, 0);
-    WhenShown<QColorDialog>([&](QColorDialog& dialog) {
+    WhenShown<QColorDialog>(page, [&](QColorDialog& dialog) {
         EXPECT_EQ(dialog.currentColor(), QColor(Qt::black));
         dialog.setCurrentColor(green);
         dialog.accept();
@@ -494,7 +481,7 @@ TEST_F(GraphPageTest, ColourDialogSetsTheCurvesColour) {
 TEST_F(GraphPageTest, CancelledColourDialogKeepsTheColourButRedraws) {
     EndRun(50, 100);
     state.compareGraf1.reset(); // so that a redraw shows a change
-    WhenShown<QColorDialog>([](QColorDialog& dialog) {
+    WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
         dialog.setCurrentColor(Qt::green);
         dialog.reject();
     });
@@ -506,7 +493,7 @@ TEST_F(GraphPageTest, CancelledColourDialogKeepsTheColourButRedraws) {
 
 TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
     bool shown = false;
-    WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+    WhenShown<QPrintDialog>(page, [&](QPrintDialog& dialog) {
         shown = true;
         dialog.reject();
     });
@@ -519,8 +506,8 @@ TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
 
 // The print dialog on a machine without printers offers a PDF file; the
 // test types its name and confirms.
-void PrintToFileFromTheDialog(const QString& file) {
-    WhenShown<QPrintDialog>([file](QPrintDialog& dialog) {
+void PrintToFileFromTheDialog(QObject& context, const QString& file) {
+    WhenShown<QPrintDialog>(context, [file](QPrintDialog& dialog) {
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
         ASSERT_NE(name, nullptr);
         name->setText(file);
@@ -535,7 +522,7 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
     state.currentPatient.surname.SetText(QStringLiteral("Novák"));
     state.currentPatient.birthNumber.SetText(QStringLiteral("800101-1234"));
     const QString file = QString::fromStdString((dir.Path() / "graf.pdf").string());
-    PrintToFileFromTheDialog(file);
+    PrintToFileFromTheDialog(page, file);
     Click("Button7");
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -552,7 +539,7 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
 }
 
 TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {
-    PrintToFileFromTheDialog(QStringLiteral("/nonexistent-directory/graf.pdf"));
+    PrintToFileFromTheDialog(page, QStringLiteral("/nonexistent-directory/graf.pdf"));
     // Called directly: the program-wide handler catches what leaves a click.
     EXPECT_THROW(page.Button7Click(), EPrinter);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/graf.pdf")));

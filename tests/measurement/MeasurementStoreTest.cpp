@@ -1,6 +1,6 @@
 #include "measurement/MeasurementStore.h"
-#include "../store/FileSizeLimit.h"
-#include "../store/PermissionChecks.h"
+#include "FileSizeLimit.h"
+#include "PermissionChecks.h"
 #include "StoredMeasurements.h"
 #include "core/Exceptions.h"
 #include "platform/FileHandle.h"
