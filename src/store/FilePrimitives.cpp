@@ -119,3 +119,22 @@ void DeleteDirectoryContents() {
         }
     }
 }
+
+void DeleteDirectoryWithContents(const std::string& parent, const std::string& name) {
+    const auto remembered = FileSystem::CurrentDirectory();
+    if (!remembered || !FileSystem::ChangeDirectory(parent + "/" + name)) {
+        ReportError(4);
+        return;
+    }
+    DeleteDirectoryContents();
+    if (FileSystem::ChangeDirectory(*remembered) && FileSystem::ChangeDirectory(parent)) {
+        if (!FileSystem::RemoveDirectory(name)) {
+            ReportError(2);
+        }
+    } else {
+        ReportError(4);
+    }
+    if (!FileSystem::ChangeDirectory(*remembered)) {
+        ReportError(2);
+    }
+}

@@ -30,3 +30,11 @@ bool EnsureDirectory(const std::string& path);
 // level deep with the files in them. A deeper directory is not entered, so
 // it and its parent stay. Every failure shows error 2 and the walk goes on.
 void DeleteDirectoryContents();
+
+// Deletes the directory `name` in `parent` with everything in it, emptied
+// as DeleteDirectoryContents empties the working directory: the working
+// directory moves into it, back, and into the parent to remove it. Error 4
+// when it cannot be entered (nothing is deleted) or the parent cannot be
+// entered afterwards; error 2 when it cannot be removed or the working
+// directory cannot be restored.
+void DeleteDirectoryWithContents(const std::string& parent, const std::string& name);

@@ -235,23 +235,7 @@ void DeletePatient(AppState& state, std::string_view birthNumber) {
     }
     const PatientsFiles files(*userDirectory);
 
-    const auto remembered = FileSystem::CurrentDirectory();
-    if (remembered && FileSystem::ChangeDirectory(*patientDirectory)) {
-        DeleteDirectoryContents();
-        if (FileSystem::ChangeDirectory(*remembered) &&
-            FileSystem::ChangeDirectory(*userDirectory)) {
-            if (!FileSystem::RemoveDirectory(std::string(state.currentPatient.dirNumber.View()))) {
-                ReportError(2);
-            }
-        } else {
-            ReportError(4);
-        }
-        if (!FileSystem::ChangeDirectory(*remembered)) {
-            ReportError(2);
-        }
-    } else {
-        ReportError(4);
-    }
+    DeleteDirectoryWithContents(*userDirectory, std::string(state.currentPatient.dirNumber.View()));
 
     const std::string notes = *PatientNotesPath(state.currentUser, state.currentPatient);
     if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {

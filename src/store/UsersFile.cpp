@@ -214,23 +214,8 @@ void DeleteUser(const UserRecord& currentUser, std::string_view login) {
         ReportError(4);
         return;
     }
-    const auto remembered = FileSystem::CurrentDirectory();
-    if (remembered && FileSystem::ChangeDirectory(*directory)) {
-        DeleteDirectoryContents();
-        if (FileSystem::ChangeDirectory(*remembered) &&
-            FileSystem::ChangeDirectory(DataPaths::dataDirectory)) {
-            if (!FileSystem::RemoveDirectory(std::string(currentUser.directory.View()))) {
-                ReportError(2);
-            }
-        } else {
-            ReportError(4);
-        }
-        if (!FileSystem::ChangeDirectory(*remembered)) {
-            ReportError(2);
-        }
-    } else {
-        ReportError(4);
-    }
+    DeleteDirectoryWithContents(DataPaths::dataDirectory,
+                                std::string(currentUser.directory.View()));
 
     // The record is removed by rebuilding the file from its twin, which
     // must therefore hold the file as it is now.
