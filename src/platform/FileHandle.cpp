@@ -43,11 +43,15 @@ FileHandle FileHandle::CreateUnique(std::string& pathTemplate) {
     return FileHandle(::mkostemp(pathTemplate.data(), O_CLOEXEC));
 }
 
-std::size_t FileHandle::Read(void* buffer, std::size_t count) {
-    auto* bytes = static_cast<char*>(buffer);
+namespace {
+
+// Repeats a read or a write until count bytes are done or the file ends or
+// fails; an interrupted call is simply made again.
+template <typename Byte, typename Transfer>
+std::size_t TransferAll(Byte* bytes, std::size_t count, Transfer transfer) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd, bytes + done, count - done);
+        const ssize_t n = transfer(bytes + done, count - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -59,20 +63,16 @@ std::size_t FileHandle::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+} // namespace
+
+std::size_t FileHandle::Read(void* buffer, std::size_t count) {
+    return TransferAll(static_cast<char*>(buffer), count,
+                       [this](char* at, std::size_t n) { return ::read(fd, at, n); });
+}
+
 std::size_t FileHandle::Write(const void* buffer, std::size_t count) {
-    const auto* bytes = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd, bytes + done, count - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += std::size_t(n);
-    }
-    return done;
+    return TransferAll(static_cast<const char*>(buffer), count,
+                       [this](const char* at, std::size_t n) { return ::write(fd, at, n); });
 }
 
 bool FileHandle::Seek(std::uint64_t offset) {

@@ -71,7 +71,9 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     bool focused = false;
     state.currentGraf = MakeRun(1);
     SaveWith([&](TForm4& dialog) {
-        focused = QApplication::focusWidget() == &Memo(dialog);
+        // The focus arrives once the window system has activated the
+        // dialog, which a busy machine may take a moment to do.
+        focused = QTest::qWaitFor([&] { return QApplication::focusWidget() == &Memo(dialog); });
         // Enter in the notes starts a new line instead of saving.
         QTest::keyClick(&Memo(dialog), Qt::Key_Return);
         TypeText(Memo(dialog), QStringLiteral("x"));

@@ -1,3 +1,4 @@
+#include "KilledAtRandomMoments.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
@@ -7,12 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -53,37 +49,25 @@ TEST(CrashSafety, KilledWriterLeavesWholeRecordsAndEveryUntouchedUser) {
         untouched.push_back(RecordBytes(ReadUsers().back()));
     }
 
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (unsigned kill = 0; std::chrono::steady_clock::now() < deadline; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ChurnUsers(seed + kill);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        const std::string bytes = ReadWholeFile(DataPaths::usersFile);
-        ASSERT_EQ(bytes.size() % UserRecord::size, 0u) << "after kill " << kill;
-        const auto users = ReadUsers();
-        for (const UserRecord& user : users) {
-            ASSERT_TRUE(IsWholeRecord(user)) << "after kill " << kill;
-        }
-        for (const std::string& record : untouched) {
-            ASSERT_NE(bytes.find(record), std::string::npos) << "after kill " << kill;
-        }
-        for (const std::string& login : changingLogins) {
-            ASSERT_LE(std::count_if(users.begin(), users.end(),
-                                    [&](const UserRecord& u) { return u.login == login; }),
-                      1)
-                << "after kill " << kill;
-        }
-    }
+    KillAtRandomMoments(
+        [&](unsigned seed) { ChurnUsers(seed); },
+        [&](unsigned kill) {
+            const std::string bytes = ReadWholeFile(DataPaths::usersFile);
+            ASSERT_EQ(bytes.size() % UserRecord::size, 0u) << "after kill " << kill;
+            const auto users = ReadUsers();
+            for (const UserRecord& user : users) {
+                ASSERT_TRUE(IsWholeRecord(user)) << "after kill " << kill;
+            }
+            for (const std::string& record : untouched) {
+                ASSERT_NE(bytes.find(record), std::string::npos) << "after kill " << kill;
+            }
+            for (const std::string& login : changingLogins) {
+                ASSERT_LE(std::count_if(users.begin(), users.end(),
+                                        [&](const UserRecord& u) { return u.login == login; }),
+                          1)
+                    << "after kill " << kill;
+            }
+        });
 }
 
 } // namespace

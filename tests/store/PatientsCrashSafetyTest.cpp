@@ -1,3 +1,4 @@
+#include "KilledAtRandomMoments.h"
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
@@ -8,13 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <random>
 #include <set>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -50,42 +46,30 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
         untouched.push_back(PatientBytes(ReadPatients().back()));
     }
 
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    std::mt19937 random(seed);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (unsigned kill = 0; std::chrono::steady_clock::now() < deadline; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ChurnPatients(state, seed + kill);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        const std::string bytes = ReadWholeFile(patientsFile);
-        ASSERT_EQ(bytes.size() % PatientRecord::size, 0u) << "after kill " << kill;
-        const auto patients = ReadPatients();
-        std::set<std::string> numbers;
-        for (const PatientRecord& patient : patients) {
-            ASSERT_TRUE(IsDirectoryNumber(patient.dirNumber.View())) << "after kill " << kill;
-            ASSERT_TRUE(numbers.insert(std::string(patient.dirNumber.View())).second)
-                << "number shared after kill " << kill;
-        }
-        for (const std::string& record : untouched) {
-            ASSERT_NE(bytes.find(record), std::string::npos) << "after kill " << kill;
-        }
-        for (const std::string& birthNumber : changingPatients) {
-            ASSERT_LE(
-                std::count_if(patients.begin(), patients.end(),
+    KillAtRandomMoments(
+        [&](unsigned seed) { ChurnPatients(state, seed); },
+        [&](unsigned kill) {
+            const std::string bytes = ReadWholeFile(patientsFile);
+            ASSERT_EQ(bytes.size() % PatientRecord::size, 0u) << "after kill " << kill;
+            const auto patients = ReadPatients();
+            std::set<std::string> numbers;
+            for (const PatientRecord& patient : patients) {
+                ASSERT_TRUE(IsDirectoryNumber(patient.dirNumber.View())) << "after kill " << kill;
+                ASSERT_TRUE(numbers.insert(std::string(patient.dirNumber.View())).second)
+                    << "number shared after kill " << kill;
+            }
+            for (const std::string& record : untouched) {
+                ASSERT_NE(bytes.find(record), std::string::npos) << "after kill " << kill;
+            }
+            for (const std::string& birthNumber : changingPatients) {
+                ASSERT_LE(std::count_if(
+                              patients.begin(), patients.end(),
                               [&](const PatientRecord& p) { return p.birthNumber == birthNumber; }),
-                1)
-                << "after kill " << kill;
-        }
-        ASSERT_EQ(ReadWholeFile("data/0/0.mem"), "st\xE1l\xFD");
-    }
+                          1)
+                    << "after kill " << kill;
+            }
+            ASSERT_EQ(ReadWholeFile("data/0/0.mem"), "st\xE1l\xFD");
+        });
 }
 
 } // namespace
