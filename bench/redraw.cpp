@@ -3,12 +3,12 @@
 // the range, against the plain renderer that draws every segment with its
 // own line call, and checks that both give the same pixels.
 
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
 #include "graph/GraphReferenceRenderer.h"
 #include "graph/GraphRenderer.h"
 #include "graph/GraphScales.h"
 #include "graph/GraphScene.h"
+#include "model/PressureCurve.h"
+#include "widgets/PaintBox.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -29,8 +29,8 @@ constexpr int fastRepeats = 15;
 constexpr int referenceRepeats = 3;
 
 // A plausible pressure curve: resting offsets, slow waves, pulses, noise.
-std::unique_ptr<TGraf> MakeMeasurement(unsigned seed) {
-    auto graf = std::make_unique<TGraf>(0.0);
+std::unique_ptr<PressureCurve> MakeMeasurement(unsigned seed) {
+    auto graf = std::make_unique<PressureCurve>(0.0);
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, 2.0);
     for (int t = 0; t < samples; ++t) {

@@ -3,14 +3,14 @@
 // floor on this machine, the same time of a bare clock_nanosleep loop on
 // 10 ms absolute deadlines. Prints one figure per line.
 
-#include "core/AppState.h"
-#include "core/MessageService.h"
-#include "core/PaintBox.h"
+#include "model/AppState.h"
+#include "model/MessageService.h"
 #include "platform/Clock.h"
 #include "platform/DemoPressureCurves.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
-#include "probe/TPort.h"
+#include "probe/ProbePort.h"
+#include "widgets/PaintBox.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
 
     AppState state;
     state.SetStartValues();
-    state.portName.Set("COM1");
-    state.currentUser.timeAxisSeconds = runSeconds;
+    state.run.portName.Set("COM1");
+    state.session.doctor.timeAxisSeconds = runSeconds;
     SimulatedProbe simulated([curves = DemoPressureCurves()]() mutable { return curves.Now(); });
     TimedProbe lines(simulated);
-    TPort port(lines);
+    ProbePort port(lines);
     Host host(state);
     host.Page().AttachProbe(port, true);
     host.show();
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         }
     }
     std::size_t samples = 0;
-    for (state.currentGraf->Rewind(); !state.currentGraf->AtEnd(); state.currentGraf->Next()) {
+    for (state.run.curve->Rewind(); !state.run.curve->AtEnd(); state.run.curve->Next()) {
         ++samples;
     }
     const std::size_t expected = std::size_t(runSeconds) * 100 + 1;

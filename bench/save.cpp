@@ -4,10 +4,10 @@
 // Runs in the working directory, which must be on the disk to be measured
 // (not a RAM file system). Prints one figure per line.
 
-#include "core/AppState.h"
-#include "core/MessageService.h"
-#include "core/TGraf.h"
 #include "measurement/MeasurementStore.h"
+#include "model/AppState.h"
+#include "model/MessageService.h"
+#include "model/PressureCurve.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 
@@ -34,8 +34,8 @@ public:
     int shown = 0;
 };
 
-std::unique_ptr<TGraf> Run(int seconds) {
-    auto graf = std::make_unique<TGraf>();
+std::unique_ptr<PressureCurve> Run(int seconds) {
+    auto graf = std::make_unique<PressureCurve>();
     for (int t = 0; t <= seconds * 100; ++t) {
         const auto v = std::uint16_t(t % 256);
         graf->Append(std::uint16_t(t), v, v, v, v, v);
@@ -91,10 +91,10 @@ int main() {
         std::filesystem::create_directories("data/0/0");
         std::filesystem::create_directories(baselineDirectory);
         AppState state;
-        state.currentUser.directory.Set("0");
-        state.currentPatient.dirNumber.Set("0");
-        state.patientLoaded = true;
-        state.currentGraf = Run(seconds);
+        state.session.doctor.directory.Set("0");
+        state.session.patient.dirNumber.Set("0");
+        state.session.patientLoaded = true;
+        state.run.curve = Run(seconds);
         MeasurementStore store(state);
         const QString notes = QStringLiteral("poznámky:\n");
 

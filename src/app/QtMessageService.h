@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageService.h"
+#include "model/MessageService.h"
 
 // Shows the program's messages as real message boxes, modal to the
 // application.

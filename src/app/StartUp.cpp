@@ -1,19 +1,19 @@
 #include "StartUp.h"
 
 #include "QtMessageService.h"
-#include "TForm1.h"
-#include "TForm2.h"
 #include "VaskolinApplication.h"
-#include "core/AppState.h"
-#include "measurement/TForm4.h"
+#include "app/AboutDialog.h"
+#include "app/MainWindow.h"
+#include "doctors/DoctorDialog.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/AppState.h"
 #include "platform/DemoPressureCurves.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/SingleInstance.h"
 #include "platform/TtyModemLines.h"
 #include "probe/MeasurementPage.h"
-#include "probe/TForm5.h"
-#include "probe/TPort.h"
-#include "ui/TForm3.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -53,17 +53,17 @@ std::unique_ptr<ModemLines> MakeProbeLines(ProbeKind probe) {
     return std::make_unique<TtyModemLines>();
 }
 
-int RunMainWindow(SingleInstance& instance, TPort& port, ProbeKind probe) {
+int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     AppState state;
-    TForm1 form1(state);
-    auto* form2 = new TForm2(&form1);
-    auto* form3 = new TForm3(&form1);
-    auto* form4 = new TForm4(&form1);
-    auto* form5 = new TForm5(state, port, &form1);
+    MainWindow form1(state);
+    auto* form2 = new AboutDialog(&form1);
+    auto* form3 = new DoctorDialog(&form1);
+    auto* form4 = new SaveMeasurementDialog(&form1);
+    auto* form5 = new ProbeSettingsDialog(state, port, &form1);
     form1.AttachDialogs(form2, form3, form4, form5);
     form1.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &form1,
-                     &TForm1::RestoreAndRaise);
+                     &MainWindow::RestoreAndRaise);
     form1.show();
     return QApplication::exec();
 }
@@ -87,7 +87,7 @@ int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     UseFormFont();
 
     const std::unique_ptr<ModemLines> probeLines = MakeProbeLines(probe);
-    TPort port(*probeLines);
+    ProbePort port(*probeLines);
     try {
         RunMainWindow(instance, port, probe);
     } catch (const std::exception& exception) {

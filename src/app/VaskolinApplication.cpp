@@ -1,6 +1,6 @@
 #include "VaskolinApplication.h"
 
-#include "core/Guarded.h"
+#include "widgets/Guarded.h"
 
 VaskolinApplication::VaskolinApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

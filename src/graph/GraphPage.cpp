@@ -1,15 +1,15 @@
 #include "GraphPage.h"
 
-#include "CopyGraf.h"
+#include "CopyCurve.h"
 #include "GraphPrinter.h"
 #include "GraphRenderer.h"
 #include "GraphScales.h"
 #include "ZoomSteps.h"
-#include "core/AppState.h"
-#include "core/Guarded.h"
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
+#include "model/AppState.h"
+#include "model/PressureCurve.h"
 #include "ui_GraphPage.h"
+#include "widgets/Guarded.h"
+#include "widgets/PaintBox.h"
 
 #include <QColorDialog>
 #include <QMouseEvent>
@@ -19,7 +19,7 @@
 #include <optional>
 
 namespace {
-int LastTimeOf(const std::unique_ptr<TGraf>& graf) {
+int LastTimeOf(const std::unique_ptr<PressureCurve>& graf) {
     return graf ? graf->LastTime() : 0;
 }
 
@@ -91,8 +91,8 @@ void GraphPage::TakeNewRun() {
 
 GraphScene GraphPage::Scene() const {
     GraphScene scene;
-    scene.first = state.compareGraf1.get();
-    scene.second = state.compareGraf2.get();
+    scene.first = state.view.firstCurve.get();
+    scene.second = state.view.secondCurve.get();
     for (std::size_t i = 0; i < scene.curves.size(); ++i) {
         scene.curves[i] = {visibilityBoxes[i]->isChecked(), FontColour(colourLabels[i])};
     }
@@ -103,13 +103,13 @@ GraphScene GraphPage::Scene() const {
     scene.secondPosition = ui->ScrollBar2->value();
     scene.verticalPosition = ui->ScrollBar3->value();
     scene.verticalMax = ui->ScrollBar3->maximum();
-    scene.scaleX = state.scaleX;
-    scene.scaleY = state.scaleY;
+    scene.scaleX = state.view.scaleX;
+    scene.scaleY = state.view.scaleY;
     return scene;
 }
 
 bool GraphPage::AnyMeasurement() const {
-    return state.compareGraf1 != nullptr || state.compareGraf2 != nullptr;
+    return state.view.firstCurve != nullptr || state.view.secondCurve != nullptr;
 }
 
 void GraphPage::RedrawGraph() {
@@ -120,17 +120,19 @@ void GraphPage::RedrawGraph() {
 void GraphPage::ShowEdgeValues() {
     const int position = ui->ScrollBar3->value();
     const int max = ui->ScrollBar3->maximum();
-    ui->Label43->setNum(TopEdgeValue(state.scaleY, position, max));
-    ui->Label44->setNum(BottomEdgeValue(state.scaleY, position, max));
+    ui->Label43->setNum(TopEdgeValue(state.view.scaleY, position, max));
+    ui->Label44->setNum(BottomEdgeValue(state.view.scaleY, position, max));
 }
 
 void GraphPage::Meritko() {
-    ui->ScrollBar1->setMaximum(LastTimeOf(state.compareGraf1));
-    ui->ScrollBar2->setMaximum(LastTimeOf(state.compareGraf2));
-    ui->ScrollBar3->setMaximum(VerticalScrollMax(AnyMeasurement(), state.scaleY));
-    ui->Label39->setText(Text(RatioText('X', state.zoomXNumerator, state.zoomXDenominator)));
-    ui->Label40->setText(Text(RatioText('Y', state.zoomYNumerator, state.zoomYDenominator)));
-    ui->Label42->setNum(RightEdgeMilliseconds(state.scaleX));
+    ui->ScrollBar1->setMaximum(LastTimeOf(state.view.firstCurve));
+    ui->ScrollBar2->setMaximum(LastTimeOf(state.view.secondCurve));
+    ui->ScrollBar3->setMaximum(VerticalScrollMax(AnyMeasurement(), state.view.scaleY));
+    ui->Label39->setText(
+        Text(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator)));
+    ui->Label40->setText(
+        Text(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator)));
+    ui->Label42->setNum(RightEdgeMilliseconds(state.view.scaleX));
     ShowEdgeValues();
 }
 
@@ -156,7 +158,7 @@ void GraphPage::Button10Click() {
     ZoomYIn(state);
     if (wasOneToOne) {
         // Zooming in from 1:1 shows the values from 0 upward.
-        const int max = VerticalScrollMax(true, state.scaleY);
+        const int max = VerticalScrollMax(true, state.view.scaleY);
         ui->ScrollBar3->setMaximum(max);
         ui->ScrollBar3->setValue(max);
     }
@@ -181,8 +183,8 @@ void GraphPage::Button21Click() {
     RedrawGraph();
 }
 
-std::unique_ptr<TGraf> GraphPage::LoadStored(int listSize, int selected) const {
-    auto graf = std::make_unique<TGraf>();
+std::unique_ptr<PressureCurve> GraphPage::LoadStored(int listSize, int selected) const {
+    auto graf = std::make_unique<PressureCurve>();
     if (!loadMeasurement || !loadMeasurement(*graf, listSize - selected - 1)) {
         return nullptr;
     }
@@ -190,8 +192,8 @@ std::unique_ptr<TGraf> GraphPage::LoadStored(int listSize, int selected) const {
 }
 
 void GraphPage::FitVerticalRangeToMeasurements() {
-    if (AnyMeasurement() && state.scaleY > 1.0f) {
-        ui->ScrollBar3->setMaximum(VerticalScrollMax(true, state.scaleY));
+    if (AnyMeasurement() && state.view.scaleY > 1.0f) {
+        ui->ScrollBar3->setMaximum(VerticalScrollMax(true, state.view.scaleY));
     } else {
         ui->ScrollBar3->setValue(0);
         ui->ScrollBar3->setMaximum(0);
@@ -199,28 +201,28 @@ void GraphPage::FitVerticalRangeToMeasurements() {
 }
 
 void GraphPage::ComboBox1Click() {
-    state.compareGraf1.reset();
+    state.view.firstCurve.reset();
     const int selected = ui->ComboBox1->currentIndex();
     if (selected <= 0) {
-        auto copy = std::make_unique<TGraf>();
-        if (CopyGraf(copy.get(), state.currentGraf.get())) {
-            state.compareGraf1 = std::move(copy);
+        auto copy = std::make_unique<PressureCurve>();
+        if (CopyCurve(copy.get(), state.run.curve.get())) {
+            state.view.firstCurve = std::move(copy);
         }
     } else {
-        state.compareGraf1 = LoadStored(ui->ComboBox1->count(), selected);
+        state.view.firstCurve = LoadStored(ui->ComboBox1->count(), selected);
     }
-    ui->ScrollBar1->setMaximum(LastTimeOf(state.compareGraf1));
+    ui->ScrollBar1->setMaximum(LastTimeOf(state.view.firstCurve));
     FitVerticalRangeToMeasurements();
     RedrawGraph();
 }
 
 void GraphPage::ComboBox2Click() {
-    state.compareGraf2.reset();
+    state.view.secondCurve.reset();
     const int selected = ui->ComboBox2->currentIndex();
     if (selected > 0) {
-        state.compareGraf2 = LoadStored(ui->ComboBox2->count(), selected);
+        state.view.secondCurve = LoadStored(ui->ComboBox2->count(), selected);
     }
-    ui->ScrollBar2->setMaximum(LastTimeOf(state.compareGraf2));
+    ui->ScrollBar2->setMaximum(LastTimeOf(state.view.secondCurve));
     FitVerticalRangeToMeasurements();
     RedrawGraph();
 }
@@ -246,10 +248,10 @@ void GraphPage::LabelClick(QLabel* label) {
 }
 
 void GraphPage::PaintBox2MouseMove(int x, int y) {
-    ui->Label9->setText(QString::number(PointerMilliseconds(x, state.scaleX)) +
+    ui->Label9->setText(QString::number(PointerMilliseconds(x, state.view.scaleX)) +
                         QStringLiteral("ms"));
     ui->Label10->setNum(
-        PointerValue(y, state.scaleY, ui->ScrollBar3->value(), ui->ScrollBar3->maximum()));
+        PointerValue(y, state.view.scaleY, ui->ScrollBar3->value(), ui->ScrollBar3->maximum()));
 }
 
 void GraphPage::SetSaveButtonEnabled(bool enabled) {
@@ -295,8 +297,8 @@ void GraphPage::Button7Click() {
     }
     printer.setResolution(printResolution);
     std::optional<QString> header;
-    if (state.patientLoaded) {
-        header = PrintHeader(state.currentPatient);
+    if (state.session.patientLoaded) {
+        header = PrintHeader(state.session.patient);
     }
     PrintGraph(printer, paintBox2->Image(), header);
 }

@@ -17,7 +17,7 @@ class PaintBox;
 class QCheckBox;
 class QImage;
 class QLabel;
-class TGraf;
+class PressureCurve;
 struct AppState;
 
 // The graph page: the current and stored measurements drawn, zoomed,
@@ -33,7 +33,7 @@ public:
 
     // Reads the stored measurement at index record `position` into an
     // empty curve; false when it cannot be read.
-    using MeasurementLoader = std::function<bool(TGraf& graf, int position)>;
+    using MeasurementLoader = std::function<bool(PressureCurve& graf, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
 
     // A run has ended: the first list's choice is applied again, so that
@@ -85,7 +85,7 @@ private:
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
-    std::unique_ptr<TGraf> LoadStored(int listSize, int selected) const;
+    std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected) const;
     void FitVerticalRangeToMeasurements();
     void ShowEdgeValues();
 

@@ -1,7 +1,7 @@
 #include "GraphPrinter.h"
 
-#include "core/Exceptions.h"
-#include "core/PatientRecord.h"
+#include "model/Exceptions.h"
+#include "model/PatientRecord.h"
 
 #include <QFont>
 #include <QFontMetrics>

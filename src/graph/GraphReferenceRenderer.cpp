@@ -2,8 +2,8 @@
 
 #include "GraphScales.h"
 #include "GraphScene.h"
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
+#include "model/PressureCurve.h"
+#include "widgets/PaintBox.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "AdjacentColumnLines.h"
 #include "GraphScales.h"
 #include "GraphScene.h"
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
+#include "model/PressureCurve.h"
+#include "widgets/PaintBox.h"
 
 #include <QImage>
 #include <QLine>
@@ -209,7 +209,7 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
         return PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY);
     };
     struct Sample {
-        TGrafWords words;
+        SampleWords words;
         int average;
         int x;
     };
@@ -228,7 +228,7 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
     bool first = true;
     bool previousKeptBack = false;
     do {
-        const TGrafWords words = m.graf.Current();
+        const SampleWords words = m.graf.Current();
         const Sample sample{words, averageShown ? m.graf.Average(w[0], w[1], w[2], w[3], w[4]) : 0,
                             PixelX(words[5], m.position, scene.scaleX)};
         const bool keepBack = !first && sample.x >= graphWidth && previous.x >= graphWidth;

@@ -1,6 +1,6 @@
 #include "GraphScene.h"
 
-#include "core/TGraf.h"
+#include "model/PressureCurve.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
     }
 }
 
-bool SeekFirstVisible(TGraf& graf, int position) {
+bool SeekFirstVisible(PressureCurve& graf, int position) {
     graf.Rewind();
     while (!graf.AtEnd() && graf.Time() < position) {
         graf.Next();
@@ -31,7 +31,8 @@ bool SeekFirstVisible(TGraf& graf, int position) {
     return !graf.AtEnd();
 }
 
-int CurveValue(const TGraf& graf, int curve, const std::array<std::uint8_t, 5>& averageWeights) {
+int CurveValue(const PressureCurve& graf, int curve,
+               const std::array<std::uint8_t, 5>& averageWeights) {
     if (curve == averageCurve) {
         const auto& w = averageWeights;
         return graf.Average(w[0], w[1], w[2], w[3], w[4]);

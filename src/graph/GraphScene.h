@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-class TGraf;
+class PressureCurve;
 
 // How one of the twelve curves is drawn: whether at all, and in which
 // colour.
@@ -20,8 +20,8 @@ struct CurveStyle {
 // Curves 1 to 6 (index 0 to 5) are channels A to E and the average of the
 // first measurement, curves 7 to 12 the same of the second.
 struct GraphScene {
-    TGraf* first = nullptr;
-    TGraf* second = nullptr;
+    PressureCurve* first = nullptr;
+    PressureCurve* second = nullptr;
     std::array<CurveStyle, 12> curves{};
     std::array<std::uint8_t, 5> averageWeights{};
     int firstPosition = 0;
@@ -38,7 +38,7 @@ constexpr int averageCurve = 5; // within a measurement, after channels A to E
 // One measurement as it is drawn: its curve, horizontal position and the
 // styles of its six curves.
 struct SceneMeasurement {
-    TGraf& graf;
+    PressureCurve& graf;
     int position;
     const CurveStyle* styles; // six of them
 };
@@ -50,7 +50,8 @@ void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
 
 // Puts the curve's cursor on its first sample at or after `position`;
 // false when there is none.
-bool SeekFirstVisible(TGraf& graf, int position);
+bool SeekFirstVisible(PressureCurve& graf, int position);
 
 // The value that curve `curve` (0 to 5) draws at the cursor's sample.
-int CurveValue(const TGraf& graf, int curve, const std::array<std::uint8_t, 5>& averageWeights);
+int CurveValue(const PressureCurve& graf, int curve,
+               const std::array<std::uint8_t, 5>& averageWeights);

@@ -1,7 +1,7 @@
 #include "ZoomSteps.h"
 
 #include "GraphScales.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 
 namespace {
 constexpr int maxZoomX = 15;
@@ -25,41 +25,41 @@ void StepOut(int& numerator, int& denominator, int maxDenominator) {
 }
 
 void UpdateScaleX(AppState& state) {
-    state.scaleX = ScaleOf(state.zoomXNumerator, state.zoomXDenominator);
+    state.view.scaleX = ScaleOf(state.view.zoomXNumerator, state.view.zoomXDenominator);
 }
 
 void UpdateScaleY(AppState& state) {
-    state.scaleY = ScaleOf(state.zoomYNumerator, state.zoomYDenominator);
+    state.view.scaleY = ScaleOf(state.view.zoomYNumerator, state.view.zoomYDenominator);
 }
 } // namespace
 
 void ZoomXIn(AppState& state) {
-    StepIn(state.zoomXNumerator, state.zoomXDenominator, maxZoomX);
+    StepIn(state.view.zoomXNumerator, state.view.zoomXDenominator, maxZoomX);
     UpdateScaleX(state);
 }
 
 void ZoomXOut(AppState& state) {
-    StepOut(state.zoomXNumerator, state.zoomXDenominator, maxZoomX);
+    StepOut(state.view.zoomXNumerator, state.view.zoomXDenominator, maxZoomX);
     UpdateScaleX(state);
 }
 
 void ZoomYIn(AppState& state) {
-    StepIn(state.zoomYNumerator, state.zoomYDenominator, maxZoomYNumerator);
+    StepIn(state.view.zoomYNumerator, state.view.zoomYDenominator, maxZoomYNumerator);
     UpdateScaleY(state);
 }
 
 void ZoomYOut(AppState& state) {
-    StepOut(state.zoomYNumerator, state.zoomYDenominator, maxZoomYDenominator);
+    StepOut(state.view.zoomYNumerator, state.view.zoomYDenominator, maxZoomYDenominator);
     UpdateScaleY(state);
 }
 
 void ResetZoom(AppState& state) {
-    state.zoomXNumerator = state.zoomXDenominator = 1;
-    state.zoomYNumerator = state.zoomYDenominator = 1;
-    state.scaleX = 1.0f;
-    state.scaleY = 1.0f;
+    state.view.zoomXNumerator = state.view.zoomXDenominator = 1;
+    state.view.zoomYNumerator = state.view.zoomYDenominator = 1;
+    state.view.scaleX = 1.0f;
+    state.view.scaleY = 1.0f;
 }
 
 bool VerticalRatioIsOne(const AppState& state) {
-    return state.zoomYNumerator == 1 && state.zoomYDenominator == 1;
+    return state.view.zoomYNumerator == 1 && state.view.zoomYDenominator == 1;
 }

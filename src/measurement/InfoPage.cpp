@@ -1,12 +1,12 @@
 #include "InfoPage.h"
 
 #include "MeasurementStore.h"
-#include "TForm4.h"
-#include "core/AppState.h"
-#include "core/Guarded.h"
-#include "core/MessageService.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/AppState.h"
+#include "model/MessageService.h"
 #include "store/NotesFile.h"
 #include "ui_InfoPage.h"
+#include "widgets/Guarded.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
@@ -30,7 +30,7 @@ InfoPage::~InfoPage() {
     QObject::disconnect(focusTracking);
 }
 
-void InfoPage::AttachSaveDialog(TForm4& dialog) {
+void InfoPage::AttachSaveDialog(SaveMeasurementDialog& dialog) {
     saveDialog = &dialog;
 }
 
@@ -65,12 +65,12 @@ int InfoPage::SelectedRecordNumber() const {
 }
 
 void InfoPage::ShowMeasurementInfo(int recordNumber) {
-    if (!state.patientLoaded || !state.loggedIn) {
+    if (!state.session.patientLoaded || !state.session.loggedIn) {
         ClearMeasurementInfo();
         return;
     }
-    ui->Label20->setText(state.currentPatient.surname.Text());
-    ui->Label11->setText(state.currentPatient.firstName.Text());
+    ui->Label20->setText(state.session.patient.surname.Text());
+    ui->Label11->setText(state.session.patient.firstName.Text());
     ui->Label19->clear();
     ui->Label18->clear();
     MeasurementStore store(state);
@@ -85,7 +85,7 @@ void InfoPage::ShowMeasurementInfo(int recordNumber) {
         ui->Memo2->clear();
         return;
     }
-    state.selectedMeasurementNumber = record->fileNumber;
+    state.session.selectedMeasurementNumber = record->fileNumber;
     ui->Memo2->setPlainText(ReadNotesFile(*stem + ".mem").value_or(QString()));
 }
 

@@ -9,7 +9,7 @@ namespace Ui {
 class InfoPage;
 }
 
-class TForm4;
+class SaveMeasurementDialog;
 struct AppState;
 
 // The measurement info page: the current patient's stored measurements,
@@ -25,7 +25,7 @@ public:
     ~InfoPage() override;
 
     // The dialog in which stored notes are edited.
-    void AttachSaveDialog(TForm4& dialog);
+    void AttachSaveDialog(SaveMeasurementDialog& dialog);
 
     // Lists the current patient's stored measurements, newest first, and
     // shows the newest; then hands the entries to the graph page's lists
@@ -66,6 +66,6 @@ private:
 
     AppState& state;
     std::unique_ptr<Ui::InfoPage> ui;
-    TForm4* saveDialog = nullptr;
+    SaveMeasurementDialog* saveDialog = nullptr;
     QMetaObject::Connection focusTracking;
 };

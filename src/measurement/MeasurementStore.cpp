@@ -2,8 +2,8 @@
 
 #include "RecordingTime.h"
 #include "SampleFile.h"
-#include "core/AppState.h"
-#include "core/ReportError.h"
+#include "model/AppState.h"
+#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "store/DirectoryNumber.h"
@@ -80,7 +80,7 @@ void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std:
         restored = file.Truncate(length) && file.Flush();
     }
     if (!restored) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 }
 
@@ -89,11 +89,11 @@ void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std:
 MeasurementStore::MeasurementStore(AppState& appState) : state(appState) {}
 
 std::optional<std::string> MeasurementStore::PatientDirectory() const {
-    return PatientDirectoryPath(state.currentUser, state.currentPatient);
+    return PatientDirectoryPath(state.session.doctor, state.session.patient);
 }
 
 std::optional<QStringList> MeasurementStore::ListEntries() const {
-    if (!state.patientLoaded) {
+    if (!state.session.patientLoaded) {
         return std::nullopt;
     }
     const auto directory = PatientDirectory();
@@ -134,7 +134,7 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
         return std::nullopt;
     }
     if (read < bytes.size()) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return std::nullopt;
     }
     return MeasurementRecord::FromBytes(bytes);
@@ -143,24 +143,24 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
 std::optional<std::string> MeasurementStore::FileStem(const MeasurementRecord& record) const {
     const auto directory = PatientDirectory();
     if (!directory || !IsDirectoryNumber(record.fileNumber.View())) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return std::nullopt;
     }
     return *directory + "/" + std::string(record.fileNumber.View());
 }
 
 bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QString& notes) {
-    if (!state.currentGraf) {
+    if (!state.run.curve) {
         return false;
     }
-    const std::string samples = SampleFile::Bytes(*state.currentGraf);
+    const std::string samples = SampleFile::Bytes(*state.run.curve);
     const std::string samplePath = stem + ".mer";
     {
         FileHandle file =
             FileHandle::Open(samplePath, FileHandle::Access::ReadWrite,
                              FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
         if (!file.IsOpen()) {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
             return false;
         }
         if (!file.Truncate(0) || file.Write(samples.data(), samples.size()) != samples.size() ||
@@ -182,25 +182,25 @@ bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QStr
 bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     const auto directory = PatientDirectory();
     if (!directory) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
     const IndexFiles index(*directory);
     const bool backedUp = CopyStoreFile(index.twin, index.file);
     if (!backedUp) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
     FileHandle file =
         FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return false;
     }
     const std::string records = ReadAll(file);
     if (records.size() % recordSize != 0) {
         // A record appended after a damaged end would never be listed.
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
 
@@ -212,23 +212,23 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
                FileSystem::Exists(*directory + "/" + std::to_string(n) + ".mer");
     });
     if (!number) {
-        ReportError(3);
+        ReportError(ErrorCode::DatabaseUpdate);
         return false;
     }
     const std::string stem = *directory + "/" + std::to_string(*number);
     if (!WriteMeasurementFiles(stem, notes)) {
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
         return false;
     }
     // The new files' names must be on the disk before the record that
     // names them.
     if (!FileSystem::SyncDirectory(*directory)) {
         RemoveMeasurementFiles(stem);
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
         return false;
     }
 
-    const RecordingTime recorded = RecordingTime::Of(state.currentGraf->recorded);
+    const RecordingTime recorded = RecordingTime::Of(state.run.curve->recorded);
     MeasurementRecord record;
     record.dateText.SetText(recorded.StoredDate());
     record.timeText.SetText(recorded.StoredTime());
@@ -238,16 +238,16 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
                           file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
     if (!appended) {
         RestoreIndex(file, index, backedUp, records.size());
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
         RemoveMeasurementFiles(stem);
         return false;
     }
-    state.currentMeasurementNumber = record.fileNumber;
-    state.measurementSaved = true;
+    state.run.storedAsNumber = record.fileNumber;
+    state.run.saved = true;
     return true;
 }
 
-bool MeasurementStore::LoadMeasurement(TGraf& graf, int position) {
+bool MeasurementStore::LoadMeasurement(PressureCurve& graf, int position) {
     const auto record = ReadRecord(position);
     if (!record) {
         return false;
@@ -256,7 +256,7 @@ bool MeasurementStore::LoadMeasurement(TGraf& graf, int position) {
     if (!stem) {
         return false;
     }
-    state.selectedMeasurementNumber = record->fileNumber;
+    state.session.selectedMeasurementNumber = record->fileNumber;
     FileHandle file =
         FileHandle::Open(*stem + ".mer", FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
@@ -264,7 +264,7 @@ bool MeasurementStore::LoadMeasurement(TGraf& graf, int position) {
         return false;
     }
     if (!SampleFile::AppendSamples(graf, ReadAll(file))) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
     return true;
@@ -283,12 +283,12 @@ MeasurementStore::Deletion MeasurementStore::DeleteMeasurement(int position) {
     if (!CopyStoreFile(index.twin, index.file) ||
         !CopyFileSkipping(index.file, index.twin, std::uint32_t(position) * recordSize,
                           recordSize)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return Deletion::NotDeleted;
     }
     RemoveMeasurementFiles(*stem);
-    if (state.measurementSaved && state.currentMeasurementNumber == record->fileNumber) {
-        state.measurementSaved = false;
+    if (state.run.saved && state.run.storedAsNumber == record->fileNumber) {
+        state.run.saved = false;
         return Deletion::DeletedCurrentRun;
     }
     return Deletion::Deleted;

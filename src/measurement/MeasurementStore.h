@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MeasurementRecord.h"
+#include "model/MeasurementRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-class TGraf;
+class PressureCurve;
 struct AppState;
 
 // The current patient's stored measurements in his directory: the index
@@ -60,7 +60,7 @@ public:
     // empty curve and notes its file number in selectedMeasurementNumber.
     // False when there is nothing to load; a damaged record or sample file
     // shows error 4.
-    bool LoadMeasurement(TGraf& graf, int position);
+    bool LoadMeasurement(PressureCurve& graf, int position);
 
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
 

@@ -10,7 +10,7 @@ constexpr qint64 millisecondsPerDay = 86'400'000;
 const QDate dayZero(1899, 12, 30);
 } // namespace
 
-RecordingTime RecordingTime::Of(TDateTime recorded) {
+RecordingTime RecordingTime::Of(DayCount recorded) {
     auto days = qint64(std::floor(recorded));
     auto milliseconds =
         qint64(std::llround((recorded - double(days)) * double(millisecondsPerDay)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TGraf.h"
+#include "model/PressureCurve.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +12,7 @@ struct RecordingTime {
     QDate date;
     QTime time; // to the millisecond
 
-    static RecordingTime Of(TDateTime recorded);
+    static RecordingTime Of(DayCount recorded);
 
     // The stored forms, "dd.mm.yyyy" and "hh:mm" (seconds dropped).
     QString StoredDate() const;

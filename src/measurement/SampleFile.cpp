@@ -1,20 +1,20 @@
 #include "SampleFile.h"
 
-#include "core/LittleEndian.h"
-#include "core/TGraf.h"
+#include "model/LittleEndian.h"
+#include "model/PressureCurve.h"
 
 #include <array>
 
 namespace SampleFile {
 
-std::string Bytes(TGraf& graf) {
+std::string Bytes(PressureCurve& graf) {
     std::string bytes;
     graf.Rewind();
     if (graf.AtEnd()) {
         return bytes;
     }
     do {
-        const TGrafWords words = graf.Current();
+        const SampleWords words = graf.Current();
         std::array<std::uint8_t, recordSize> record{};
         for (std::size_t i = 0; i < words.size(); ++i) {
             WriteUInt16LE(record.data() + 2 * i, words[i]);
@@ -24,7 +24,7 @@ std::string Bytes(TGraf& graf) {
     return bytes;
 }
 
-bool AppendSamples(TGraf& graf, std::string_view bytes) {
+bool AppendSamples(PressureCurve& graf, std::string_view bytes) {
     if (bytes.size() % recordSize != 0) {
         return false;
     }

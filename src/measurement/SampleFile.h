@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-class TGraf;
+class PressureCurve;
 
 // A sample file holds a curve's samples in order, 12 bytes each: the values
 // of channels A to E and the time index, each an unsigned 16-bit
@@ -15,10 +15,10 @@ namespace SampleFile {
 inline constexpr std::size_t recordSize = 12;
 
 // Walks the curve from its start, so it leaves the cursor at the end.
-std::string Bytes(TGraf& graf);
+std::string Bytes(PressureCurve& graf);
 
 // Appends the samples to the curve; false, with nothing appended, when the
 // bytes are not a whole number of records.
-bool AppendSamples(TGraf& graf, std::string_view bytes);
+bool AppendSamples(PressureCurve& graf, std::string_view bytes);
 
 } // namespace SampleFile

@@ -2,16 +2,16 @@
 
 #include "MeasurementStore.h"
 #include "RecordingTime.h"
-#include "TForm4.h"
-#include "core/AppState.h"
-#include "core/ReportError.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/AppState.h"
+#include "model/ReportError.h"
 
-bool SaveMeasurement(AppState& state, TForm4& dialog) {
-    if (!state.currentGraf) {
-        ReportError(5);
+bool SaveMeasurement(AppState& state, SaveMeasurementDialog& dialog) {
+    if (!state.run.curve) {
+        ReportError(ErrorCode::NoActiveMeasurement);
         return false;
     }
-    const RecordingTime recorded = RecordingTime::Of(state.currentGraf->recorded);
+    const RecordingTime recorded = RecordingTime::Of(state.run.curve->recorded);
     if (!dialog.Ask(recorded.ShownDate(), recorded.ShownTime(), QStringLiteral("poznámky:\n"))) {
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-class TForm4;
+class SaveMeasurementDialog;
 struct AppState;
 
 // Stores the current run for the current patient with the notes the doctor
@@ -10,4 +10,4 @@ struct AppState;
 // "&Uložit měření" buttons. Error 5 when there is no current run; false
 // without a change when the doctor cancels. The notes' EFCreateError is
 // thrown on when they cannot be written.
-bool SaveMeasurement(AppState& state, TForm4& dialog);
+bool SaveMeasurement(AppState& state, SaveMeasurementDialog& dialog);

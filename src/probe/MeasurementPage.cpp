@@ -3,15 +3,15 @@
 #include "PortSetting.h"
 #include "ReadProbe.h"
 #include "SampleTimerControl.h"
-#include "TForm5.h"
-#include "TPort.h"
-#include "core/AppState.h"
-#include "core/Guarded.h"
-#include "core/MessageService.h"
-#include "core/PaintBox.h"
-#include "core/ReportError.h"
+#include "model/AppState.h"
+#include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "platform/RunPriority.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
 #include "ui_MeasurementPage.h"
+#include "widgets/Guarded.h"
+#include "widgets/PaintBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,7 +21,6 @@ namespace {
 const QString startCaption = QStringLiteral("&Start");
 const QString stopCaption = QStringLiteral("S&top");
 constexpr int samplesPerPage = 600;
-constexpr std::int32_t errorNoPort = 6;
 constexpr std::int16_t normalPriority = 2;
 
 } // namespace
@@ -54,13 +53,17 @@ MeasurementPage::~MeasurementPage() {
     QObject::disconnect(focusTracking);
 }
 
-void MeasurementPage::AttachProbe(TPort& probePort, bool simulated) {
+void MeasurementPage::AttachProbe(ProbePort& probePort, bool simulated) {
     port = &probePort;
     ui->SimulatedProbeLabel->setVisible(simulated);
 }
 
-void MeasurementPage::AttachSettingsDialog(TForm5& dialog) {
+void MeasurementPage::AttachSettingsDialog(ProbeSettingsDialog& dialog) {
     settingsDialog = &dialog;
+}
+
+void MeasurementPage::FocusProbeSettings() {
+    ui->Button6->setFocus();
 }
 
 void MeasurementPage::Button4Click() {
@@ -68,82 +71,82 @@ void MeasurementPage::Button4Click() {
         Idomereno();
         return;
     }
-    if (state.portName == PortSetting::noPort || port == nullptr ||
-        !port->Open(state.portName.View())) {
-        ReportError(errorNoPort);
+    if (state.run.portName == PortSetting::noPort || port == nullptr ||
+        !port->Open(state.run.portName.View())) {
+        ReportError(ErrorCode::PortUnavailable);
         ui->Button6->setFocus();
         return;
     }
     ClearDisplay(*paintBox1);
-    state.sampleIndex = 0;
+    state.run.sampleIndex = 0;
     ui->Button4->setText(stopCaption);
-    state.pageLocked = true;
+    state.run.inProgress = true;
     SetSaveButtonsEnabled(false);
     ui->Button6->setEnabled(false);
-    SetRunPriority(std::int16_t(state.priorityMode));
-    state.currentGraf = std::make_unique<TGraf>();
-    state.penUp = true;
-    state.sampleLimit = std::uint32_t(state.currentUser.timeAxisSeconds) * 100;
-    state.livePage = 1;
+    SetRunPriority(std::int16_t(state.run.priorityMode));
+    state.run.curve = std::make_unique<PressureCurve>();
+    state.run.penUp = true;
+    state.run.sampleLimit = std::uint32_t(state.session.doctor.timeAxisSeconds) * 100;
+    state.run.livePage = 1;
     // The first step reads again; this readout only brings the probe's
     // lines into their resting state before the first tick.
     ReadProbe(state, *port);
-    StartSampleTimer(state.sampleTimer, sampleTicks, window());
+    StartSampleTimer(state.run.timer, sampleTicks, window());
 }
 
 void MeasurementPage::SamplingStep() {
-    if (!state.sampleTimer.measuring) {
+    if (!state.run.timer.measuring) {
         return; // queued before the run ended
     }
     ReadProbe(state, *port);
-    for (std::size_t channel = 0; channel < state.channelValue.size(); ++channel) {
-        const std::int32_t value = state.channelValue[channel] - state.calibration[channel];
-        state.channelValue[channel] = value < 0 || value > 255 ? 0 : value;
+    for (std::size_t channel = 0; channel < state.run.channelValue.size(); ++channel) {
+        const std::int32_t value = state.run.channelValue[channel] - state.run.calibration[channel];
+        state.run.channelValue[channel] = value < 0 || value > 255 ? 0 : value;
     }
-    const int x = int(state.sampleIndex) - (state.livePage - 1) * samplesPerPage;
+    const int x = int(state.run.sampleIndex) - (state.run.livePage - 1) * samplesPerPage;
     DrawLiveSample(x);
     const std::array<QLabel*, 5> valueLabels = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,
                                                 ui->Label7};
     for (std::size_t channel = 0; channel < valueLabels.size(); ++channel) {
-        valueLabels[channel]->setText(QString::number(state.channelValue[channel]));
+        valueLabels[channel]->setText(QString::number(state.run.channelValue[channel]));
     }
-    ui->Label8->setText(QString::number(std::uint64_t(state.sampleIndex) * 10));
-    const auto& v = state.channelValue;
-    state.currentGraf->Append(std::uint16_t(state.sampleIndex), std::uint16_t(v[0]),
-                              std::uint16_t(v[1]), std::uint16_t(v[2]), std::uint16_t(v[3]),
-                              std::uint16_t(v[4]));
-    ++state.sampleIndex;
-    if (state.sampleIndex > state.sampleLimit) {
-        StopSampleTimer(state.sampleTimer, sampleTicks);
+    ui->Label8->setText(QString::number(std::uint64_t(state.run.sampleIndex) * 10));
+    const auto& v = state.run.channelValue;
+    state.run.curve->Append(std::uint16_t(state.run.sampleIndex), std::uint16_t(v[0]),
+                            std::uint16_t(v[1]), std::uint16_t(v[2]), std::uint16_t(v[3]),
+                            std::uint16_t(v[4]));
+    ++state.run.sampleIndex;
+    if (state.run.sampleIndex > state.run.sampleLimit) {
+        StopSampleTimer(state.run.timer, sampleTicks);
         Idomereno();
-    } else if (state.sampleIndex > std::uint32_t(state.livePage) * samplesPerPage) {
-        ++state.livePage;
+    } else if (state.run.sampleIndex > std::uint32_t(state.run.livePage) * samplesPerPage) {
+        ++state.run.livePage;
         ClearDisplay(*paintBox1);
-        state.penUp = true;
+        state.run.penUp = true;
     }
 }
 
 void MeasurementPage::Idomereno() {
-    StopSampleTimer(state.sampleTimer, sampleTicks);
+    StopSampleTimer(state.run.timer, sampleTicks);
     if (port != nullptr) {
         port->Close();
     }
     SetRunPriority(normalPriority);
     ui->Button6->setEnabled(true);
     ui->Button4->setText(startCaption);
-    if (state.patientLoaded) {
+    if (state.session.patientLoaded) {
         SetSaveButtonsEnabled(true);
     }
-    state.penUp = true;
+    state.run.penUp = true;
     ShowIdleReadouts();
-    state.pageLocked = false;
-    state.measurementSaved = false;
+    state.run.inProgress = false;
+    state.run.saved = false;
     Q_EMIT RunEnded();
     Messages().Beep();
 }
 
 void MeasurementPage::DrawLiveSample(int x) {
-    liveTrace.Draw(paintBox1->Image(), x, state.channelValue, state.penUp);
+    liveTrace.Draw(paintBox1->Image(), x, state.run.channelValue, state.run.penUp);
     // Only this column and the one before it, where a line comes from, have
     // changed; repainting just them keeps the step short.
     paintBox1->update(QRect(x - 1, 0, 2, paintBox1->height()));
@@ -157,7 +160,7 @@ void MeasurementPage::ShowIdleReadouts() {
 }
 
 void MeasurementPage::RadioButtonClick(QRadioButton* button) {
-    state.penUp = true;
+    state.run.penUp = true;
     const std::array<QRadioButton*, 5> channelButtons = {
         ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5};
     liveTrace.displayChannel = 0;
@@ -175,7 +178,7 @@ void MeasurementPage::TabSheet3Enter() {
     for (std::size_t channel = 0; channel < labels.size(); ++channel) {
         labels[channel]->setText(QStringLiteral("%1: %2")
                                      .arg(letters[qsizetype(channel)])
-                                     .arg(state.calibration[channel]));
+                                     .arg(state.run.calibration[channel]));
     }
 }
 

@@ -14,8 +14,8 @@ class MeasurementPage;
 class PaintBox;
 class QImage;
 class QRadioButton;
-class TForm5;
-class TPort;
+class ProbeSettingsDialog;
+class ProbePort;
 struct AppState;
 
 // The measurement page: a run started and stopped with one button, sampled
@@ -32,8 +32,10 @@ public:
 
     // The probe's port, which exists for the whole program, and whether it
     // is only the simulated probe, which the page then says plainly.
-    void AttachProbe(TPort& port, bool simulated);
-    void AttachSettingsDialog(TForm5& dialog);
+    void AttachProbe(ProbePort& port, bool simulated);
+    void AttachSettingsDialog(ProbeSettingsDialog& dialog);
+    // Puts the focus on the probe settings button, for a first start.
+    void FocusProbeSettings();
 
     // "&Start" starts a run, "S&top" ends it.
     void Button4Click();
@@ -76,8 +78,8 @@ private:
     AppState& state;
     std::unique_ptr<Ui::MeasurementPage> ui;
     PaintBox* paintBox1;
-    TPort* port = nullptr;
-    TForm5* settingsDialog = nullptr;
+    ProbePort* port = nullptr;
+    ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;
     TickThread sampleTicks;
     QMetaObject::Connection focusTracking;

@@ -14,11 +14,11 @@ inline constexpr const char* file = "data/cfg.per";
 inline constexpr std::string_view noPort = "\x9E\xE1"
                                            "dn\xFD";
 
-// Reads the stored port into state.portName; a missing, unreadable or
+// Reads the stored port into state.run.portName; a missing, unreadable or
 // damaged file reads as no port.
 void ReadPortSetting(AppState& state);
 
-// Stores state.portName. A file that cannot be written whole is removed
+// Stores state.run.portName. A file that cannot be written whole is removed
 // and reported as error 1; the name in memory stays as it is.
 void WritePortSetting(const AppState& state);
 

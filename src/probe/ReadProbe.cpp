@@ -1,7 +1,7 @@
 #include "ReadProbe.h"
 
-#include "TPort.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
+#include "probe/ProbePort.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr int bitsPerChannel = 8;
 
 // RTS to the group's level, then the 20 µs break strobe that starts the
 // pass, each change followed by its settling time.
-void StartPass(TPort& port, bool secondGroup, const HighResolutionCounter& counter) {
+void StartPass(ProbePort& port, bool secondGroup, const HighResolutionCounter& counter) {
     port.SetRts(secondGroup);
     WaitMicroseconds(settleMicroseconds, counter);
     port.SetBreak(true);
@@ -20,7 +20,7 @@ void StartPass(TPort& port, bool secondGroup, const HighResolutionCounter& count
     WaitMicroseconds(settleMicroseconds, counter);
 }
 
-void ClockPulse(TPort& port, const HighResolutionCounter& counter) {
+void ClockPulse(ProbePort& port, const HighResolutionCounter& counter) {
     port.SetDtr(true);
     WaitMicroseconds(clockHalfMicroseconds, counter);
     port.SetDtr(false);
@@ -29,7 +29,7 @@ void ClockPulse(TPort& port, const HighResolutionCounter& counter) {
 
 } // namespace
 
-void ReadProbe(AppState& state, TPort& port, const HighResolutionCounter& counter) {
+void ReadProbe(AppState& state, ProbePort& port, const HighResolutionCounter& counter) {
     // Pass 1: A on CTS, B on DSR, C on RI.
     std::int32_t a = 0;
     std::int32_t b = 0;
@@ -47,9 +47,9 @@ void ReadProbe(AppState& state, TPort& port, const HighResolutionCounter& counte
         }
         ClockPulse(port, counter);
     }
-    state.channelValue[0] = a;
-    state.channelValue[1] = b;
-    state.channelValue[2] = c;
+    state.run.channelValue[0] = a;
+    state.run.channelValue[1] = b;
+    state.run.channelValue[2] = c;
 
     // Pass 2: D on CTS, E on DSR; RI carries nothing.
     std::int32_t d = 0;
@@ -64,8 +64,8 @@ void ReadProbe(AppState& state, TPort& port, const HighResolutionCounter& counte
         }
         ClockPulse(port, counter);
     }
-    state.channelValue[3] = d;
-    state.channelValue[4] = e;
+    state.run.channelValue[3] = d;
+    state.run.channelValue[4] = e;
 }
 
 void WaitMicroseconds(std::uint64_t microseconds, const HighResolutionCounter& counter) {

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-class TPort;
+class ProbePort;
 struct AppState;
 
 // One reading of the five channels through the open port, left raw (0 to
-// 255) in state.channelValue, A to E. Two passes, A B C and then D E, each
+// 255) in state.run.channelValue, A to E. Two passes, A B C and then D E, each
 // started by a break pulse with RTS selecting the group; the bits come most
 // significant first on CTS, DSR and RI, clocked by DTR. Afterwards RTS is
 // on and DTR and break are off.
-void ReadProbe(AppState& state, TPort& port,
+void ReadProbe(AppState& state, ProbePort& port,
                const HighResolutionCounter& counter = SystemCounter());
 
 // Busy-waits at least the given time on the counter; returns at once when

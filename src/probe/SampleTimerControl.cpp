@@ -1,6 +1,6 @@
 #include "SampleTimerControl.h"
 
-#include "core/AppState.h"
+#include "model/AppState.h"
 #include "platform/TickThread.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "FilePrimitives.h"
 
-#include "core/ReportError.h"
+#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
@@ -22,7 +22,7 @@ bool IsDotEntry(const std::string& name) {
 
 void DeleteFileReporting(const std::string& path) {
     if (!FileSystem::RemoveFile(path)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 }
 
@@ -86,7 +86,7 @@ bool EnsureDirectory(const std::string& path) {
         return true;
     }
     if (!FileSystem::MakeDirectory(path)) {
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
     }
     return false;
 }
@@ -94,7 +94,7 @@ bool EnsureDirectory(const std::string& path) {
 void DeleteDirectoryContents() {
     const auto entries = FileSystem::ListDirectory(".");
     if (!entries) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
     for (const FileSystem::DirectoryEntry& entry : *entries) {
@@ -112,10 +112,10 @@ void DeleteDirectoryContents() {
                 }
             }
         } else {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
         }
         if (!FileSystem::RemoveDirectory(entry.name)) {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
         }
     }
 }
@@ -123,18 +123,18 @@ void DeleteDirectoryContents() {
 void DeleteDirectoryWithContents(const std::string& parent, const std::string& name) {
     const auto remembered = FileSystem::CurrentDirectory();
     if (!remembered || !FileSystem::ChangeDirectory(parent + "/" + name)) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return;
     }
     DeleteDirectoryContents();
     if (FileSystem::ChangeDirectory(*remembered) && FileSystem::ChangeDirectory(parent)) {
         if (!FileSystem::RemoveDirectory(name)) {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
         }
     } else {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
     }
     if (!FileSystem::ChangeDirectory(*remembered)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 }

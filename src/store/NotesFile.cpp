@@ -1,7 +1,7 @@
 #include "NotesFile.h"
 
-#include "core/Cp1250.h"
-#include "core/Exceptions.h"
+#include "model/Cp1250.h"
+#include "model/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"

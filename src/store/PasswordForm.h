@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FixedText.h"
+#include "model/FixedText.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 #include "FilePrimitives.h"
 #include "NotesFile.h"
 #include "UsersFile.h"
-#include "core/AppState.h"
-#include "core/ReportError.h"
+#include "model/AppState.h"
+#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
@@ -85,7 +85,7 @@ void RestorePatientsFile(const PatientsFiles& files, bool backedUp, const std::s
     const bool restored =
         backedUp ? CopyStoreFile(files.file, files.twin) : WriteWholeFile(files.file, original);
     if (!restored) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 }
 
@@ -109,9 +109,9 @@ std::optional<std::string> PatientNotesPath(const UserRecord& user, const Patien
 }
 
 bool FindPatient(AppState& state, std::string_view birthNumber) {
-    const auto userDirectory = UserDirectoryPath(state.currentUser);
+    const auto userDirectory = UserDirectoryPath(state.session.doctor);
     if (!userDirectory || !EnsureDirectory(*userDirectory)) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
     const PatientsFiles files(*userDirectory);
@@ -121,7 +121,7 @@ bool FindPatient(AppState& state, std::string_view birthNumber) {
         // Without a file no patient has been stored yet; a file that is
         // there but cannot be opened must not pass for an unknown patient.
         if (FileSystem::Exists(files.file)) {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
         }
         return false;
     }
@@ -130,7 +130,7 @@ bool FindPatient(AppState& state, std::string_view birthNumber) {
     for (;;) {
         const ReadResult result = ReadRecord(file, bytes, read);
         if (result == ReadResult::Short) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
         }
         if (result != ReadResult::Record) {
             return false;
@@ -140,26 +140,26 @@ bool FindPatient(AppState& state, std::string_view birthNumber) {
             continue;
         }
         if (!IsDirectoryNumber(stored.dirNumber.View())) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
             return false;
         }
-        state.currentPatient = stored;
-        state.currentPatient.birthNumber.Set(birthNumber);
-        state.patientLoaded = true;
+        state.session.patient = stored;
+        state.session.patient.birthNumber.Set(birthNumber);
+        state.session.patientLoaded = true;
         return true;
     }
 }
 
 bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
-    const auto userDirectory = UserDirectoryPath(state.currentUser);
+    const auto userDirectory = UserDirectoryPath(state.session.doctor);
     if (!userDirectory) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
     const PatientsFiles files(*userDirectory);
     const bool backedUp = CopyStoreFile(files.twin, files.file);
     if (!backedUp) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 
     StoredPatients stored;
@@ -167,7 +167,7 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
         FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
                                            FileHandle::Creation::CreateIfMissing);
         if (!file.IsOpen()) {
-            ReportError(2);
+            ReportError(ErrorCode::DiskAccess);
             return false;
         }
         stored = ReadStoredPatients(file, record.birthNumber.View());
@@ -181,7 +181,7 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
                     bytes.begin());
         const PatientRecord previous = PatientRecord::FromBytes(bytes);
         if (!IsDirectoryNumber(previous.dirNumber.View())) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
             return false;
         }
         record.dirNumber = previous.dirNumber;
@@ -190,7 +190,7 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
     } else {
         if (stored.damagedEnd) {
             // Appending after a damaged end would misalign every new record.
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
             return false;
         }
         // A number that a record holds stays his even when his directory
@@ -200,12 +200,12 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
                    FileSystem::Exists(files.directory + "/" + std::to_string(n));
         });
         if (!number) {
-            ReportError(3);
+            ReportError(ErrorCode::DatabaseUpdate);
             return false;
         }
         createdDirectory = files.directory + "/" + std::to_string(*number);
         if (!FileSystem::MakeDirectory(*createdDirectory)) {
-            ReportError(1);
+            ReportError(ErrorCode::CannotWriteToDisk);
             return false;
         }
         record.dirNumber.Set(std::to_string(*number));
@@ -218,40 +218,41 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
         if (createdDirectory) {
             FileSystem::RemoveDirectory(*createdDirectory);
         }
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
         return false;
     }
-    state.currentPatient.dirNumber = record.dirNumber;
-    WriteNotesFile(*PatientNotesPath(state.currentUser, record), notes);
+    state.session.patient.dirNumber = record.dirNumber;
+    WriteNotesFile(*PatientNotesPath(state.session.doctor, record), notes);
     return true;
 }
 
 void DeletePatient(AppState& state, std::string_view birthNumber) {
-    const auto userDirectory = UserDirectoryPath(state.currentUser);
-    const auto patientDirectory = PatientDirectoryPath(state.currentUser, state.currentPatient);
+    const auto userDirectory = UserDirectoryPath(state.session.doctor);
+    const auto patientDirectory = PatientDirectoryPath(state.session.doctor, state.session.patient);
     if (!userDirectory || !patientDirectory) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return;
     }
     const PatientsFiles files(*userDirectory);
 
-    DeleteDirectoryWithContents(*userDirectory, std::string(state.currentPatient.dirNumber.View()));
+    DeleteDirectoryWithContents(*userDirectory,
+                                std::string(state.session.patient.dirNumber.View()));
 
-    const std::string notes = *PatientNotesPath(state.currentUser, state.currentPatient);
+    const std::string notes = *PatientNotesPath(state.session.doctor, state.session.patient);
     if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 
     // The record is removed by rebuilding the file from its twin, which
     // must therefore hold the file as it is now.
     if (!CopyStoreFile(files.twin, files.file)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
     FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
                                        FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
     PatientRecord::Bytes bytes{};
@@ -259,7 +260,7 @@ void DeletePatient(AppState& state, std::string_view birthNumber) {
     for (;;) {
         const ReadResult result = ReadRecord(file, bytes, read);
         if (result == ReadResult::Short) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
         }
         if (result != ReadResult::Record) {
             break;
@@ -268,17 +269,17 @@ void DeletePatient(AppState& state, std::string_view birthNumber) {
             const std::uint64_t recordStart = file.Position() - recordSize;
             file.Close();
             if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(recordStart), recordSize)) {
-                ReportError(2);
+                ReportError(ErrorCode::DiskAccess);
                 return;
             }
             break;
         }
     }
-    state.patientLoaded = false;
+    state.session.patientLoaded = false;
 }
 
 std::optional<QString> ReadPatientNotes(const AppState& state) {
-    const auto path = PatientNotesPath(state.currentUser, state.currentPatient);
+    const auto path = PatientNotesPath(state.session.doctor, state.session.patient);
     if (!path) {
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PatientRecord.h"
-#include "core/UserRecord.h"
+#include "model/PatientRecord.h"
+#include "model/UserRecord.h"
 
 #include <QString>
 

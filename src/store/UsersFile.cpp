@@ -4,8 +4,8 @@
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
 #include "PasswordForm.h"
-#include "core/AppState.h"
-#include "core/ReportError.h"
+#include "model/AppState.h"
+#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
@@ -52,9 +52,9 @@ void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
         restored = file.Truncate(position);
     }
     if (!restored) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
-    ReportError(1);
+    ReportError(ErrorCode::CannotWriteToDisk);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void WriteLastLogin(std::string_view login) {
     {
         ReplacementFile file(DataPaths::lastLoginFile);
         if (!file.IsOpen()) {
-            ReportError(1);
+            ReportError(ErrorCode::CannotWriteToDisk);
             return;
         }
         written = file.Write(login.data(), login.size()) == login.size() && file.Commit();
@@ -82,7 +82,7 @@ void WriteLastLogin(std::string_view login) {
         if (FileSystem::Exists(DataPaths::lastLoginFile)) {
             FileSystem::RemoveFile(DataPaths::lastLoginFile);
         }
-        ReportError(1);
+        ReportError(ErrorCode::CannotWriteToDisk);
     }
 }
 
@@ -90,7 +90,7 @@ bool UserExists(std::string_view login) {
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return false;
     }
     // A damaged end is reported by the save that follows the question.
@@ -113,7 +113,7 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
     for (;;) {
         const ReadResult result = ReadRecord(file, bytes);
         if (result == ReadResult::Short) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
         }
         if (result != ReadResult::Record) {
             return false;
@@ -126,7 +126,7 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
             typedForm = StoredPasswordForm(login, typedPassword);
         }
         if (SamePasswordForm(*typedForm, stored.password)) {
-            UserRecord& user = state.currentUser;
+            UserRecord& user = state.session.doctor;
             user.login.Set(login);
             user.password = *typedForm;
             user.directory = stored.directory;
@@ -147,12 +147,12 @@ void SaveUser(const UserRecord& given) {
     UserRecord record = given;
     const bool backedUp = CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile);
     if (!backedUp) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
 
@@ -164,7 +164,7 @@ void SaveUser(const UserRecord& given) {
         const ReadResult result = ReadRecord(file, bytes);
         if (result == ReadResult::Short) {
             // Writing after a damaged end would misalign every new record.
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
             return;
         }
         if (result == ReadResult::End) {
@@ -190,11 +190,11 @@ void SaveUser(const UserRecord& given) {
             return numbersOfUsers.count(n) > 0 || FileSystem::Exists(UserDirectory(n));
         });
         if (!number) {
-            ReportError(3);
+            ReportError(ErrorCode::DatabaseUpdate);
             return;
         }
         if (!FileSystem::MakeDirectory(UserDirectory(*number))) {
-            ReportError(1);
+            ReportError(ErrorCode::CannotWriteToDisk);
             return;
         }
         record.directory.Set(std::to_string(*number));
@@ -211,7 +211,7 @@ void SaveUser(const UserRecord& given) {
 void DeleteUser(const UserRecord& currentUser, std::string_view login) {
     const auto directory = UserDirectoryPath(currentUser);
     if (!directory) {
-        ReportError(4);
+        ReportError(ErrorCode::DatabaseAccess);
         return;
     }
     DeleteDirectoryWithContents(DataPaths::dataDirectory,
@@ -220,20 +220,20 @@ void DeleteUser(const UserRecord& currentUser, std::string_view login) {
     // The record is removed by rebuilding the file from its twin, which
     // must therefore hold the file as it is now.
     if (!CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
         return;
     }
     UserRecord::Bytes bytes{};
     for (;;) {
         const ReadResult result = ReadRecord(file, bytes);
         if (result == ReadResult::Short) {
-            ReportError(4);
+            ReportError(ErrorCode::DatabaseAccess);
         }
         if (result != ReadResult::Record) {
             return;
@@ -246,7 +246,7 @@ void DeleteUser(const UserRecord& currentUser, std::string_view login) {
     file.Close();
     if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(recordStart),
                           recordSize)) {
-        ReportError(2);
+        ReportError(ErrorCode::DiskAccess);
     }
 }
 

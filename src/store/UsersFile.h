@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UserRecord.h"
+#include "model/UserRecord.h"
 
 #include <optional>
 #include <string>

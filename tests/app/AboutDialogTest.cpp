@@ -21,9 +21,9 @@ public Q_SLOTS:
 
 } // namespace
 
-using AboutDialog = MainWindowFixture;
+using AboutDialogTest = MainWindowFixture;
 
-TEST_F(AboutDialog, OpensFromTheLoginPageAndEscClosesIt) {
+TEST_F(AboutDialogTest, OpensFromTheLoginPageAndEscClosesIt) {
     ShowAndActivate();
     int seen = 0;
     WhenShown<QDialog>(
@@ -45,7 +45,7 @@ TEST_F(AboutDialog, OpensFromTheLoginPageAndEscClosesIt) {
     EXPECT_FALSE(form2->isVisible());
 }
 
-TEST_F(AboutDialog, ClickingTheAuthorOpensMailAndKeepsTheDialogOpen) {
+TEST_F(AboutDialogTest, ClickingTheAuthorOpensMailAndKeepsTheDialogOpen) {
     MailCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
     form2->show();

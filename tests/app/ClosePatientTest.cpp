@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 #include "ModalDialog.h"
 
-#include "core/PaintBox.h"
 #include "store/UsersFile.h"
+#include "widgets/PaintBox.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -15,9 +15,9 @@ const QString saveQuestion = QStringLiteral("Přejete si uložit provedené mě�
 
 // A run held in memory, as a finished run leaves it.
 void GiveUnsavedRun(AppState& state) {
-    state.currentGraf = std::make_unique<TGraf>();
-    state.currentGraf->Append(0, 1, 2, 3, 4, 5);
-    state.measurementSaved = false;
+    state.run.curve = std::make_unique<PressureCurve>();
+    state.run.curve->Append(0, 1, 2, 3, 4, 5);
+    state.run.saved = false;
 }
 
 } // namespace
@@ -25,9 +25,9 @@ void GiveUnsavedRun(AppState& state) {
 class ClosingThePatient : public MainWindowFixture {
 protected:
     void OpenPatient() {
-        state.patientLoaded = true;
-        state.currentPatient.birthNumber.Set("123456-7890");
-        state.currentPatient.dirNumber.Set("0");
+        state.session.patientLoaded = true;
+        state.session.patient.birthNumber.Set("123456-7890");
+        state.session.patient.dirNumber.Set("0");
     }
 
     bool SaveButtonEnabled(const char* page, const char* button) {
@@ -37,12 +37,12 @@ protected:
     }
 
     void ExpectNoPatientState() {
-        EXPECT_EQ(state.currentGraf, nullptr);
-        EXPECT_EQ(state.compareGraf1, nullptr);
-        EXPECT_EQ(state.compareGraf2, nullptr);
-        EXPECT_TRUE(state.measurementSaved);
-        EXPECT_FALSE(state.patientLoaded);
-        EXPECT_EQ(state.currentMeasurementNumber.View(), "-1");
+        EXPECT_EQ(state.run.curve, nullptr);
+        EXPECT_EQ(state.view.firstCurve, nullptr);
+        EXPECT_EQ(state.view.secondCurve, nullptr);
+        EXPECT_TRUE(state.run.saved);
+        EXPECT_FALSE(state.session.patientLoaded);
+        EXPECT_EQ(state.run.storedAsNumber.View(), "-1");
         EXPECT_FALSE(SaveButtonEnabled("TabSheet3", "Button16"));
         EXPECT_FALSE(SaveButtonEnabled("TabSheet4", "Button5"));
         auto* birthNumber = Find<QLineEdit>("MaskEdit1");
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(ClosingThePatient, WithoutAnUnsavedRunNothingIsAskedAndEverythingIsReset) {
     OpenPatient();
-    state.compareGraf1 = std::make_unique<TGraf>();
+    state.view.firstCurve = std::make_unique<PressureCurve>();
     Find<PaintBox>("PaintBox1")->Image().setPixelColor(310, 100, Qt::black);
     EXPECT_TRUE(form1->ClosePatient());
     EXPECT_TRUE(rec.service.shown.empty());
@@ -71,7 +71,7 @@ TEST_F(ClosingThePatient, RunRecordedWithoutAPatientIsDroppedWithoutAQuestion) {
 TEST_F(ClosingThePatient, CancelKeepsThePatientAndTheRun) {
     OpenPatient();
     GiveUnsavedRun(state);
-    TGraf* run = state.currentGraf.get();
+    PressureCurve* run = state.run.curve.get();
     rec.service.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(form1->ClosePatient());
     ASSERT_EQ(rec.service.shown.size(), 1u);
@@ -81,9 +81,9 @@ TEST_F(ClosingThePatient, CancelKeepsThePatientAndTheRun) {
     EXPECT_EQ(box.icon, MessageIcon::Question);
     EXPECT_EQ(box.buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(box.defaultAnswer, MessageAnswer::Yes);
-    EXPECT_EQ(state.currentGraf.get(), run);
-    EXPECT_FALSE(state.measurementSaved);
-    EXPECT_TRUE(state.patientLoaded);
+    EXPECT_EQ(state.run.curve.get(), run);
+    EXPECT_FALSE(state.run.saved);
+    EXPECT_TRUE(state.session.patientLoaded);
 }
 
 TEST_F(ClosingThePatient, CancelledSaveDialogKeepsEverything) {
@@ -95,9 +95,9 @@ TEST_F(ClosingThePatient, CancelledSaveDialogKeepsEverything) {
         *form1, [](QDialog& dialog) { dialog.reject(); }, &dialogsShown);
     EXPECT_FALSE(form1->ClosePatient());
     EXPECT_EQ(dialogsShown, 1);
-    EXPECT_NE(state.currentGraf, nullptr);
-    EXPECT_FALSE(state.measurementSaved);
-    EXPECT_TRUE(state.patientLoaded);
+    EXPECT_NE(state.run.curve, nullptr);
+    EXPECT_FALSE(state.run.saved);
+    EXPECT_TRUE(state.session.patientLoaded);
 }
 
 TEST_F(ClosingThePatient, AnswerNoDropsTheRun) {
@@ -110,11 +110,11 @@ TEST_F(ClosingThePatient, AnswerNoDropsTheRun) {
 
 TEST_F(ClosingThePatient, WindowStaysOpenDuringARunAndWhenClosingIsCancelled) {
     ShowAndActivate();
-    state.sampleTimer.measuring = true;
+    state.run.timer.measuring = true;
     EXPECT_FALSE(form1->close());
     EXPECT_EQ(rec.service.beeps, 1);
     EXPECT_TRUE(rec.service.shown.empty());
-    state.sampleTimer.measuring = false;
+    state.run.timer.measuring = false;
 
     OpenPatient();
     GiveUnsavedRun(state);
@@ -137,10 +137,10 @@ TEST_F(ClosingThePatient, ClosingTheWindowWritesTheDoctorsRecordBackInPlace) {
     const std::string before = ReadWholeFile("data/drs.per");
     ASSERT_EQ(before.size(), 2 * UserRecord::size);
 
-    state.loggedIn = true;
-    state.currentUser = second;
-    state.currentUser.directory.Set("1");
-    state.currentUser.timeAxisSeconds = 42;
+    state.session.loggedIn = true;
+    state.session.doctor = second;
+    state.session.doctor.directory.Set("1");
+    state.session.doctor.timeAxisSeconds = 42;
     ShowAndActivate();
     EXPECT_TRUE(form1->close());
 

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
-#include "core/Exceptions.h"
-#include "core/Guarded.h"
+#include "model/Exceptions.h"
+#include "widgets/Guarded.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,9 +76,11 @@ TEST_F(ExceptionHandler, ClassDerivedFromThePrinterExceptionCountsAsUnknown) {
 }
 
 TEST_F(ExceptionHandler, BirthNumberErrorEmptiesAndFocusesTheBirthNumberField) {
-    auto* birthNumber = new QLineEdit(form1->findChild<QWidget*>(QStringLiteral("TabSheet2")));
-    birthNumber->setObjectName(QStringLiteral("MaskEdit1"));
-    birthNumber->setInputMask(QStringLiteral("000000-0000;*"));
+    // The patients page's own birth number field, as a logged-in doctor
+    // finds it: enabled, with a partly typed number.
+    auto* birthNumber = form1->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    ASSERT_NE(birthNumber, nullptr);
+    birthNumber->setEnabled(true);
     birthNumber->setText(QStringLiteral("12345"));
     ShowAndActivate();
     form1->PageControl().setCurrentIndex(1);
@@ -143,7 +145,8 @@ TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle
 }
 
 TEST_F(ExceptionHandler, ExceptionInASamplingStepReachesTheHandler) {
-    QObject::connect(form1.get(), &TForm1::SampleTick, form1.get(), [] { throw EConvertError(); });
+    QObject::connect(form1.get(), &MainWindow::SampleTick, form1.get(),
+                     [] { throw EConvertError(); });
     QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     ASSERT_EQ(rec.service.shown.size(), 1u);

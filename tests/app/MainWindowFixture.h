@@ -2,14 +2,14 @@
 
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "core/AppState.h"
-#include "measurement/TForm4.h"
+#include "app/AboutDialog.h"
+#include "app/MainWindow.h"
+#include "doctors/DoctorDialog.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
-#include "probe/TForm5.h"
-#include "probe/TPort.h"
-#include "ui/TForm3.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
 
 #include <QTest>
 
@@ -25,10 +25,11 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory("data");
-        form1 = std::make_unique<TForm1>(state);
-        form2 = new TForm2(form1.get());
-        form1->AttachDialogs(form2, new TForm3(form1.get()), new TForm4(form1.get()),
-                             new TForm5(state, port, form1.get()));
+        form1 = std::make_unique<MainWindow>(state);
+        form2 = new AboutDialog(form1.get());
+        form1->AttachDialogs(form2, new DoctorDialog(form1.get()),
+                             new SaveMeasurementDialog(form1.get()),
+                             new ProbeSettingsDialog(state, port, form1.get()));
     }
 
     void ShowAndActivate() {
@@ -47,7 +48,7 @@ protected:
     MessageRecorder rec;
     AppState state;
     SimulatedProbe probe{[] { return ProbeValues{}; }};
-    TPort port{probe};
-    std::unique_ptr<TForm1> form1;
-    TForm2* form2 = nullptr;
+    ProbePort port{probe};
+    std::unique_ptr<MainWindow> form1;
+    AboutDialog* form2 = nullptr;
 };

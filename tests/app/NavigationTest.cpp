@@ -50,13 +50,13 @@ TEST_F(Navigation, LaterStartOffersTheLastLoginAndAsksNothing) {
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), QStringLiteral("novak"));
     EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("Edit1"));
-    EXPECT_EQ(state.currentUser.login.View(), "novak");
+    EXPECT_EQ(state.session.doctor.login.View(), "novak");
 }
 
 TEST_F(Navigation, StoredPortIsReadAtStartUp) {
     WriteWholeFile("data/cfg.per", "COM3");
     ShowAndActivate();
-    EXPECT_EQ(state.portName.View(), "COM3");
+    EXPECT_EQ(state.run.portName.View(), "COM3");
 }
 
 TEST_F(Navigation, ProbeSettingsHintRepeatsUntilThePortIsStored) {
@@ -82,7 +82,7 @@ TEST_F(Navigation, PendingPatientEditsKeepThePatientsPage) {
     ShowAndActivate();
     ClickTab(1);
     ASSERT_EQ(ActivePage(), QStringLiteral("TabSheet2"));
-    state.pageLocked = true;
+    state.session.editingPatient = true;
     ClickTab(3);
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet2"));
     ASSERT_EQ(rec.service.shown.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(Navigation, PendingPatientEditsKeepThePatientsPage) {
               QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."));
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Pacienti"));
     EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Information);
-    state.pageLocked = false;
+    state.session.editingPatient = false;
     ClickTab(3);
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet4"));
 }
@@ -100,7 +100,7 @@ TEST_F(Navigation, RunningMeasurementKeepsItsPageWithOnlyABeep) {
     ShowAndActivate();
     ClickTab(2);
     ASSERT_EQ(ActivePage(), QStringLiteral("TabSheet3"));
-    state.pageLocked = true;
+    state.run.inProgress = true;
     ClickTab(0);
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet3"));
     EXPECT_EQ(rec.service.beeps, 1);
@@ -109,7 +109,8 @@ TEST_F(Navigation, RunningMeasurementKeepsItsPageWithOnlyABeep) {
 
 TEST_F(Navigation, OtherPagesCanAlwaysBeLeft) {
     ShowAndActivate();
-    state.pageLocked = true;
+    state.session.editingPatient = true;
+    state.run.inProgress = true;
     ClickTab(3);
     ClickTab(4);
     ClickTab(0);

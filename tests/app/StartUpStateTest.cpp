@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "core/PaintBox.h"
+#include "widgets/PaintBox.h"
 
 #include <QLineEdit>
 
@@ -63,21 +63,22 @@ TEST_F(StartUpState, LoginPageIsActiveWithTheLoginNameFocused) {
 }
 
 TEST_F(StartUpState, ApplicationStateHoldsItsStartValues) {
-    EXPECT_FALSE(state.loggedIn);
-    EXPECT_EQ(state.currentGraf, nullptr);
-    EXPECT_EQ(state.compareGraf1, nullptr);
-    EXPECT_EQ(state.compareGraf2, nullptr);
-    EXPECT_TRUE(state.measurementSaved);
-    EXPECT_FALSE(state.patientLoaded);
-    EXPECT_FALSE(state.pageLocked);
-    EXPECT_FALSE(state.patientDirty);
-    EXPECT_EQ(state.currentUser.timeAxisSeconds, 6);
-    EXPECT_EQ(state.priorityMode, 1);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(state.sampleIndex, 0u);
-    EXPECT_FALSE(state.sampleTimer.measuring);
-    EXPECT_EQ(state.sampleTimer.timerId, 0u);
-    EXPECT_TRUE(state.portName.Empty());
+    EXPECT_FALSE(state.session.loggedIn);
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_EQ(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
+    EXPECT_TRUE(state.run.saved);
+    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(state.session.editingPatient);
+    EXPECT_FALSE(state.run.inProgress);
+    EXPECT_FALSE(state.session.patientDirty);
+    EXPECT_EQ(state.session.doctor.timeAxisSeconds, 6);
+    EXPECT_EQ(state.run.priorityMode, 1);
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.run.sampleIndex, 0u);
+    EXPECT_FALSE(state.run.timer.measuring);
+    EXPECT_EQ(state.run.timer.timerId, 0u);
+    EXPECT_TRUE(state.run.portName.Empty());
 }
 
 TEST_F(StartUpState, BothDisplaysShowOnlyTheGrid) {
@@ -98,7 +99,7 @@ TEST_F(StartUpState, DisplayRepaintsFromItsImage) {
 
 TEST_F(StartUpState, TickEventReachesTheMainWindowsHandler) {
     int ticks = 0;
-    QObject::connect(form1.get(), &TForm1::SampleTick, form1.get(), [&] { ++ticks; });
+    QObject::connect(form1.get(), &MainWindow::SampleTick, form1.get(), [&] { ++ticks; });
     QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
     QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
     QCoreApplication::processEvents();

@@ -3,8 +3,8 @@
 #include "RecordingMessageService.h"
 #include "RunningProgram.h"
 #include "TempWorkDir.h"
-#include "core/PaintBox.h"
 #include "store/PasswordForm.h"
+#include "widgets/PaintBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -296,8 +296,8 @@ void RoadOfOneMeasurement::FirstStartAsksForARegistration() {
 }
 
 void RoadOfOneMeasurement::RegisterDoctor() {
-    const bool shown =
-        ClickIntoDialog<TForm3>(Control<QPushButton>("TabSheet1", "Button9"), [](TForm3& dialog) {
+    const bool shown = ClickIntoDialog<DoctorDialog>(
+        Control<QPushButton>("TabSheet1", "Button9"), [](DoctorDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Registrace"));
             QTest::keyClicks(&Child<QLineEdit>(dialog, "Edit1"), doctorLogin);
             TypeText(Child<QLineEdit>(dialog, "Edit2"), doctorPassword);
@@ -356,8 +356,8 @@ void RoadOfOneMeasurement::SetUpProbe() {
     EXPECT_EQ(FocusedControl(), QStringLiteral("Button6"));
 
     script.Set([](int readout) { return readout == 0 ? unusedReadout : restingProbe; });
-    const bool shown =
-        ClickIntoDialog<TForm5>(Control<QPushButton>("TabSheet3", "Button6"), [](TForm5& dialog) {
+    const bool shown = ClickIntoDialog<ProbeSettingsDialog>(
+        Control<QPushButton>("TabSheet3", "Button6"), [](ProbeSettingsDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nastavení sondy"));
             QComboBox& port = Child<QComboBox>(dialog, "ComboBox1");
             EXPECT_EQ(port.currentText(), QStringLiteral("žádný"));
@@ -431,8 +431,8 @@ RunStart RoadOfOneMeasurement::RecordRun(RunReadings readings) {
 }
 
 void RoadOfOneMeasurement::SaveFirstRunWithNotes(const RunStart& firstRun) {
-    const bool shown =
-        ClickIntoDialog<TForm4>(Control<QPushButton>("TabSheet3", "Button16"), [](TForm4& dialog) {
+    const bool shown = ClickIntoDialog<SaveMeasurementDialog>(
+        Control<QPushButton>("TabSheet3", "Button16"), [](SaveMeasurementDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Měření"));
             QPlainTextEdit& notes = Child<QPlainTextEdit>(dialog, "Memo1");
             EXPECT_EQ(notes.toPlainText(), QStringLiteral("poznámky:\n"));
@@ -536,10 +536,9 @@ void RoadOfOneMeasurement::PrintToPdf() {
 }
 
 void RoadOfOneMeasurement::SaveSecondRunFromTheGraphPage() {
-    const bool shown =
-        ClickIntoDialog<TForm4>(Control<QPushButton>("TabSheet4", "Button5"), [](TForm4& dialog) {
-            Child<QPushButton>(dialog, "Button1").click();
-        });
+    const bool shown = ClickIntoDialog<SaveMeasurementDialog>(
+        Control<QPushButton>("TabSheet4", "Button5"),
+        [](SaveMeasurementDialog& dialog) { Child<QPushButton>(dialog, "Button1").click(); });
     EXPECT_TRUE(shown);
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_FALSE(Control<QPushButton>("TabSheet4", "Button5").isEnabled());
@@ -615,7 +614,7 @@ void RoadOfOneMeasurement::RestartOffersTheLastLogin() {
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_EQ(Control<QLineEdit>("TabSheet1", "Edit1").text(), doctorLogin);
     EXPECT_EQ(FocusedControl(), QStringLiteral("Edit1"));
-    EXPECT_EQ(program->state.portName.View(), "COM1");
+    EXPECT_EQ(program->state.run.portName.View(), "COM1");
 }
 
 // The stored password form lets the doctor in again, and the patient's

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/TForm1.h"
-#include "app/TForm2.h"
-#include "core/AppState.h"
-#include "measurement/TForm4.h"
+#include "app/AboutDialog.h"
+#include "app/MainWindow.h"
+#include "doctors/DoctorDialog.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
-#include "probe/TForm5.h"
-#include "probe/TPort.h"
-#include "ui/TForm3.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
 
 #include <functional>
 #include <utility>
@@ -36,15 +36,15 @@ private:
 // dialogs, and the probe attached to the measurement page.
 struct RunningProgram {
     explicit RunningProgram(ModemLines& probeLines) : port(probeLines), form1(state) {
-        auto* form2 = new TForm2(&form1);
-        auto* form3 = new TForm3(&form1);
-        auto* form4 = new TForm4(&form1);
-        auto* form5 = new TForm5(state, port, &form1);
+        auto* form2 = new AboutDialog(&form1);
+        auto* form3 = new DoctorDialog(&form1);
+        auto* form4 = new SaveMeasurementDialog(&form1);
+        auto* form5 = new ProbeSettingsDialog(state, port, &form1);
         form1.AttachDialogs(form2, form3, form4, form5);
         form1.Measurement().AttachProbe(port, true);
     }
 
-    TPort port;
+    ProbePort port;
     AppState state;
-    TForm1 form1;
+    MainWindow form1;
 };

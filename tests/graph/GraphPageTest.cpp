@@ -2,10 +2,10 @@
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/Exceptions.h"
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
+#include "model/AppState.h"
+#include "model/Exceptions.h"
+#include "model/PressureCurve.h"
+#include "widgets/PaintBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,8 +29,8 @@ namespace {
 
 const QString stored = QStringLiteral("01.02.2025 10:15");
 
-std::unique_ptr<TGraf> FlatCurve(int samples, std::uint16_t value) {
-    auto graf = std::make_unique<TGraf>(45000.5);
+std::unique_ptr<PressureCurve> FlatCurve(int samples, std::uint16_t value) {
+    auto graf = std::make_unique<PressureCurve>(45000.5);
     for (int t = 0; t < samples; ++t) {
         graf->Append(std::uint16_t(t), value, value, value, value, value);
     }
@@ -59,7 +59,7 @@ protected:
 
     // A run of `samples` samples, all channels at `value`, has just ended.
     void EndRun(int samples, std::uint16_t value) {
-        state.currentGraf = FlatCurve(samples, value);
+        state.run.curve = FlatCurve(samples, value);
         page.TakeNewRun();
     }
 
@@ -223,9 +223,9 @@ TEST_F(GraphPageTest, NothingShownAtTheStart) {
     EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
     EXPECT_EQ(LabelText("Label43"), "255");
     EXPECT_EQ(LabelText("Label44"), "0");
-    EXPECT_EQ(state.compareGraf1, nullptr);
-    EXPECT_EQ(state.scaleX, 1.0f);
-    EXPECT_EQ(state.scaleY, 1.0f);
+    EXPECT_EQ(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.scaleX, 1.0f);
+    EXPECT_EQ(state.view.scaleY, 1.0f);
 }
 
 TEST_F(GraphPageTest, VerticalZoomInFromOneToOneShowsTheValuesFromZeroUp) {
@@ -305,17 +305,17 @@ TEST_F(GraphPageTest, ResetGoesBackToOneToOneAtPositionZero) {
     EXPECT_EQ(Bar("ScrollBar1").maximum(), 999);
     EXPECT_EQ(Bar("ScrollBar3").value(), 0);
     EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
-    EXPECT_EQ(state.zoomXNumerator + state.zoomXDenominator + state.zoomYNumerator +
-                  state.zoomYDenominator,
+    EXPECT_EQ(state.view.zoomXNumerator + state.view.zoomXDenominator + state.view.zoomYNumerator +
+                  state.view.zoomYDenominator,
               4);
     EXPECT_EQ(Picture().pixelColor(0, 155), Qt::black);
 }
 
 TEST_F(GraphPageTest, EndOfARunShowsACopyOfIt) {
     EndRun(300, 100);
-    ASSERT_NE(state.compareGraf1, nullptr);
-    EXPECT_NE(state.compareGraf1.get(), state.currentGraf.get());
-    EXPECT_EQ(state.compareGraf1->recorded, state.currentGraf->recorded);
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_NE(state.view.firstCurve.get(), state.run.curve.get());
+    EXPECT_EQ(state.view.firstCurve->recorded, state.run.curve->recorded);
     EXPECT_EQ(Bar("ScrollBar1").maximum(), 299);
     EXPECT_EQ(Picture().pixelColor(0, 155), Qt::black);
     EXPECT_EQ(Picture().pixelColor(299, 155), Qt::black);
@@ -353,15 +353,15 @@ TEST_F(GraphPageTest, ReadoutAfterARunEnds) {
 
 TEST_F(GraphPageTest, EmptyRunGivesAnEmptyCurve) {
     EndRun(0, 0);
-    ASSERT_NE(state.compareGraf1, nullptr);
-    EXPECT_TRUE(state.compareGraf1->Empty());
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_TRUE(state.view.firstCurve->Empty());
     EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
     EXPECT_EQ(CountColour(Qt::black), 0);
 }
 
 TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
     std::vector<int> positions;
-    AddStoredMeasurement([&](TGraf& graf, int position) {
+    AddStoredMeasurement([&](PressureCurve& graf, int position) {
         positions.push_back(position);
         for (std::uint16_t t = 0; t < 400; ++t) {
             graf.Append(t, 30, 30, 30, 30, 30);
@@ -371,7 +371,7 @@ TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
     Click("Button10"); // 2:1
     Choose("ComboBox2", 1);
     EXPECT_EQ(positions, std::vector<int>{0});
-    ASSERT_NE(state.compareGraf2, nullptr);
+    ASSERT_NE(state.view.secondCurve, nullptr);
     EXPECT_EQ(Bar("ScrollBar2").maximum(), 399);
     EXPECT_EQ(Bar("ScrollBar3").maximum(), 127);
     EXPECT_EQ(Bar("ScrollBar3").value(), 0);
@@ -381,7 +381,7 @@ TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
 
     Bar("ScrollBar2").setValue(300);
     Choose("ComboBox2", 0);
-    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
     EXPECT_EQ(Bar("ScrollBar2").maximum(), 0);
     EXPECT_EQ(Bar("ScrollBar2").value(), 0);
     EXPECT_EQ(Bar("ScrollBar3").maximum(), 0);
@@ -389,7 +389,7 @@ TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
 }
 
 TEST_F(GraphPageTest, SameStoredMeasurementInBothListsIsDrawnTwice) {
-    AddStoredMeasurement([](TGraf& graf, int) {
+    AddStoredMeasurement([](PressureCurve& graf, int) {
         for (std::uint16_t t = 0; t < 20; ++t) {
             graf.Append(t, 30, 0, 0, 0, 0);
         }
@@ -397,9 +397,9 @@ TEST_F(GraphPageTest, SameStoredMeasurementInBothListsIsDrawnTwice) {
     });
     Choose("ComboBox1", 1);
     Choose("ComboBox2", 1);
-    ASSERT_NE(state.compareGraf1, nullptr);
-    ASSERT_NE(state.compareGraf2, nullptr);
-    EXPECT_NE(state.compareGraf1.get(), state.compareGraf2.get());
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    ASSERT_NE(state.view.secondCurve, nullptr);
+    EXPECT_NE(state.view.firstCurve.get(), state.view.secondCurve.get());
     Bar("ScrollBar1").setValue(10);
     EXPECT_EQ(Picture().pixelColor(9, 225), Qt::black);
     EXPECT_EQ(Picture().pixelColor(10, 225), QColor(0, 0, 128));
@@ -408,9 +408,9 @@ TEST_F(GraphPageTest, SameStoredMeasurementInBothListsIsDrawnTwice) {
 
 TEST_F(GraphPageTest, MeasurementThatCannotBeLoadedShowsNothing) {
     EndRun(100, 100);
-    AddStoredMeasurement([](TGraf&, int) { return false; });
+    AddStoredMeasurement([](PressureCurve&, int) { return false; });
     Choose("ComboBox1", 1);
-    EXPECT_EQ(state.compareGraf1, nullptr);
+    EXPECT_EQ(state.view.firstCurve, nullptr);
     EXPECT_EQ(Get<QComboBox>("ComboBox1").currentIndex(), 1);
     EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
     EXPECT_EQ(CountColour(Qt::black), 0);
@@ -437,9 +437,9 @@ TEST_F(GraphPageTest, AverageBoxesFollowTheAverageCurves) {
 }
 
 TEST_F(GraphPageTest, AverageOfAAndCLiesAt16) {
-    state.currentGraf = std::make_unique<TGraf>(0.0);
+    state.run.curve = std::make_unique<PressureCurve>(0.0);
     for (std::uint16_t t = 0; t < 10; ++t) {
-        state.currentGraf->Append(t, 10, 200, 21, 0, 0);
+        state.run.curve->Append(t, 10, 200, 21, 0, 0);
     }
     page.TakeNewRun();
     for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
@@ -480,7 +480,7 @@ TEST_F(GraphPageTest, ColourDialogSetsTheCurvesColour) {
 
 TEST_F(GraphPageTest, CancelledColourDialogKeepsTheColourButRedraws) {
     EndRun(50, 100);
-    state.compareGraf1.reset(); // so that a redraw shows a change
+    state.view.firstCurve.reset(); // so that a redraw shows a change
     WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
         dialog.setCurrentColor(Qt::green);
         dialog.reject();
@@ -518,9 +518,9 @@ void PrintToFileFromTheDialog(QObject& context, const QString& file) {
 TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
     TempWorkDir dir;
     EndRun(100, 100);
-    state.patientLoaded = true;
-    state.currentPatient.surname.SetText(QStringLiteral("Novák"));
-    state.currentPatient.birthNumber.SetText(QStringLiteral("800101-1234"));
+    state.session.patientLoaded = true;
+    state.session.patient.surname.SetText(QStringLiteral("Novák"));
+    state.session.patient.birthNumber.SetText(QStringLiteral("800101-1234"));
     const QString file = QString::fromStdString((dir.Path() / "graf.pdf").string());
     PrintToFileFromTheDialog(page, file);
     Click("Button7");

@@ -1,7 +1,7 @@
 #include "graph/GraphPrinter.h"
 #include "TempWorkDir.h"
-#include "core/PaintBox.h"
-#include "core/PatientRecord.h"
+#include "model/PatientRecord.h"
+#include "widgets/PaintBox.h"
 
 #include <QFile>
 #include <QFontMetrics>

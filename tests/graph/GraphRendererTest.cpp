@@ -1,9 +1,9 @@
 #include "graph/GraphRenderer.h"
-#include "core/PaintBox.h"
-#include "core/TGraf.h"
 #include "graph/GraphReferenceRenderer.h"
 #include "graph/GraphScales.h"
 #include "graph/GraphScene.h"
+#include "model/PressureCurve.h"
+#include "widgets/PaintBox.h"
 
 #include <QImage>
 
@@ -20,15 +20,15 @@ const QColor white(255, 255, 255);
 
 // A curve whose samples have the times 0, 1, 2, ... and the channel A
 // values given; the other channels are 0.
-std::unique_ptr<TGraf> CurveOfA(const std::vector<int>& values) {
-    auto graf = std::make_unique<TGraf>(0.0);
+std::unique_ptr<PressureCurve> CurveOfA(const std::vector<int>& values) {
+    auto graf = std::make_unique<PressureCurve>(0.0);
     for (std::size_t t = 0; t < values.size(); ++t) {
         graf->Append(std::uint16_t(t), std::uint16_t(values[t]), 0, 0, 0, 0);
     }
     return graf;
 }
 
-GraphScene SceneWithFirstA(TGraf* graf, QColor colour = red) {
+GraphScene SceneWithFirstA(PressureCurve* graf, QColor colour = red) {
     GraphScene scene;
     scene.first = graf;
     scene.curves[0] = {true, colour};
@@ -182,7 +182,7 @@ TEST(GraphRenderer, FirstMeasurementLiesOnTopOfTheSecond) {
 TEST(GraphRenderer, ChannelsAreDrawnAToEThenTheAverage) {
     // Channels A and B equal: B is drawn after A and covers it; the
     // average of A and B covers both.
-    auto graf = std::make_unique<TGraf>(0.0);
+    auto graf = std::make_unique<PressureCurve>(0.0);
     for (std::uint16_t t = 0; t < 5; ++t) {
         graf->Append(t, 40, 40, 0, 0, 0);
     }
@@ -197,7 +197,7 @@ TEST(GraphRenderer, ChannelsAreDrawnAToEThenTheAverage) {
 }
 
 TEST(GraphRenderer, AverageOfTheTickedChannelsIsRoundedUp) {
-    auto graf = std::make_unique<TGraf>(0.0);
+    auto graf = std::make_unique<PressureCurve>(0.0);
     for (std::uint16_t t = 0; t < 5; ++t) {
         graf->Append(t, 10, 200, 21, 0, 0);
     }
@@ -215,7 +215,7 @@ TEST(GraphRenderer, AverageOfTheTickedChannelsIsRoundedUp) {
 TEST(GraphRenderer, PixelIdenticalToTheReference) {
     std::mt19937 random(4);
     auto makeCurve = [&](int samples, int spread, bool jumbledTimes) {
-        auto graf = std::make_unique<TGraf>(0.0);
+        auto graf = std::make_unique<PressureCurve>(0.0);
         std::uniform_int_distribution<int> step(-spread, spread);
         std::uniform_int_distribution<int> timeJump(0, 40);
         std::array<int, 5> v = {120, 60, 200, 5, 250};
@@ -240,7 +240,7 @@ TEST(GraphRenderer, PixelIdenticalToTheReference) {
     }
     scene.averageWeights = {1, 0, 1, 1, 0};
     int compared = 0;
-    for (TGraf* secondCurve : {second.get(), spiky.get()}) {
+    for (PressureCurve* secondCurve : {second.get(), spiky.get()}) {
         scene.first = first.get();
         scene.second = secondCurve;
         for (int numerator = 1; numerator <= 15; numerator += 2) {

@@ -1,6 +1,6 @@
 #include "graph/GraphScales.h"
-#include "core/AppState.h"
 #include "graph/ZoomSteps.h"
+#include "model/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,9 @@ TEST(GraphScales, RightEdgeLabelForEveryHorizontalRatio) {
     }
     for (const HorizontalCase& c : horizontalTable) {
         SCOPED_TRACE(RatioText('X', c.ratio.numerator, c.ratio.denominator));
-        EXPECT_EQ(state.zoomXNumerator, c.ratio.numerator);
-        EXPECT_EQ(state.zoomXDenominator, c.ratio.denominator);
-        EXPECT_EQ(RightEdgeMilliseconds(state.scaleX), c.label42);
+        EXPECT_EQ(state.view.zoomXNumerator, c.ratio.numerator);
+        EXPECT_EQ(state.view.zoomXDenominator, c.ratio.denominator);
+        EXPECT_EQ(RightEdgeMilliseconds(state.view.scaleX), c.label42);
         ZoomXIn(state);
     }
 }
@@ -68,14 +68,14 @@ TEST(GraphScales, VerticalScrollRangeAndTopLabelForEveryVerticalRatio) {
     ZoomYOut(state);
     for (const VerticalCase& c : verticalTable) {
         SCOPED_TRACE(RatioText('Y', c.ratio.numerator, c.ratio.denominator));
-        ASSERT_EQ(state.zoomYNumerator, c.ratio.numerator);
-        ASSERT_EQ(state.zoomYDenominator, c.ratio.denominator);
-        const int max = VerticalScrollMax(true, state.scaleY);
+        ASSERT_EQ(state.view.zoomYNumerator, c.ratio.numerator);
+        ASSERT_EQ(state.view.zoomYDenominator, c.ratio.denominator);
+        const int max = VerticalScrollMax(true, state.view.scaleY);
         EXPECT_EQ(max, c.scrollMax);
-        EXPECT_EQ(TopEdgeValue(state.scaleY, max, max), c.topAtMax);
-        EXPECT_EQ(TopEdgeValue(state.scaleY, 0, max), c.topAtZero);
-        EXPECT_EQ(BottomEdgeValue(state.scaleY, max, max), 0);
-        EXPECT_EQ(BottomEdgeValue(state.scaleY, 0, max), max);
+        EXPECT_EQ(TopEdgeValue(state.view.scaleY, max, max), c.topAtMax);
+        EXPECT_EQ(TopEdgeValue(state.view.scaleY, 0, max), c.topAtZero);
+        EXPECT_EQ(BottomEdgeValue(state.view.scaleY, max, max), 0);
+        EXPECT_EQ(BottomEdgeValue(state.view.scaleY, 0, max), max);
         ZoomYIn(state);
     }
 }
@@ -91,22 +91,22 @@ TEST(ZoomSteps, StopAtTheEndsOfTheirRanges) {
         ZoomXIn(state);
         ZoomYIn(state);
     }
-    EXPECT_EQ(RatioText('X', state.zoomXNumerator, state.zoomXDenominator), "X: 15:1");
-    EXPECT_EQ(RatioText('Y', state.zoomYNumerator, state.zoomYDenominator), "Y: 10:1");
-    EXPECT_EQ(state.scaleX, 15.0f);
-    EXPECT_EQ(state.scaleY, 10.0f);
+    EXPECT_EQ(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator), "X: 15:1");
+    EXPECT_EQ(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator), "Y: 10:1");
+    EXPECT_EQ(state.view.scaleX, 15.0f);
+    EXPECT_EQ(state.view.scaleY, 10.0f);
     for (int i = 0; i < 40; ++i) {
         ZoomXOut(state);
         ZoomYOut(state);
     }
-    EXPECT_EQ(RatioText('X', state.zoomXNumerator, state.zoomXDenominator), "X: 1:15");
-    EXPECT_EQ(RatioText('Y', state.zoomYNumerator, state.zoomYDenominator), "Y: 1:3");
-    EXPECT_EQ(state.scaleX, float(1.0 / 15.0));
-    EXPECT_EQ(state.scaleY, float(1.0 / 3.0));
+    EXPECT_EQ(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator), "X: 1:15");
+    EXPECT_EQ(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator), "Y: 1:3");
+    EXPECT_EQ(state.view.scaleX, float(1.0 / 15.0));
+    EXPECT_EQ(state.view.scaleY, float(1.0 / 3.0));
     ResetZoom(state);
     EXPECT_TRUE(VerticalRatioIsOne(state));
-    EXPECT_EQ(state.zoomXNumerator * state.zoomXDenominator, 1);
-    EXPECT_EQ(state.scaleX, 1.0f);
+    EXPECT_EQ(state.view.zoomXNumerator * state.view.zoomXDenominator, 1);
+    EXPECT_EQ(state.view.scaleX, 1.0f);
 }
 
 TEST(GraphScales, ScaleIsTheRatioRoundedTo32Bits) {

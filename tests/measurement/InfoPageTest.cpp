@@ -1,11 +1,11 @@
 #include "measurement/InfoPage.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
-#include "core/Exceptions.h"
-#include "core/PaintBox.h"
 #include "graph/GraphPage.h"
 #include "measurement/MeasurementStore.h"
-#include "measurement/TForm4.h"
+#include "measurement/SaveMeasurementDialog.h"
+#include "model/Exceptions.h"
+#include "widgets/PaintBox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,7 +36,7 @@ protected:
 
     // Stores a run recorded on that day of March 2003 with these notes.
     void Store(int day, const QString& notes) {
-        state.currentGraf = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
+        state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
         ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(notes));
     }
 
@@ -67,7 +67,7 @@ protected:
         return edit;
     }
 
-    TForm4 form4{nullptr};
+    SaveMeasurementDialog form4{nullptr};
     InfoPage page{state, nullptr};
     std::vector<QStringList> filled;
     int resets = 0;
@@ -104,7 +104,7 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         QStringList shown; // after the page is entered
     };
     const Case cases[] = {
-        {"no patient", [&] { state.patientLoaded = false; }, {"", "", "", ""}},
+        {"no patient", [&] { state.session.patientLoaded = false; }, {"", "", "", ""}},
         {"no measurements yet", [&] { fs::remove(Path("mer.per")); }, {"Novák", "Jan", "", ""}},
         {"27 bytes",
          [&] { WriteWholeFile(Path("mer.per"), sound + "x"); },
@@ -126,7 +126,7 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Notes(), "");
         EXPECT_TRUE(rec.service.shown.empty());
-        state.patientLoaded = true;
+        state.session.patientLoaded = true;
         WriteWholeFile(Path("mer.per"), sound);
     }
 }
@@ -143,13 +143,13 @@ TEST_F(InfoPageTest, ShowsTheNewestFirstAndEachEntryChosen) {
     EXPECT_TRUE(ButtonsEnabled());
     EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "02.03.2003", "14:07"}));
     EXPECT_EQ(Notes(), "druhá\nřádka\n");
-    EXPECT_EQ(state.selectedMeasurementNumber, "1");
+    EXPECT_EQ(state.session.selectedMeasurementNumber, "1");
 
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {},
                       List().visualItemRect(List().item(1)).center());
     EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "01.03.2003", "14:07"}));
     EXPECT_EQ(Notes(), "první");
-    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+    EXPECT_EQ(state.session.selectedMeasurementNumber, "0");
 
     fs::remove(Path("0.mem"));
     page.ListBox1Click();
@@ -184,7 +184,7 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     outside->setFocus();
     page.FillMeasurementLists();
     page.ClearMeasurementInfo();
-    state.currentPatient.surname.Set("Nov\xE1kov\xE1");
+    state.session.patient.surname.Set("Nov\xE1kov\xE1");
 
     List().setFocus();
     EXPECT_EQ(Shown(), QStringList({"Nováková", "Jan", "01.03.2003", "14:07"}));
@@ -208,7 +208,7 @@ TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
     ASSERT_EQ(Notes(), "");
 
     QStringList dialogShowed;
-    WhenShown<TForm4>(page, [&](TForm4& dialog) {
+    WhenShown<SaveMeasurementDialog>(page, [&](SaveMeasurementDialog& dialog) {
         auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
         dialogShowed = {dialog.findChild<QLabel*>("Label1")->text(),
                         dialog.findChild<QLabel*>("Label2")->text(), memo.toPlainText()};
@@ -221,7 +221,7 @@ TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
     EXPECT_EQ(ReadWholeFile(Path("0.mem")), "pozn\xE1mky:\r\nbez pot\xED\x9E\xED");
     EXPECT_EQ(Notes(), "poznámky:\nbez potíží");
 
-    WhenShown<TForm4>(page, [&](TForm4& dialog) {
+    WhenShown<SaveMeasurementDialog>(page, [&](SaveMeasurementDialog& dialog) {
         auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
         dialogShowed = {memo.toPlainText()};
         TypeText(memo, QStringLiteral("zahodit"));
@@ -263,7 +263,7 @@ TEST_F(InfoPageTest, DeletesTheSelectedMeasurementOnlyAfterYes) {
     EXPECT_EQ(Notes(), "první");
     // The run stored last was saved under number 1, not under the one left.
     EXPECT_EQ(unsaved, 1);
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.saved);
 
     rec.service.answers = {MessageAnswer::Yes};
     Get<QPushButton>("Button20").click();
@@ -279,13 +279,13 @@ TEST_F(InfoPageTest, ADamagedRecordIsListedButShownAsDamaged) {
     Store(1, QStringLiteral("první"));
     WriteWholeFile(Path("mer.per"), IndexRecordBytes("01.03.2003", "14:07", "0") +
                                         IndexRecordBytes("02.03.2003", "14:07", "../0"));
-    state.selectedMeasurementNumber.Set("0");
+    state.session.selectedMeasurementNumber.Set("0");
     page.FillMeasurementLists();
     EXPECT_EQ(Entries().size(), 2);
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
     EXPECT_EQ(Shown(), QStringList({"Novák", "Jan", "02.03.2003", "14:07"}));
     EXPECT_EQ(Notes(), "");
-    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+    EXPECT_EQ(state.session.selectedMeasurementNumber, "0");
 
     // Neither its notes nor the measurement can be changed through it.
     rec.service.shown.clear();
@@ -306,7 +306,7 @@ protected:
     GraphListsTest() {
         ClearDisplay(graph.PaintBox2());
         graph.Button21Click();
-        graph.SetMeasurementLoader([this](TGraf& graf, int position) {
+        graph.SetMeasurementLoader([this](PressureCurve& graf, int position) {
             return MeasurementStore(state).LoadMeasurement(graf, position);
         });
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &graph,
@@ -336,55 +336,55 @@ protected:
 
 TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
     Store(1, QString());
-    state.currentGraf = MakeRun(5);
+    state.run.curve = MakeRun(5);
     ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(QString()));
-    state.currentGraf = MakeRun(9);
+    state.run.curve = MakeRun(9);
     page.FillMeasurementLists();
 
     EXPECT_EQ(Items("ComboBox1"),
               QStringList({"aktuální měření", "05.03.2003 - 14:07", "01.03.2003 - 14:07"}));
     EXPECT_EQ(Items("ComboBox2"),
               QStringList({"žádné", "05.03.2003 - 14:07", "01.03.2003 - 14:07"}));
-    ASSERT_NE(state.compareGraf1, nullptr);
-    EXPECT_EQ(state.compareGraf1->LastTime(), 8);
-    EXPECT_EQ(state.compareGraf2, nullptr);
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.firstCurve->LastTime(), 8);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
 
     Choose("ComboBox1", 1);
-    ASSERT_NE(state.compareGraf1, nullptr);
-    EXPECT_EQ(state.compareGraf1->LastTime(), 4);
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.firstCurve->LastTime(), 4);
     Choose("ComboBox2", 2);
-    ASSERT_NE(state.compareGraf2, nullptr);
-    EXPECT_EQ(state.compareGraf2->LastTime(), 1);
-    EXPECT_EQ(state.selectedMeasurementNumber, "0");
+    ASSERT_NE(state.view.secondCurve, nullptr);
+    EXPECT_EQ(state.view.secondCurve->LastTime(), 1);
+    EXPECT_EQ(state.session.selectedMeasurementNumber, "0");
 
     fs::remove(Path("1.mer"));
     Choose("ComboBox2", 1);
-    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
     EXPECT_TRUE(rec.service.shown.empty());
 
     // Every refill goes back to the current run and no second curve.
     page.FillMeasurementLists();
     EXPECT_EQ(Combo("ComboBox1").currentIndex(), 0);
     EXPECT_EQ(Combo("ComboBox2").currentIndex(), 0);
-    EXPECT_EQ(state.compareGraf1->LastTime(), 8);
-    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_EQ(state.view.firstCurve->LastTime(), 8);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
 }
 
 TEST_F(GraphListsTest, AResetLeavesOnlyTheFirstItemsAndTheirCurves) {
     Store(1, QString());
-    state.currentGraf.reset();
+    state.run.curve.reset();
     page.FillMeasurementLists();
     Choose("ComboBox1", 1);
     Choose("ComboBox2", 1);
-    ASSERT_NE(state.compareGraf1, nullptr);
-    ASSERT_NE(state.compareGraf2, nullptr);
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    ASSERT_NE(state.view.secondCurve, nullptr);
 
-    state.patientLoaded = false;
+    state.session.patientLoaded = false;
     page.FillMeasurementLists();
     EXPECT_EQ(Items("ComboBox1"), QStringList({"aktuální měření"}));
     EXPECT_EQ(Items("ComboBox2"), QStringList({"žádné"}));
-    EXPECT_EQ(state.compareGraf1, nullptr);
-    EXPECT_EQ(state.compareGraf2, nullptr);
+    EXPECT_EQ(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.secondCurve, nullptr);
 }
 
 } // namespace

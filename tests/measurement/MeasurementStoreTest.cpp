@@ -2,7 +2,7 @@
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
-#include "core/Exceptions.h"
+#include "model/Exceptions.h"
 #include "platform/FileHandle.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ class MeasurementStoreTest : public StoredMeasurementsFixture, public testing::T
 protected:
     // Stores a run of `count` samples recorded on the given day.
     bool Save(int count, int day = 5, const QString& notes = QStringLiteral("poznámky:\n")) {
-        state.currentGraf = MakeRun(count, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
-        state.measurementSaved = false;
+        state.run.curve = MakeRun(count, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
+        state.run.saved = false;
         return store.StoreCurrentMeasurement(notes);
     }
 
@@ -34,10 +34,10 @@ protected:
 };
 
 TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
-    state.currentGraf = std::make_unique<TGraf>(March5th());
-    state.currentGraf->Append(0, 10, 20, 30, 40, 50);
-    state.currentGraf->Append(1, 255, 0, 65535, 256, 1);
-    state.measurementSaved = false;
+    state.run.curve = std::make_unique<PressureCurve>(March5th());
+    state.run.curve->Append(0, 10, 20, 30, 40, 50);
+    state.run.curve->Append(1, 255, 0, 65535, 256, 1);
+    state.run.saved = false;
 
     ASSERT_TRUE(store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
 
@@ -47,8 +47,8 @@ TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
                                                         "\xFF\0\0\0\xFF\xFF\0\x01\x01\0\x01\0",
                                                         24));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")), untouchedNotes);
-    EXPECT_TRUE(state.measurementSaved);
-    EXPECT_EQ(state.currentMeasurementNumber, "0");
+    EXPECT_TRUE(state.run.saved);
+    EXPECT_EQ(state.run.storedAsNumber, "0");
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(fs::status(Path("0.mer")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -66,7 +66,7 @@ TEST_F(MeasurementStoreTest, ListsNewestFirstAndReusesAFreedNumberAtTheTop) {
     EXPECT_FALSE(Exists("1.mer"));
     EXPECT_FALSE(Exists("1.mem"));
     ASSERT_TRUE(Save(2, 4));
-    EXPECT_EQ(state.currentMeasurementNumber, "1");
+    EXPECT_EQ(state.run.storedAsNumber, "1");
     EXPECT_EQ(Index(), IndexRecordBytes("01.03.2003", "14:07", "0") +
                            IndexRecordBytes("03.03.2003", "14:07", "2") +
                            IndexRecordBytes("04.03.2003", "14:07", "1"));
@@ -76,32 +76,32 @@ TEST_F(MeasurementStoreTest, ListsNewestFirstAndReusesAFreedNumberAtTheTop) {
 
 TEST_F(MeasurementStoreTest, LoadsTheSamplesBackAndNotesTheirNumber) {
     ASSERT_TRUE(Save(3, 1));
-    state.currentGraf->Append(0, 7, 7, 7, 7, 65535);
-    state.currentGraf->Append(9900, 1, 2, 3, 4, 5);
-    state.measurementSaved = false;
+    state.run.curve->Append(0, 7, 7, 7, 7, 65535);
+    state.run.curve->Append(9900, 1, 2, 3, 4, 5);
+    state.run.saved = false;
     ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
 
-    TGraf loaded(1.0);
+    PressureCurve loaded(1.0);
     ASSERT_TRUE(store.LoadMeasurement(loaded, 1));
-    EXPECT_EQ(state.selectedMeasurementNumber, "1");
+    EXPECT_EQ(state.session.selectedMeasurementNumber, "1");
     EXPECT_EQ(loaded.recorded, 1.0);
-    std::vector<TGrafWords> samples;
+    std::vector<SampleWords> samples;
     loaded.Rewind();
     do {
         samples.push_back(loaded.Current());
     } while (loaded.Next());
-    EXPECT_EQ(samples, (std::vector<TGrafWords>{{0, 1, 2, 3, 4, 0},
-                                                {1, 2, 3, 4, 5, 1},
-                                                {2, 3, 4, 5, 6, 2},
-                                                {7, 7, 7, 7, 65535, 0},
-                                                {1, 2, 3, 4, 5, 9900}}));
+    EXPECT_EQ(samples, (std::vector<SampleWords>{{0, 1, 2, 3, 4, 0},
+                                                 {1, 2, 3, 4, 5, 1},
+                                                 {2, 3, 4, 5, 6, 2},
+                                                 {7, 7, 7, 7, 65535, 0},
+                                                 {1, 2, 3, 4, 5, 9900}}));
     EXPECT_EQ(ReadWholeFile(Path("1.mem")), "");
 }
 
 TEST_F(MeasurementStoreTest, AnEmptyCurveIsAnEmptySampleFileAndLoadsEmpty) {
     ASSERT_TRUE(Save(0));
     EXPECT_EQ(ReadWholeFile(Path("0.mer")), "");
-    TGraf loaded;
+    PressureCurve loaded;
     EXPECT_TRUE(store.LoadMeasurement(loaded, 0));
     EXPECT_TRUE(loaded.Empty());
     EXPECT_TRUE(rec.service.shown.empty());
@@ -116,8 +116,8 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
     };
     FileHandle holder;
     const Case cases[] = {
-        {"no patient loaded", [&] { state.patientLoaded = false; }},
-        {"damaged patient number", [&] { state.currentPatient.dirNumber.Set("../3"); }},
+        {"no patient loaded", [&] { state.session.patientLoaded = false; }},
+        {"damaged patient number", [&] { state.session.patient.dirNumber.Set("../3"); }},
         {"mer.per missing", [&] { fs::remove(Path("mer.per")); }},
         {"27 bytes", [&] { WriteWholeFile(Path("mer.per"), sound + "x"); }},
         {"25 bytes", [&] { WriteWholeFile(Path("mer.per"), sound.substr(0, 25)); }},
@@ -129,8 +129,8 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
         EXPECT_EQ(store.ListEntries(), std::nullopt);
         EXPECT_TRUE(rec.service.shown.empty());
         holder.Close();
-        state.patientLoaded = true;
-        state.currentPatient.dirNumber.Set("3");
+        state.session.patientLoaded = true;
+        state.session.patient.dirNumber.Set("3");
         WriteWholeFile(Path("mer.per"), sound);
     }
 }
@@ -161,13 +161,13 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rec.service.shown.clear();
-        state.selectedMeasurementNumber.Set("7");
+        state.session.selectedMeasurementNumber.Set("7");
         WriteWholeFile(Path("mer.per"), c.index);
         fs::remove(Path("0.mer"));
         if (!c.sampleFile.empty()) {
             WriteWholeFile(Path("0.mer"), c.sampleFile);
         }
-        TGraf loaded;
+        PressureCurve loaded;
         EXPECT_FALSE(store.LoadMeasurement(loaded, c.position));
         EXPECT_TRUE(loaded.Empty());
         EXPECT_EQ(rec.service.Texts(),
@@ -178,7 +178,7 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
 TEST_F(MeasurementStoreTest, LoadingAnIndexHeldByAWriterFindsNothing) {
     ASSERT_TRUE(Save(2));
     FileHandle writer = Hold("mer.per", FileHandle::Sharing::Exclusive);
-    TGraf loaded;
+    PressureCurve loaded;
     EXPECT_FALSE(store.LoadMeasurement(loaded, 0));
     EXPECT_TRUE(rec.service.shown.empty());
 }
@@ -192,17 +192,17 @@ protected:
         ASSERT_TRUE(Save(2, 2));
         before = Index();
         rec.service.shown.clear();
-        state.currentGraf = MakeRun(100);
-        state.measurementSaved = false;
-        state.currentMeasurementNumber.Set("1");
+        state.run.curve = MakeRun(100);
+        state.run.saved = false;
+        state.run.storedAsNumber.Set("1");
     }
 
     void ExpectNothingStored() {
         EXPECT_EQ(Index(), before);
         EXPECT_FALSE(Exists("2.mer"));
         EXPECT_FALSE(Exists("2.mem"));
-        EXPECT_FALSE(state.measurementSaved);
-        EXPECT_EQ(state.currentMeasurementNumber, "1");
+        EXPECT_FALSE(state.run.saved);
+        EXPECT_EQ(state.run.storedAsNumber, "1");
         EXPECT_EQ(ReadWholeFile(Path("0.mer")).size(), 24u);
         EXPECT_EQ(ReadWholeFile(Path("1.mem")), untouchedNotes);
     }
@@ -231,7 +231,7 @@ TEST_F(FailedSaveTest, NotesThatCannotBeWrittenThrowAndLeaveNoSamples) {
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(Index(), before);
     EXPECT_FALSE(Exists("2.mer"));
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.saved);
 }
 
 TEST_F(FailedSaveTest, SampleFileThatCannotBeCreated) {
@@ -252,7 +252,7 @@ TEST_F(FailedSaveTest, DiskFullWhileWritingSamples) {
 }
 
 TEST_F(FailedSaveTest, DiskFullWhileAppendingTheRecordRestoresTheIndex) {
-    state.currentGraf = MakeRun(1);
+    state.run.curve = MakeRun(1);
     struct Case {
         rlim_t limit;
         std::vector<QString> messages;
@@ -278,7 +278,7 @@ TEST_F(MeasurementStoreTest, ANumberIsTakenByItsSampleFileOrByARecord) {
     WriteWholeFile(Path("1.mer"), "");
     WriteWholeFile(Path("2.mem"), "leftover");
     ASSERT_TRUE(Save(1));
-    EXPECT_EQ(state.currentMeasurementNumber, "2");
+    EXPECT_EQ(state.run.storedAsNumber, "2");
     EXPECT_EQ(ReadWholeFile(Path("2.mem")), untouchedNotes);
 }
 
@@ -287,7 +287,7 @@ TEST_F(MeasurementStoreTest, DeletesExactlyWhatTheRecordNames) {
         ASSERT_TRUE(Save(2, day));
     }
     const std::string all = Index();
-    state.selectedMeasurementNumber.Set("2"); // left by another page
+    state.session.selectedMeasurementNumber.Set("2"); // left by another page
     EXPECT_EQ(store.DeleteMeasurement(1), MeasurementStore::Deletion::Deleted);
     EXPECT_EQ(Index(), all.substr(0, 26) + all.substr(52));
     EXPECT_EQ(ReadWholeFile(Path("merzal.per")), all);
@@ -303,10 +303,10 @@ TEST_F(MeasurementStoreTest, DeletingTheCurrentRunsRecordMakesItUnsaved) {
     ASSERT_TRUE(Save(1, 1));
     ASSERT_TRUE(Save(1, 2));
     EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::Deleted);
-    EXPECT_TRUE(state.measurementSaved);
+    EXPECT_TRUE(state.run.saved);
 
     EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::DeletedCurrentRun);
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.saved);
     EXPECT_EQ(Index(), "");
 
     ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
@@ -348,7 +348,7 @@ TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
         EXPECT_EQ(Index(), c.index);
         EXPECT_TRUE(Exists("1.mer"));
         EXPECT_TRUE(Exists("1.mem"));
-        EXPECT_TRUE(state.measurementSaved);
+        EXPECT_TRUE(state.run.saved);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "store/NotesFile.h"
 #include "TempWorkDir.h"
-#include "core/Exceptions.h"
+#include "model/Exceptions.h"
 
 #include <gtest/gtest.h>
 

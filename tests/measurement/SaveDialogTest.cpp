@@ -2,7 +2,7 @@
 #include "StoredMeasurements.h"
 #include "measurement/RecordingTime.h"
 #include "measurement/SaveMeasurement.h"
-#include "measurement/TForm4.h"
+#include "measurement/SaveMeasurementDialog.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -16,22 +16,24 @@ namespace {
 
 class SaveDialogTest : public StoredMeasurementsFixture, public testing::Test {
 protected:
-    template <class T> static T& Get(TForm4& dialog, const char* name) {
+    template <class T> static T& Get(SaveMeasurementDialog& dialog, const char* name) {
         T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
         if (widget == nullptr) {
             throw std::runtime_error(name);
         }
         return *widget;
     }
-    static QPlainTextEdit& Memo(TForm4& dialog) { return Get<QPlainTextEdit>(dialog, "Memo1"); }
+    static QPlainTextEdit& Memo(SaveMeasurementDialog& dialog) {
+        return Get<QPlainTextEdit>(dialog, "Memo1");
+    }
 
     // Saves the run, acting in the dialog while it is shown.
-    bool SaveWith(std::function<void(TForm4&)> act) {
-        WhenShown<TForm4>(form4, std::move(act), &shown);
+    bool SaveWith(std::function<void(SaveMeasurementDialog&)> act) {
+        WhenShown<SaveMeasurementDialog>(form4, std::move(act), &shown);
         return SaveMeasurement(state, form4);
     }
 
-    TForm4 form4{nullptr};
+    SaveMeasurementDialog form4{nullptr};
     int shown = 0;
 };
 
@@ -69,8 +71,8 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     EXPECT_TRUE(Get<QPushButton>(form4, "Button1").isDefault());
 
     bool focused = false;
-    state.currentGraf = MakeRun(1);
-    SaveWith([&](TForm4& dialog) {
+    state.run.curve = MakeRun(1);
+    SaveWith([&](SaveMeasurementDialog& dialog) {
         // The focus arrives once the window system has activated the
         // dialog, which a busy machine may take a moment to do.
         focused = QTest::qWaitFor([&] { return QApplication::focusWidget() == &Memo(dialog); });
@@ -85,12 +87,12 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
 }
 
 TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
-    state.currentGraf = MakeRun(3);
-    state.measurementSaved = false;
+    state.run.curve = MakeRun(3);
+    state.run.saved = false;
     QString date;
     QString time;
     QString notes;
-    ASSERT_TRUE(SaveWith([&](TForm4& dialog) {
+    ASSERT_TRUE(SaveWith([&](SaveMeasurementDialog& dialog) {
         date = Get<QLabel>(dialog, "Label1").text();
         time = Get<QLabel>(dialog, "Label2").text();
         notes = Memo(dialog).toPlainText();
@@ -106,26 +108,26 @@ TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
     EXPECT_EQ(Index(), IndexRecordBytes("05.03.2003", "14:07", "0"));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")),
               "pozn\xE1mky:\r\ntlak v norm\xEC\r\n\x9E\xE1\x64n\xE9 pot\xED\x9E\x65");
-    EXPECT_TRUE(state.measurementSaved);
+    EXPECT_TRUE(state.run.saved);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(SaveDialogTest, UntouchedNotesAreElevenBytes) {
-    state.currentGraf = MakeRun(1);
-    ASSERT_TRUE(SaveWith([](TForm4& dialog) { dialog.accept(); }));
+    state.run.curve = MakeRun(1);
+    ASSERT_TRUE(SaveWith([](SaveMeasurementDialog& dialog) { dialog.accept(); }));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")), "pozn\xE1mky:\r\n");
 }
 
 TEST_F(SaveDialogTest, EveryWayOfCancellingStoresNothingAndTheNextSaveStartsAfresh) {
-    state.currentGraf = MakeRun(2);
-    state.measurementSaved = false;
-    const std::function<void(TForm4&)> cancels[] = {
-        [](TForm4& dialog) { Get<QPushButton>(dialog, "Button2").click(); },
-        [](TForm4& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
-        [](TForm4& dialog) { dialog.close(); },
+    state.run.curve = MakeRun(2);
+    state.run.saved = false;
+    const std::function<void(SaveMeasurementDialog&)> cancels[] = {
+        [](SaveMeasurementDialog& dialog) { Get<QPushButton>(dialog, "Button2").click(); },
+        [](SaveMeasurementDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [](SaveMeasurementDialog& dialog) { dialog.close(); },
     };
     for (const auto& cancel : cancels) {
-        EXPECT_FALSE(SaveWith([&](TForm4& dialog) {
+        EXPECT_FALSE(SaveWith([&](SaveMeasurementDialog& dialog) {
             EXPECT_EQ(Memo(dialog).toPlainText(), "poznámky:\n");
             TypeText(Memo(dialog), QStringLiteral("zapomenout"));
             cancel(dialog);
@@ -134,14 +136,14 @@ TEST_F(SaveDialogTest, EveryWayOfCancellingStoresNothingAndTheNextSaveStartsAfre
     EXPECT_EQ(shown, 3);
     EXPECT_FALSE(Exists("mer.per"));
     EXPECT_FALSE(Exists("0.mer"));
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.saved);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
-    state.currentGraf.reset();
-    WhenShown<TForm4>(
-        form4, [](TForm4& dialog) { dialog.accept(); }, &shown);
+    state.run.curve.reset();
+    WhenShown<SaveMeasurementDialog>(
+        form4, [](SaveMeasurementDialog& dialog) { dialog.accept(); }, &shown);
     EXPECT_FALSE(SaveMeasurement(state, form4));
     QTest::qWait(30);
     EXPECT_EQ(shown, 0);
@@ -152,8 +154,8 @@ TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
 }
 
 TEST_F(SaveDialogTest, StoresTheNotesAsShownWithANonBreakingSpaceAndNothingForeign) {
-    state.currentGraf = MakeRun(1);
-    ASSERT_TRUE(SaveWith([](TForm4& dialog) {
+    state.run.curve = MakeRun(1);
+    ASSERT_TRUE(SaveWith([](SaveMeasurementDialog& dialog) {
         Memo(dialog).setPlainText(QStringLiteral("a\u00A0b"));
         Memo(dialog).moveCursor(QTextCursor::End);
         TypeText(Memo(dialog), QStringLiteral("\u4E2D€"));
@@ -166,7 +168,7 @@ TEST_F(SaveDialogTest, StoresTheNotesAsShownWithANonBreakingSpaceAndNothingForei
 
 TEST(RecordingTime, StoredFormsDropSecondsAndNeverRoundIntoTheNextDay) {
     struct Case {
-        TDateTime recorded;
+        DayCount recorded;
         const char* date;
         const char* time;
     };

@@ -2,8 +2,8 @@
 
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/TGraf.h"
+#include "model/AppState.h"
+#include "model/PressureCurve.h"
 
 #include <QDate>
 #include <QTime>
@@ -13,18 +13,18 @@
 #include <string>
 
 // The date and time as a curve records it.
-inline TDateTime DateTimeAt(QDate date, QTime time) {
+inline DayCount DateTimeAt(QDate date, QTime time) {
     return double(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
 }
 
 // 5 March 2003, 14:07:09.
-inline TDateTime March5th() {
+inline DayCount March5th() {
     return DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 9));
 }
 
 // A run of `count` samples: at time t the channels hold t, t + 1, ... t + 4.
-inline std::unique_ptr<TGraf> MakeRun(int count, TDateTime recorded = March5th()) {
-    auto graf = std::make_unique<TGraf>(recorded);
+inline std::unique_ptr<PressureCurve> MakeRun(int count, DayCount recorded = March5th()) {
+    auto graf = std::make_unique<PressureCurve>(recorded);
     for (int t = 0; t < count; ++t) {
         const auto v = std::uint16_t(t);
         graf->Append(v, v, std::uint16_t(v + 1), std::uint16_t(v + 2), std::uint16_t(v + 3),
@@ -50,12 +50,12 @@ protected:
     StoredMeasurementsFixture() {
         std::filesystem::create_directories(directory);
         state.SetStartValues();
-        state.loggedIn = true;
-        state.currentUser.directory.Set("0");
-        state.currentPatient.dirNumber.Set("3");
-        state.currentPatient.surname.Set("Nov\xE1k");
-        state.currentPatient.firstName.Set("Jan");
-        state.patientLoaded = true;
+        state.session.loggedIn = true;
+        state.session.doctor.directory.Set("0");
+        state.session.patient.dirNumber.Set("3");
+        state.session.patient.surname.Set("Nov\xE1k");
+        state.session.patient.firstName.Set("Jan");
+        state.session.patientLoaded = true;
     }
 
     std::string Path(const std::string& name) const { return directory + "/" + name; }

@@ -2,13 +2,13 @@
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/PaintBox.h"
+#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
-#include "probe/TForm5.h"
-#include "probe/TPort.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
+#include "widgets/PaintBox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,11 +36,11 @@ class MeasurementRun : public ::testing::Test {
 protected:
     void SetUp() override {
         form1 = std::make_unique<PageHost>(state);
-        auto* form5 = new TForm5(state, port, form1.get());
+        auto* form5 = new ProbeSettingsDialog(state, port, form1.get());
         page().AttachSettingsDialog(*form5);
         page().AttachProbe(port, true);
-        state.portName.Set("COM1");
-        state.currentUser.timeAxisSeconds = 1;
+        state.run.portName.Set("COM1");
+        state.session.doctor.timeAxisSeconds = 1;
     }
 
     MeasurementPage& page() { return form1->Page(); }
@@ -60,9 +60,9 @@ protected:
         QCoreApplication::sendEvent(form1.get(), &tick);
     }
 
-    std::vector<TGrafWords> Samples() {
-        std::vector<TGrafWords> samples;
-        TGraf& graf = *state.currentGraf;
+    std::vector<SampleWords> Samples() {
+        std::vector<SampleWords> samples;
+        PressureCurve& graf = *state.run.curve;
         for (graf.Rewind(); !graf.AtEnd(); graf.Next()) {
             samples.push_back(graf.Current());
         }
@@ -79,23 +79,23 @@ protected:
                            std::uint8_t(v + 4)};
     };
     SimulatedProbe probe{[this] { return values(readouts++); }};
-    TPort port{probe};
+    ProbePort port{probe};
     std::unique_ptr<PageHost> form1;
 };
 
 TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
-    state.calibration = {12, 0, 5, 0, 250};
+    state.run.calibration = {12, 0, 5, 0, 250};
     values = [](int) { return ProbeValues{10, 20, 5, 255, 0}; };
     QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
 
     Button4()->click();
     EXPECT_EQ(Button4()->text(), QStringLiteral("S&top"));
-    EXPECT_TRUE(state.pageLocked);
-    EXPECT_TRUE(state.sampleTimer.measuring);
-    EXPECT_NE(state.sampleTimer.timerId, 0u);
+    EXPECT_TRUE(state.run.inProgress);
+    EXPECT_TRUE(state.run.timer.measuring);
+    EXPECT_NE(state.run.timer.timerId, 0u);
     EXPECT_FALSE(Find<QPushButton>("Button6")->isEnabled());
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(state.sampleLimit, 100u);
+    EXPECT_EQ(state.run.sampleLimit, 100u);
 
     QElapsedTimer waited;
     waited.start();
@@ -104,18 +104,18 @@ TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     }
     ASSERT_EQ(ended.size(), 1);
 
-    const std::vector<TGrafWords> samples = Samples();
+    const std::vector<SampleWords> samples = Samples();
     ASSERT_EQ(samples.size(), 101u);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         // Below the offset is 0; 10 - 12 and 0 - 250 are not negative.
-        EXPECT_EQ(samples[i], (TGrafWords{0, 20, 0, 255, 0, std::uint16_t(i)})) << i;
+        EXPECT_EQ(samples[i], (SampleWords{0, 20, 0, 255, 0, std::uint16_t(i)})) << i;
     }
     EXPECT_EQ(readouts, 102); // one before the first tick, one per sample
-    EXPECT_FALSE(state.sampleTimer.measuring);
-    EXPECT_EQ(state.sampleTimer.timerId, 0u);
+    EXPECT_FALSE(state.run.timer.measuring);
+    EXPECT_EQ(state.run.timer.timerId, 0u);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_FALSE(state.pageLocked);
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.inProgress);
+    EXPECT_FALSE(state.run.saved);
     EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
     EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
     for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7"}) {
@@ -139,7 +139,7 @@ TEST_F(MeasurementRun, LabelsShowEachSampleAndItsTime) {
         EXPECT_EQ(Text("Label3"), QString::number(v));
         EXPECT_EQ(Text("Label7"), QString::number(v + 4));
     }
-    EXPECT_EQ(state.sampleIndex, 4u);
+    EXPECT_EQ(state.run.sampleIndex, 4u);
     Button4()->click();
 }
 
@@ -147,26 +147,26 @@ TEST_F(MeasurementRun, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
     QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
     Button4()->click();
     Button4()->click();
-    ASSERT_TRUE(state.currentGraf);
-    EXPECT_TRUE(state.currentGraf->Empty());
+    ASSERT_TRUE(state.run.curve);
+    EXPECT_TRUE(state.run.curve->Empty());
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(rec.service.beeps, 1);
-    EXPECT_FALSE(state.pageLocked);
-    EXPECT_FALSE(state.measurementSaved);
+    EXPECT_FALSE(state.run.inProgress);
+    EXPECT_FALSE(state.run.saved);
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
 }
 
 TEST_F(MeasurementRun, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) {
-    state.patientLoaded = true;
+    state.session.patientLoaded = true;
     QSignalSpy saveButtons(&page(), &MeasurementPage::SaveButtonsEnabled);
     bool checked = false;
     QObject::connect(&page(), &MeasurementPage::RunEnded, form1.get(), [&] {
         checked = true;
         EXPECT_EQ(rec.service.beeps, 0);
-        EXPECT_FALSE(state.pageLocked);
-        EXPECT_FALSE(state.measurementSaved);
-        EXPECT_TRUE(state.penUp);
+        EXPECT_FALSE(state.run.inProgress);
+        EXPECT_FALSE(state.run.saved);
+        EXPECT_TRUE(state.run.penUp);
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
         EXPECT_TRUE(Find<QPushButton>("Button16")->isEnabled());
@@ -192,13 +192,13 @@ TEST_F(MeasurementRun, WithoutAPatientTheSaveButtonStaysDisabled) {
 }
 
 TEST_F(MeasurementRun, EnterPressesTheFocusedButtonElseStart) {
-    state.patientLoaded = true;
+    state.session.patientLoaded = true;
     Button4()->click();
     Button4()->click(); // "&Uložit měření" is enabled now
     QSignalSpy saveRequested(&page(), &MeasurementPage::SaveMeasurementRequested);
     bool settingsShown = false;
     QTimer::singleShot(0, form1.get(), [&] {
-        auto* dialog = form1->findChild<TForm5*>();
+        auto* dialog = form1->findChild<ProbeSettingsDialog*>();
         settingsShown = dialog->isVisible();
         dialog->close();
     });
@@ -220,20 +220,20 @@ TEST_F(MeasurementRun, EnterPressesTheFocusedButtonElseStart) {
 TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
     ScriptedModemLines refusing;
     refusing.opensSucceed = false;
-    TPort refusingPort(refusing);
+    ProbePort refusingPort(refusing);
     struct Case {
         const char* name;
         std::string_view portName;
-        TPort* port;
+        ProbePort* port;
     };
     const Case cases[] = {{"no port chosen", PortSetting::noPort, &port},
                           {"port cannot be opened", "COM2", &refusingPort}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page().AttachProbe(*c.port, false);
-        state.portName.Set(c.portName);
-        state.currentGraf = std::make_unique<TGraf>();
-        state.currentGraf->Append(0, 1, 2, 3, 4, 5);
+        state.run.portName.Set(c.portName);
+        state.run.curve = std::make_unique<PressureCurve>();
+        state.run.curve->Append(0, 1, 2, 3, 4, 5);
         rec.service.shown.clear();
         Button4()->setFocus();
         Button4()->click();
@@ -243,9 +243,9 @@ TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
             rec.service.shown[0].text,
             QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));
         EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
-        EXPECT_FALSE(state.pageLocked);
-        EXPECT_FALSE(state.sampleTimer.measuring);
-        EXPECT_FALSE(state.currentGraf->Empty());
+        EXPECT_FALSE(state.run.inProgress);
+        EXPECT_FALSE(state.run.timer.measuring);
+        EXPECT_FALSE(state.run.curve->Empty());
         EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
         EXPECT_EQ(readouts, 0);
     }
@@ -257,13 +257,13 @@ TEST_F(MeasurementRun, ANewRunDropsTheUnsavedCurveWithoutAsking) {
     Button4()->click();
     ASSERT_EQ(Samples().size(), 1u);
     Button4()->click();
-    EXPECT_TRUE(state.currentGraf->Empty());
+    EXPECT_TRUE(state.run.curve->Empty());
     Button4()->click();
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(MeasurementRun, TheDisplayWrapsAfterSample600) {
-    state.currentUser.timeAxisSeconds = 7;
+    state.session.doctor.timeAxisSeconds = 7;
     values = [](int) { return ProbeValues{110, 110, 110, 110, 110}; };
     Button4()->click();
     Find<QRadioButton>("RadioButton1")->click();
@@ -272,10 +272,10 @@ TEST_F(MeasurementRun, TheDisplayWrapsAfterSample600) {
     }
     // Samples 0 to 599 lie on row 255 - 110, columns 0 to 599.
     EXPECT_EQ(Display().pixelColor(599, 145), black);
-    EXPECT_EQ(state.livePage, 1);
+    EXPECT_EQ(state.run.livePage, 1);
     Tick(); // sample 600: column 600, off the display; then the page wraps
-    EXPECT_EQ(state.livePage, 2);
-    EXPECT_TRUE(state.penUp);
+    EXPECT_EQ(state.run.livePage, 2);
+    EXPECT_TRUE(state.run.penUp);
     EXPECT_EQ(Display().pixelColor(599, 145), white);
     EXPECT_EQ(Display().pixelColor(580, 145), silver);
     Tick(); // sample 601: column 1 of page 2, a line of its own
@@ -310,7 +310,7 @@ TEST_F(MeasurementRun, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
     }
 
     Find<QRadioButton>("RadioButton2")->click();
-    EXPECT_TRUE(state.penUp);
+    EXPECT_TRUE(state.run.penUp);
     Tick(); // sample 3: the B line starts afresh
     EXPECT_EQ(Display().pixelColor(3, row(80)), black);
     // A stroke from sample 1's point (1, 95) to (3, 175) would cross
@@ -395,7 +395,7 @@ TEST_F(MeasurementRun, ThePageShowsItsControlsAtRest) {
 }
 
 TEST_F(MeasurementRun, EnteringThePageShowsTheCalibrationInUse) {
-    state.calibration = {12, 0, 255, 7, 30};
+    state.run.calibration = {12, 0, 255, 7, 30};
     page().TabSheet3Enter();
     const std::pair<const char*, const char*> expected[] = {{"Label26", "A: 12"},
                                                             {"Label27", "B: 0"},

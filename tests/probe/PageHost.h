@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PaintBox.h"
 #include "probe/MeasurementPage.h"
+#include "widgets/PaintBox.h"
 
 #include <QEvent>
 #include <QImage>

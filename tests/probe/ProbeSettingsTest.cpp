@@ -1,13 +1,13 @@
 #include "PageHost.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/Guarded.h"
+#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
-#include "probe/TForm5.h"
-#include "probe/TPort.h"
+#include "probe/ProbePort.h"
+#include "probe/ProbeSettingsDialog.h"
+#include "widgets/Guarded.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,9 +35,9 @@ protected:
     void SetUp() override {
         fs::create_directory("data");
         state.SetStartValues();
-        state.portName.Set("COM1");
+        state.run.portName.Set("COM1");
         form1 = std::make_unique<PageHost>(state);
-        dialog = new TForm5(state, port, form1.get());
+        dialog = new ProbeSettingsDialog(state, port, form1.get());
         form1->Page().AttachSettingsDialog(*dialog);
         form1->Page().AttachProbe(port, false);
     }
@@ -87,9 +87,9 @@ protected:
         }
         return v;
     }};
-    TPort port{probe};
+    ProbePort port{probe};
     std::unique_ptr<PageHost> form1;
-    TForm5* dialog = nullptr;
+    ProbeSettingsDialog* dialog = nullptr;
 };
 
 TEST_F(ProbeSettings, ThePortSettingFileIsReadStrictly) {
@@ -115,15 +115,15 @@ TEST_F(ProbeSettings, ThePortSettingFileIsReadStrictly) {
         if (c.bytes) {
             WriteWholeFile(PortSetting::file, *c.bytes);
         }
-        state.portName.Set("COM2");
+        state.run.portName.Set("COM2");
         PortSetting::ReadPortSetting(state);
-        EXPECT_EQ(state.portName.View(), c.portName) << c.name;
+        EXPECT_EQ(state.run.portName.View(), c.portName) << c.name;
     }
 }
 
 TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
     for (const std::string_view name : {std::string_view("COM2"), PortSetting::noPort}) {
-        state.portName.Set(name);
+        state.run.portName.Set(name);
         PortSetting::WritePortSetting(state);
         EXPECT_EQ(ReadWholeFile(PortSetting::file), std::string(name));
     }
@@ -133,16 +133,16 @@ TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
 
 TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory) {
     fs::remove_all("data");
-    state.portName.Set("COM3");
+    state.run.portName.Set("COM3");
     PortSetting::WritePortSetting(state);
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
-    EXPECT_EQ(state.portName.View(), "COM3");
+    EXPECT_EQ(state.run.portName.View(), "COM3");
 }
 
 TEST_F(ProbeSettings, AShortWriteRemovesTheFileAndReportsErrorOne) {
     WriteWholeFile(PortSetting::file, "COM1");
-    state.portName.Set(PortSetting::noPort);
+    state.run.portName.Set(PortSetting::noPort);
     // A disk that takes only two more bytes.
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous{};
@@ -157,7 +157,7 @@ TEST_F(ProbeSettings, AShortWriteRemovesTheFileAndReportsErrorOne) {
     EXPECT_FALSE(fs::exists(PortSetting::file));
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
-    EXPECT_EQ(state.portName.View(), PortSetting::noPort);
+    EXPECT_EQ(state.run.portName.View(), PortSetting::noPort);
 }
 
 TEST_F(ProbeSettings, TheDialogIsLaidOutAsATooWindowWithItsControls) {
@@ -188,9 +188,9 @@ TEST_F(ProbeSettings, OpeningShowsThePortAndTimeAxisInUse) {
         std::string_view portName;
         int index;
     };
-    state.currentUser.timeAxisSeconds = 42;
+    state.session.doctor.timeAxisSeconds = 42;
     for (const Case& c : {Case{"COM3", 3}, Case{PortSetting::noPort, 0}, Case{"", -1}}) {
-        state.portName.Set(c.portName);
+        state.run.portName.Set(c.portName);
         int shownIndex = -2;
         QString shownAxis;
         OpenDialog(
@@ -205,7 +205,7 @@ TEST_F(ProbeSettings, OpeningShowsThePortAndTimeAxisInUse) {
 }
 
 TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
-    state.currentUser.timeAxisSeconds = 8;
+    state.session.doctor.timeAxisSeconds = 8;
     dialog->ShowCurrentSettings();
     for (const char* text : {"0", "-5", "ab", "", " 5", "+5", "1."}) {
         rec.service.shown.clear();
@@ -220,12 +220,12 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
         EXPECT_EQ(m.icon, MessageIcon::Warning);
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
         EXPECT_EQ(Edit2()->text(), QStringLiteral("8")) << text;
-        EXPECT_EQ(state.currentUser.timeAxisSeconds, 8) << text;
+        EXPECT_EQ(state.session.doctor.timeAxisSeconds, 8) << text;
     }
     for (const auto& [text, seconds] : {std::pair{"99", 99}, {"1", 1}, {"07", 7}}) {
         Edit2()->setText(QString::fromLatin1(text));
         EXPECT_TRUE(dialog->ValidateTimeAxis()) << text;
-        EXPECT_EQ(state.currentUser.timeAxisSeconds, seconds);
+        EXPECT_EQ(state.session.doctor.timeAxisSeconds, seconds);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(ProbeSettings, LeavingTheTimeAxisFieldChecksItAndHandsFailuresToTheProgra
     QObject* failedSender = nullptr;
     SetEscapedExceptionHandler(
         [&failedSender](QObject* sender, const std::exception*) { failedSender = sender; });
-    state.currentUser.timeAxisSeconds = 8;
+    state.session.doctor.timeAxisSeconds = 8;
     dialog->ShowCurrentSettings();
     dialog->show();
     QApplication::setActiveWindow(dialog);
@@ -251,10 +251,10 @@ TEST_F(ProbeSettings, LeavingTheTimeAxisFieldChecksItAndHandsFailuresToTheProgra
 }
 
 TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
-    state.loggedIn = true;
-    state.currentUser.login.Set("novak");
-    state.currentUser.directory.Set("0");
-    state.currentUser.timeAxisSeconds = 6;
+    state.session.loggedIn = true;
+    state.session.doctor.login.Set("novak");
+    state.session.doctor.directory.Set("0");
+    state.session.doctor.timeAxisSeconds = 6;
     OpenDialog(
         [&] {
             ComboBox1()->setCurrentIndex(4);
@@ -265,11 +265,11 @@ TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
         },
         true);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(state.portName.View(), "COM4");
+    EXPECT_EQ(state.run.portName.View(), "COM4");
     EXPECT_EQ(ReadWholeFile(PortSetting::file), "COM4");
-    EXPECT_EQ(state.priorityMode, 0);
-    EXPECT_EQ(state.currentUser.timeAxisSeconds, 12);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(state.run.priorityMode, 0);
+    EXPECT_EQ(state.session.doctor.timeAxisSeconds, 12);
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{9, 8, 7, 6, 5}));
     EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 9"));
     EXPECT_EQ(CalibrationLabel("Label30"), QStringLiteral("E: 5"));
     EXPECT_FALSE(port.IsOpen());
@@ -285,7 +285,7 @@ TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
 }
 
 TEST_F(ProbeSettings, OkWithAnInvalidTimeAxisKeepsTheDialogOpen) {
-    state.currentUser.timeAxisSeconds = 6;
+    state.session.doctor.timeAxisSeconds = 6;
     bool stillOpen = false;
     OpenDialog(
         [&] {
@@ -296,7 +296,7 @@ TEST_F(ProbeSettings, OkWithAnInvalidTimeAxisKeepsTheDialogOpen) {
         false);
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(fs::exists(PortSetting::file));
-    EXPECT_EQ(state.currentUser.timeAxisSeconds, 6);
+    EXPECT_EQ(state.session.doctor.timeAxisSeconds, 6);
 }
 
 TEST_F(ProbeSettings, TheCloseBoxKeepsThePortChoiceButNeitherStoresNorCalibrates) {
@@ -309,23 +309,23 @@ TEST_F(ProbeSettings, TheCloseBoxKeepsThePortChoiceButNeitherStoresNorCalibrates
             Calibrate({0, 0, 0, 0, 0}, {11, 12, 13, 14, 15});
         },
         false);
-    EXPECT_EQ(state.portName.View(), "COM2");
+    EXPECT_EQ(state.run.portName.View(), "COM2");
     EXPECT_EQ(ReadWholeFile(PortSetting::file), "COM1");
-    EXPECT_EQ(state.priorityMode, 1);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.run.priorityMode, 1);
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
     EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 0"));
 
     // A later OK, in another opening, puts the measured offsets in use.
     OpenDialog([] {}, true);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{11, 12, 13, 14, 15}));
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{11, 12, 13, 14, 15}));
     EXPECT_EQ(CalibrationLabel("Label28"), QStringLiteral("C: 13"));
 }
 
 TEST_F(ProbeSettings, ClearingTheCalibrationTakesEffectWithOk) {
     dialog->pendingCalibration = {5, 5, 5, 5, 5};
-    state.calibration = {5, 5, 5, 5, 5};
+    state.run.calibration = {5, 5, 5, 5, 5};
     OpenDialog([&] { Find<QPushButton>("Button3")->click(); }, true);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
     for (const auto& [label, caption] : {std::pair{"Label26", "A: 0"},
                                          {"Label27", "B: 0"},
                                          {"Label28", "C: 0"},
@@ -347,7 +347,7 @@ TEST_F(ProbeSettings, EnterPressesTheFocusedButtonElseOk) {
         false);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(state.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
@@ -365,7 +365,7 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
     EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
     EXPECT_EQ(readings.size(), 2u);
 
-    state.portName.Set("COM1");
+    state.run.portName.Set("COM1");
     port.Open("COM1");
     ComboBox1()->setCurrentIndex(0);
     dialog->ComboBox1Click(0);
@@ -380,10 +380,10 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
 }
 
 TEST_F(ProbeSettings, AnInvalidTimeAxisIsStoredBackForTheLoggedInDoctor) {
-    state.loggedIn = true;
-    state.currentUser.login.Set("novak");
-    state.currentUser.directory.Set("0");
-    state.currentUser.timeAxisSeconds = 9;
+    state.session.loggedIn = true;
+    state.session.doctor.login.Set("novak");
+    state.session.doctor.directory.Set("0");
+    state.session.doctor.timeAxisSeconds = 9;
     dialog->ShowCurrentSettings();
     Edit2()->setText(QStringLiteral("x"));
     EXPECT_FALSE(dialog->ValidateTimeAxis());

@@ -1,8 +1,8 @@
 #include "probe/ReadProbe.h"
 #include "ScriptedModemLines.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
-#include "probe/TPort.h"
+#include "probe/ProbePort.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ struct ScriptedReadout : ::testing::Test {
     std::array<std::int32_t, 5> Read() {
         lines.records.clear();
         ReadProbe(state, port);
-        return state.channelValue;
+        return state.run.channelValue;
     }
 
     ScriptedModemLines lines;
-    TPort port{lines};
+    ProbePort port{lines};
     AppState state;
 };
 
@@ -183,7 +183,7 @@ TEST_F(ScriptedReadout, CompletesWithoutACounter) {
     };
     lines.records.clear();
     ReadProbe(state, port, noCount);
-    EXPECT_EQ(state.channelValue, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(state.run.channelValue, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
     EXPECT_EQ(lines.records.size(), ExpectedPass(false).size() + ExpectedPass(true).size());
 }
 
@@ -194,14 +194,14 @@ TEST(ReadProbeOnSimulatedProbe, ReturnsExactlyTheValuesSet) {
     };
     ProbeValues current{};
     SimulatedProbe probe([&current] { return current; });
-    TPort port(probe);
+    ProbePort port(probe);
     ASSERT_TRUE(port.Open("COM3"));
     AppState state;
     for (const ProbeValues& values : table) {
         current = values;
         ReadProbe(state, port);
         for (std::size_t channel = 0; channel < 5; ++channel) {
-            EXPECT_EQ(state.channelValue[channel], values[channel]) << "channel " << channel;
+            EXPECT_EQ(state.run.channelValue[channel], values[channel]) << "channel " << channel;
         }
     }
 }
@@ -212,12 +212,12 @@ TEST(ReadProbeOnSimulatedProbe, TakesOneNewReadingPerReadout) {
         const std::uint8_t v = next++;
         return ProbeValues{v, v, v, v, v};
     });
-    TPort port(probe);
+    ProbePort port(probe);
     ASSERT_TRUE(port.Open("COM1"));
     AppState state;
     ReadProbe(state, port);
     ReadProbe(state, port);
-    EXPECT_EQ(state.channelValue, (std::array<std::int32_t, 5>{11, 11, 11, 11, 11}));
+    EXPECT_EQ(state.run.channelValue, (std::array<std::int32_t, 5>{11, 11, 11, 11, 11}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "store/PasswordForm.h"
-#include "core/Cp1250.h"
+#include "model/Cp1250.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 #include "store/DirectoryNumber.h"
 #include "store/PatientsFile.h"
 
@@ -21,13 +21,13 @@ const std::vector<std::string> changingPatients = {"900000-0000", "900000-0001",
     std::mt19937 random(seed);
     for (int round = 1;; ++round) {
         const std::string& birthNumber = changingPatients[random() % changingPatients.size()];
-        state.patientLoaded = false;
+        state.session.patientLoaded = false;
         if (!FindPatient(state, birthNumber)) {
-            state.currentPatient = MakePatient(birthNumber);
-            SavePatient(state, state.currentPatient, QStringLiteral("nový"));
+            state.session.patient = MakePatient(birthNumber);
+            SavePatient(state, state.session.patient, QStringLiteral("nový"));
         } else if (random() % 2 == 0) {
-            state.currentPatient.city.Set("Mesto" + std::to_string(round));
-            SavePatient(state, state.currentPatient, QStringLiteral("změna %1").arg(round));
+            state.session.patient.city.Set("Mesto" + std::to_string(round));
+            SavePatient(state, state.session.patient, QStringLiteral("změna %1").arg(round));
         } else {
             DeletePatient(state, birthNumber);
         }
@@ -41,8 +41,8 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
     LogInDoctorZero(state);
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
-        state.currentPatient = MakePatient("10000" + std::to_string(i) + "-0000");
-        ASSERT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("stálý")));
+        state.session.patient = MakePatient("10000" + std::to_string(i) + "-0000");
+        ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("stálý")));
         untouched.push_back(PatientBytes(ReadPatients().back()));
     }
 

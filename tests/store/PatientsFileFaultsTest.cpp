@@ -3,8 +3,8 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/Exceptions.h"
+#include "model/AppState.h"
+#include "model/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "store/PatientsFile.h"
 
@@ -27,9 +27,9 @@ protected:
     void SetUp() override {
         LogInDoctorZero(state);
         for (const char* number : {"111111-1111", "222222-2222"}) {
-            state.currentPatient = MakePatient(number);
-            state.patientLoaded = true;
-            ASSERT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("pozn")));
+            state.session.patient = MakePatient(number);
+            state.session.patientLoaded = true;
+            ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("pozn")));
         }
         WriteWholeFile("data/0/0/mer.per", "measurement of 0");
         WriteWholeFile("data/0/1/mer.per", "measurement of 1");
@@ -38,7 +38,7 @@ protected:
         // The twin as the next save will make it, so that a save refused
         // after its backup step shows as no change at all.
         WriteWholeFile(patientsTwin, original);
-        state.patientLoaded = false;
+        state.session.patientLoaded = false;
     }
 
     // Every file under the doctor's directory with its content.
@@ -53,9 +53,9 @@ protected:
 
     // A new patient as the page registers him.
     bool RegisterNew(const char* birthNumber) {
-        state.currentPatient = MakePatient(birthNumber);
-        state.patientLoaded = true;
-        return SavePatient(state, state.currentPatient, QStringLiteral("nové"));
+        state.session.patient = MakePatient(birthNumber);
+        state.session.patientLoaded = true;
+        return SavePatient(state, state.session.patient, QStringLiteral("nové"));
     }
 
     TempWorkDir dir;
@@ -77,7 +77,7 @@ TEST_F(PatientsFileFaultsTest, MissingDoctorDirectoryIsMadeAndTheLookupFails) {
     fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(FindPatient(state, "111111-1111"));
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{cannotWrite, databaseAccessError}));
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
 }
 
 TEST_F(PatientsFileFaultsTest, MissingOrEmptyFileKnowsNobodyAndTakesTheFirstPatient) {
@@ -103,10 +103,10 @@ TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
     EXPECT_TRUE(FindPatient(state, "222222-2222"));
     EXPECT_TRUE(rec.service.shown.empty());
 
-    state.patientLoaded = false;
+    state.session.patientLoaded = false;
     EXPECT_FALSE(FindPatient(state, "333333-3333"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
 
     rec.service.shown.clear();
     EXPECT_FALSE(RegisterNew("333333-3333"));
@@ -118,8 +118,8 @@ TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
     // A known patient is still updated in place, the damaged end untouched.
     rec.service.shown.clear();
     ASSERT_TRUE(FindPatient(state, "111111-1111"));
-    state.currentPatient.city.Set("Praha");
-    EXPECT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("pozn")));
+    state.session.patient.city.Set("Praha");
+    EXPECT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("pozn")));
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(ReadPatients()[0].city, "Praha");
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(150), damaged.substr(150));
@@ -143,11 +143,11 @@ TEST_F(PatientsFileFaultsTest, FileHeldElsewhereChangesNothing) {
     // Deleting empties the patient's directory and notes first; the record
     // cannot go, so he stays loaded.
     rec.service.shown.clear();
-    state.currentPatient = ReadPatients()[1];
-    state.patientLoaded = true;
+    state.session.patient = ReadPatients()[1];
+    state.session.patientLoaded = true;
     DeletePatient(state, "222222-2222");
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
-    EXPECT_TRUE(state.patientLoaded);
+    EXPECT_TRUE(state.session.patientLoaded);
     holder.Close();
     EXPECT_EQ(ReadWholeFile(patientsFile), original);
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");
@@ -159,7 +159,7 @@ TEST_F(PatientsFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsIt
     WriteWholeFile(patientsFile, original.substr(0, 150) + noNuls + original.substr(150));
     for (const char* sought : {"77777777777", "222222-2222"}) {
         SCOPED_TRACE(sought);
-        state.patientLoaded = false;
+        state.session.patientLoaded = false;
         EXPECT_EQ(FindPatient(state, sought), sought == std::string("222222-2222"));
     }
     ASSERT_TRUE(RegisterNew("333333-3333"));
@@ -182,17 +182,17 @@ TEST_F(PatientsFileFaultsTest, NumberThatIsNotANumberIsNeverAPath) {
         WriteWholeFile(patientsTwin, damaged);
         const auto before = Snapshot();
         rec.service.shown.clear();
-        state.patientLoaded = false;
+        state.session.patientLoaded = false;
 
         EXPECT_FALSE(FindPatient(state, "333333-3333"));
-        EXPECT_FALSE(state.patientLoaded);
+        EXPECT_FALSE(state.session.patientLoaded);
         EXPECT_FALSE(RegisterNew("333333-3333"));
-        state.currentPatient = PatientRecord::FromBytes(bytes);
-        state.patientLoaded = true;
+        state.session.patient = PatientRecord::FromBytes(bytes);
+        state.session.patientLoaded = true;
         DeletePatient(state, "333333-3333");
 
         EXPECT_EQ(rec.service.Texts(), std::vector<QString>(3, databaseAccessError));
-        EXPECT_TRUE(state.patientLoaded);
+        EXPECT_TRUE(state.session.patientLoaded);
         EXPECT_EQ(Snapshot(), before);
     }
 }
@@ -221,7 +221,7 @@ TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
     // His number was not given: no directory, no notes, free for the next.
     EXPECT_EQ(Snapshot().size(), before.size());
     EXPECT_FALSE(fs::exists("data/0/2"));
-    EXPECT_NE(state.currentPatient.dirNumber, "2");
+    EXPECT_NE(state.session.patient.dirNumber, "2");
 
     rec.service.shown.clear();
     ASSERT_TRUE(RegisterNew("333333-3333"));
@@ -233,8 +233,8 @@ TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadThrowAndLoseNothing
     fs::remove("data/0/1.mem");
     fs::create_directory("data/0/1.mem");
     ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    state.currentPatient.city.Set("Praha");
-    EXPECT_THROW(SavePatient(state, state.currentPatient, QStringLiteral("x")), EFCreateError);
+    state.session.patient.city.Set("Praha");
+    EXPECT_THROW(SavePatient(state, state.session.patient, QStringLiteral("x")), EFCreateError);
     EXPECT_EQ(ReadPatients()[1].city, "Praha");
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn");
     EXPECT_EQ(ReadWholeFile("data/0/1/mer.per"), "measurement of 1");
@@ -252,7 +252,7 @@ TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNote
     ASSERT_TRUE(FindPatient(state, "222222-2222"));
     DeletePatient(state, "222222-2222");
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");

@@ -2,7 +2,7 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ protected:
     // Registers a patient the way the patients page does: the record is
     // made current and flagged loaded before it is stored.
     void Register(const PatientRecord& patient, const QString& notes = placeholderNotes) {
-        state.currentPatient = patient;
-        state.patientLoaded = true;
-        ASSERT_TRUE(SavePatient(state, state.currentPatient, notes));
+        state.session.patient = patient;
+        state.session.patientLoaded = true;
+        ASSERT_TRUE(SavePatient(state, state.session.patient, notes));
     }
 
     TempWorkDir dir;
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) {
     EXPECT_FALSE(FindPatient(state, "010101-0101"));
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
 
     // Fields stored as the page holds them, placeholders included.
     PatientRecord patient;
@@ -46,7 +46,7 @@ TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) 
     Register(patient);
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_EQ(state.currentPatient.dirNumber, "0");
+    EXPECT_EQ(state.session.patient.dirNumber, "0");
     EXPECT_TRUE(fs::is_directory("data/0/0"));
     EXPECT_EQ(ReadWholeFile(patientsTwin), "");
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn\xE1mky:\r\n");
@@ -59,23 +59,23 @@ TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) 
 TEST_F(PatientsFileTest, FoundPatientBecomesCurrentAndAnUnknownOneChangesNothing) {
     Register(MakePatient("111111-1111", "Adam"));
     Register(MakePatient("222222-2222", "Šťastný", "Jiří"));
-    state.patientLoaded = false;
-    state.currentPatient = MakePatient("999999-9999", "Jiný");
-    const PatientRecord before = state.currentPatient;
+    state.session.patientLoaded = false;
+    state.session.patient = MakePatient("999999-9999", "Jiný");
+    const PatientRecord before = state.session.patient;
 
     for (const char* unknown : {"333333-3333", "222222-222", "222222-22222", ""}) {
         SCOPED_TRACE(unknown);
         EXPECT_FALSE(FindPatient(state, unknown));
-        EXPECT_FALSE(state.patientLoaded);
-        EXPECT_EQ(PatientBytes(state.currentPatient), PatientBytes(before));
+        EXPECT_FALSE(state.session.patientLoaded);
+        EXPECT_EQ(PatientBytes(state.session.patient), PatientBytes(before));
     }
 
     ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    EXPECT_TRUE(state.patientLoaded);
-    EXPECT_EQ(state.currentPatient.surname.Text(), QStringLiteral("Šťastný"));
-    EXPECT_EQ(state.currentPatient.firstName.Text(), QStringLiteral("Jiří"));
-    EXPECT_EQ(state.currentPatient.dirNumber, "1");
-    EXPECT_EQ(PatientBytes(state.currentPatient), PatientBytes(ReadPatients()[1]));
+    EXPECT_TRUE(state.session.patientLoaded);
+    EXPECT_EQ(state.session.patient.surname.Text(), QStringLiteral("Šťastný"));
+    EXPECT_EQ(state.session.patient.firstName.Text(), QStringLiteral("Jiří"));
+    EXPECT_EQ(state.session.patient.dirNumber, "1");
+    EXPECT_EQ(PatientBytes(state.session.patient), PatientBytes(ReadPatients()[1]));
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -86,15 +86,15 @@ TEST_F(PatientsFileTest, SavingAKnownPatientAgainKeepsHisNumberAndPlace) {
     const std::string beforeSecondSave = ReadWholeFile(patientsFile);
 
     ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    state.currentPatient.surname.Set("Novy");
-    state.currentPatient.dirNumber.Set("7"); // whatever memory holds, the stored number wins
-    ASSERT_TRUE(SavePatient(state, state.currentPatient, QStringLiteral("nové\nřádky")));
+    state.session.patient.surname.Set("Novy");
+    state.session.patient.dirNumber.Set("7"); // whatever memory holds, the stored number wins
+    ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("nové\nřádky")));
 
     const auto patients = ReadPatients();
     ASSERT_EQ(ReadWholeFile(patientsFile).size(), 3 * PatientRecord::size);
     EXPECT_EQ(DirNumbers(patients), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(patients[1].surname, "Novy");
-    EXPECT_EQ(state.currentPatient.dirNumber, "1");
+    EXPECT_EQ(state.session.patient.dirNumber, "1");
     EXPECT_EQ(ReadWholeFile(patientsTwin), beforeSecondSave);
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, 150), beforeSecondSave.substr(0, 150));
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(300), beforeSecondSave.substr(300));
@@ -114,7 +114,7 @@ TEST_F(PatientsFileTest, NewNumbersAreTheLowestNeitherADirectoryNorARecordHolds)
 
     ASSERT_TRUE(FindPatient(state, "111111-1111"));
     DeletePatient(state, "111111-1111");
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
 
     for (const char* number : {"444444-4444", "555555-5555", "666666-6666"}) {
         Register(MakePatient(number), QStringLiteral("nový"));
@@ -143,7 +143,7 @@ TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) 
     DeletePatient(state, "222222-2222");
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), before.substr(0, 150) + before.substr(300));
@@ -166,7 +166,7 @@ TEST_F(PatientsFileTest, DeletingAPatientWhoseRecordIsGoneStillRemovesHisData) {
     DeletePatient(state, "222222-2222");
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_FALSE(state.patientLoaded);
+    EXPECT_FALSE(state.session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), withoutHim);
@@ -202,10 +202,10 @@ TEST_F(PatientsFileTest, PathsNeedBothNumbersToBeNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.userDirectory) + " " + c.dirNumber);
-        state.currentUser.directory.Set(c.userDirectory);
-        state.currentPatient.dirNumber.Set(c.dirNumber);
-        EXPECT_EQ(PatientDirectoryPath(state.currentUser, state.currentPatient), c.directory);
-        const auto notes = PatientNotesPath(state.currentUser, state.currentPatient);
+        state.session.doctor.directory.Set(c.userDirectory);
+        state.session.patient.dirNumber.Set(c.dirNumber);
+        EXPECT_EQ(PatientDirectoryPath(state.session.doctor, state.session.patient), c.directory);
+        const auto notes = PatientNotesPath(state.session.doctor, state.session.patient);
         EXPECT_EQ(notes, c.directory ? std::optional(*c.directory + ".mem") : std::nullopt);
     }
 }

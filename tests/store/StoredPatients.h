@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TempWorkDir.h"
-#include "core/AppState.h"
-#include "core/PatientRecord.h"
+#include "model/AppState.h"
+#include "model/PatientRecord.h"
 #include "store/FilePrimitives.h"
 
 #include <cstring>
@@ -16,9 +16,9 @@
 inline void LogInDoctorZero(AppState& state) {
     EnsureDirectory("data");
     EnsureDirectory("data/0");
-    state.currentUser.login.Set("anna");
-    state.currentUser.directory.Set("0");
-    state.loggedIn = true;
+    state.session.doctor.login.Set("anna");
+    state.session.doctor.directory.Set("0");
+    state.session.loggedIn = true;
 }
 
 inline const std::string patientsFile = "data/0/pac.per";

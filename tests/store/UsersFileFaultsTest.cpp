@@ -3,7 +3,7 @@
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 #include "platform/FileHandle.h"
 #include "store/FilePrimitives.h"
 #include "store/UsersFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempWorkDir.h"
-#include "core/UserRecord.h"
+#include "model/UserRecord.h"
 #include "store/DataPaths.h"
 #include "store/PasswordForm.h"
 

@@ -2,7 +2,7 @@
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
-#include "core/AppState.h"
+#include "model/AppState.h"
 #include "store/FilePrimitives.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ TEST_F(LoginTest, TheRightPasswordLoadsTheUser) {
         SCOPED_TRACE(login);
         state = AppState();
         ASSERT_TRUE(LoginUser(state, login, "tajne"));
-        const UserRecord& user = state.currentUser;
+        const UserRecord& user = state.session.doctor;
         EXPECT_EQ(user.login, login);
         EXPECT_EQ(user.surname, "Nováková");
         EXPECT_EQ(user.firstName, "Jan");
@@ -161,17 +161,17 @@ TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
         SaveUser(user);
         state = AppState();
         ASSERT_TRUE(LoginUser(state, "Anna", "tajne"));
-        EXPECT_EQ(state.currentUser.timeAxisSeconds, c.loaded);
+        EXPECT_EQ(state.session.doctor.timeAxisSeconds, c.loaded);
     }
 }
 
 TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
-    state.currentUser.surname.Set("untouched");
+    state.session.doctor.surname.Set("untouched");
     EXPECT_FALSE(LoginUser(state, "Anna", "Tajne"));
     EXPECT_FALSE(LoginUser(state, "anna", "tajne"));
     EXPECT_FALSE(LoginUser(state, "nikdo", "tajne"));
     EXPECT_FALSE(LoginUser(state, "Anna", ""));
-    EXPECT_EQ(state.currentUser.surname, "untouched");
+    EXPECT_EQ(state.session.doctor.surname, "untouched");
     EXPECT_TRUE(rec.service.shown.empty());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MessageService.h"
+#include "model/MessageService.h"
 
 #include <deque>
 #include <functional>

@@ -1,0 +1,333 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "doctors/DoctorDialog.h"
+#include "doctors/LoginPage.h"
+#include "doctors/PatientPage.h"
+#include "graph/GraphPage.h"
+#include "measurement/InfoPage.h"
+#include "measurement/MeasurementStore.h"
+#include "measurement/SaveMeasurement.h"
+#include "model/AppState.h"
+#include "model/Exceptions.h"
+#include "model/MessageService.h"
+#include "model/ReportError.h"
+#include "probe/MeasurementPage.h"
+#include "probe/PortSetting.h"
+#include "probe/ProbeSettingsDialog.h"
+#include "store/DataPaths.h"
+#include "store/FilePrimitives.h"
+#include "store/UsersFile.h"
+#include "widgets/Guarded.h"
+#include "widgets/PaintBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+constexpr int clientWidth = 642;
+constexpr int clientHeight = 468;
+} // namespace
+
+MainWindow::MainWindow(AppState& appState, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      state(appState), pageControl1(new QTabWidget(this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vaskolin"));
+    setFixedSize(clientWidth, clientHeight);
+    pageControl1->setObjectName(QStringLiteral("PageControl1"));
+    pageControl1->setGeometry(0, 0, clientWidth, clientHeight);
+
+    // 1. Exceptions that escape an event handler come to this window.
+    SetEscapedExceptionHandler([this](QObject* sender, const std::exception* exception) {
+        HandleApplicationException(sender, exception);
+    });
+    SetMainWindowCloseRequest([this] { close(); });
+
+    // 2. The display images, the size of the displays.
+    liveBitmap = MakeDisplayImage();
+    graphBitmap = MakeDisplayImage();
+
+    loginPage = new LoginPage(state, pageControl1);
+    patientPage = new PatientPage(state, pageControl1);
+    measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
+    graphPage = new GraphPage(state, graphBitmap, pageControl1);
+    infoPage = new InfoPage(state, pageControl1);
+    pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
+    pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
+    pageControl1->addTab(measurementPage, QStringLiteral("&Měření"));
+    pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
+    pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
+    connect(loginPage, &LoginPage::AboutRequested, this, &MainWindow::Button1Click);
+    // The patients page takes over after a login; with no patient chosen
+    // the measurement lists start empty.
+    connect(loginPage, &LoginPage::LoggedIn, this, [this] {
+        infoPage->FillMeasurementLists();
+        ShowPage(patientPage);
+        patientPage->LoggedIn();
+    });
+    loginPage->SetClosePatient([this] { return ClosePatient(); });
+    patientPage->SetClosePatient([this] { return ClosePatient(); });
+    connect(patientPage, &PatientPage::MeasurementListsChanged, infoPage,
+            &InfoPage::FillMeasurementLists);
+    connect(patientPage, &PatientPage::SaveMeasurementButtonsEnabled, measurementPage,
+            &MeasurementPage::SetSaveButtonsEnabled);
+    connect(loginPage, &LoginPage::LoggedOut, patientPage, &PatientPage::LoggedOut);
+    connect(patientPage, &PatientPage::PatientConfirmed, this, [this] {
+        ShowPage(measurementPage);
+        PageControl1Change();
+    });
+    connect(this, &MainWindow::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
+    connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
+    connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
+            &GraphPage::SetSaveButtonEnabled);
+    // Stored measurements: the info page lists them and fills the graph
+    // page's lists; both save buttons store the current run.
+    connect(infoPage, &InfoPage::MeasurementListsFilled, graphPage,
+            &GraphPage::FillMeasurementLists);
+    connect(infoPage, &InfoPage::MeasurementListsReset, graphPage,
+            &GraphPage::ResetMeasurementLists);
+    connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
+            [this] { measurementPage->SetSaveButtonsEnabled(true); });
+    graphPage->SetMeasurementLoader([this](PressureCurve& graf, int position) {
+        return MeasurementStore(state).LoadMeasurement(graf, position);
+    });
+    connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
+            &MainWindow::SaveCurrentMeasurement);
+    connect(graphPage, &GraphPage::SaveMeasurementRequested, this,
+            &MainWindow::SaveCurrentMeasurement);
+
+    // 3. Both displays start empty with their grid.
+    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(graphPage->PaintBox2());
+
+    // 4. The login page, with the login name ready for typing.
+    ShowPage(loginPage);
+    connect(pageControl1, &QTabWidget::currentChanged, this, &MainWindow::CurrentPageChanged);
+    loginPage->FocusLogin();
+
+    // 5. The application state's start values.
+    state.SetStartValues();
+
+    // 6. The graph view as its "&Reset" button leaves it: 1:1, scroll bars
+    // at 0, readouts cleared, redrawn.
+    graphPage->Button21Click();
+}
+
+MainWindow::~MainWindow() {
+    SetMainWindowCloseRequest({});
+    SetEscapedExceptionHandler({});
+}
+
+void MainWindow::AttachDialogs(AboutDialog* aboutDialog, DoctorDialog* registration,
+                               SaveMeasurementDialog* saveDialog,
+                               ProbeSettingsDialog* probeSettings) {
+    form2 = aboutDialog;
+    form4 = saveDialog;
+    infoPage->AttachSaveDialog(*saveDialog);
+    loginPage->SetRegistrationDialog(*registration);
+    measurementPage->AttachSettingsDialog(*probeSettings);
+    // Logging out puts runs back to high priority, and the dialog's tick with it.
+    connect(loginPage, &LoginPage::LoggedOut, probeSettings,
+            &ProbeSettingsDialog::ClearRealtimeChoice);
+}
+
+// "&Uložit měření" on the measurement or the graph page.
+void MainWindow::SaveCurrentMeasurement() {
+    if (SaveMeasurement(state, *form4)) {
+        measurementPage->SetSaveButtonsEnabled(false);
+    }
+    infoPage->FillMeasurementLists();
+}
+
+bool MainWindow::ClosePatient() {
+    // 1. An unsaved run of an open patient may be stored first.
+    if (state.run.curve && !state.run.saved && state.session.patientLoaded) {
+        const MessageAnswer answer = Messages().Show(
+            {QStringLiteral("Přejete si uložit provedené měření?"), QStringLiteral("Měření"),
+             MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes});
+        if (answer == MessageAnswer::Cancel) {
+            return false;
+        }
+        if (answer == MessageAnswer::Yes && !SaveMeasurement(state, *form4)) {
+            return false;
+        }
+    }
+    // 2. No current run.
+    state.run.curve.reset();
+    state.run.saved = true;
+    measurementPage->SetSaveButtonsEnabled(false);
+    state.run.storedAsNumber.Set("-1");
+    // 3. No patient, so empty measurement lists.
+    state.session.patientLoaded = false;
+    infoPage->FillMeasurementLists();
+    // 4. and 5. The patient page and the info page show no patient.
+    patientPage->EnterNoPatientMode();
+    infoPage->ClearMeasurementInfo();
+    // 6. Both displays back to the empty grid.
+    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(graphPage->PaintBox2());
+    // 7. and 8. No curves to compare, nothing to scroll.
+    state.view.firstCurve.reset();
+    state.view.secondCurve.reset();
+    graphPage->ClearHorizontalScrollRanges();
+    return true;
+}
+
+bool MainWindow::FormCloseQuery() {
+    if (state.run.timer.measuring) {
+        Messages().Beep();
+        return false;
+    }
+    if (!ClosePatient()) {
+        return false;
+    }
+    if (state.session.loggedIn) {
+        SaveUser(state.session.doctor);
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    RunGuarded(this, [&] { allowed = FormCloseQuery(); });
+    if (allowed) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::ShowPage(QWidget* page) {
+    changingByProgram = true;
+    pageControl1->setCurrentWidget(page);
+    activePageIndex = pageControl1->currentIndex();
+    changingByProgram = false;
+}
+
+// The tab widget has no way to refuse a change before it happens, so a
+// refused change is turned back at once, before anything is painted.
+void MainWindow::CurrentPageChanged(int index) {
+    if (changingByProgram) {
+        return;
+    }
+    bool allowed = false;
+    RunGuarded(pageControl1, [&] { allowed = PageControl1Changing(); });
+    if (!allowed) {
+        ShowPage(pageControl1->widget(activePageIndex));
+        return;
+    }
+    activePageIndex = index;
+    RunGuarded(pageControl1, [this] { PageControl1Change(); });
+}
+
+bool MainWindow::PageControl1Changing() {
+    QWidget* leaving = pageControl1->widget(activePageIndex);
+    if (leaving == patientPage && state.session.editingPatient) {
+        ShowInformation(QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
+                        QStringLiteral("Pacienti"));
+        return false;
+    }
+    if (leaving == measurementPage && state.run.inProgress) {
+        Messages().Beep();
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::PageControl1Change() {
+    if (pageControl1->currentWidget() != measurementPage) {
+        return;
+    }
+    if (!std::filesystem::exists(PortSetting::file)) {
+        ShowInformation(QStringLiteral("První spuštění programu, proveďte prosím nastavení sondy."),
+                        QStringLiteral("Poprvé"));
+        measurementPage->FocusProbeSettings();
+    }
+}
+
+void MainWindow::PageControl1Enter() {
+    if (state.session.loggedIn) {
+        return;
+    }
+    if (!EnsureDirectory(DataPaths::dataDirectory)) {
+        ShowInformation(
+            QStringLiteral("První spuštění programu, zaregistrujte prosím nového uživatele."),
+            QStringLiteral("Poprvé"));
+        loginPage->FocusRegistration();
+    }
+    ReadLastLogin(state.session.doctor.login);
+    PortSetting::ReadPortSetting(state);
+    loginPage->ShowLastLogin(state.session.doctor.login.Text());
+}
+
+void MainWindow::Button1Click() {
+    if (form2 != nullptr) {
+        form2->exec();
+    }
+}
+
+void MainWindow::HandleApplicationException(QObject* sender, const std::exception* exception) {
+    const QString className =
+        exception != nullptr ? QString::fromStdString(ExceptionClassName(*exception)) : QString();
+    if (className == QLatin1String("EDBEditError")) {
+        ShowInformation(QStringLiteral("Špatně zadané rodné číslo."), QStringLiteral("Chyba!"));
+        if (patientPage != nullptr) {
+            patientPage->ClearBirthNumber();
+        }
+        return;
+    }
+    if (className == QLatin1String("EPrinter")) {
+        Messages().Show({QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována "
+                                        "tiskárna."),
+                         QStringLiteral("Chyba!"), MessageIcon::Warning, MessageButtons::Ok,
+                         MessageAnswer::Ok});
+        return;
+    }
+    if (sender != nullptr && exception != nullptr) {
+        AskToContinueAfterUnknownError(
+            QStringLiteral("Chyba! (%1,%2)").arg(className, sender->objectName()));
+        return;
+    }
+    AskToContinueAfterUnknownError(QStringLiteral("Chyba!"));
+}
+
+void MainWindow::RestoreAndRaise() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::User) {
+        RunGuarded(this, [this] { Q_EMIT SampleTick(); });
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    if (!shownBefore) {
+        shownBefore = true;
+        // Every control lies inside the pages, so the focus enters them
+        // when the window first appears. That moment is taken from the
+        // first showing, since without a window manager (a virtual display)
+        // the window may never be given the focus.
+        QTimer::singleShot(0, this,
+                           [this] { RunGuarded(pageControl1, [this] { PageControl1Enter(); }); });
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    QWidget::showEvent(e);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <exception>
+
+class GraphPage;
+class InfoPage;
+class LoginPage;
+class MeasurementPage;
+class PatientPage;
+class QTabWidget;
+class AboutDialog;
+class DoctorDialog;
+class SaveMeasurementDialog;
+class ProbeSettingsDialog;
+struct AppState;
+
+// The main window: the five pages, the two display images, the sampling
+// tick and the program-wide exception handler. The pages do the work; this
+// class wires them together.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppState& state, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The dialogs are created right after the main window, in this order.
+    void AttachDialogs(AboutDialog* form2, DoctorDialog* form3, SaveMeasurementDialog* form4,
+                       ProbeSettingsDialog* form5);
+
+    void HandleApplicationException(QObject* sender, const std::exception* exception);
+
+    // Un-minimises the window and brings it to the front, for a second copy
+    // of the program that was started.
+    void RestoreAndRaise();
+
+    // May the active page be left? Refuses while the patients page has
+    // pending edits (with a message) or a run is in progress (with a beep).
+    bool PageControl1Changing();
+    // After the user changed the page: the first-start hint of the probe
+    // settings on the measurement page.
+    void PageControl1Change();
+    // When the focus first enters the pages, as the window first appears:
+    // the data directory, the last login and the probe's port.
+    void PageControl1Enter();
+
+    // Leaves the current patient, offering to save an unsaved run; false
+    // when the doctor cancels, and then nothing has changed.
+    bool ClosePatient();
+    // May the window close? Not during a run, nor when closing the patient
+    // is cancelled; the logged-in doctor's record is written back.
+    bool FormCloseQuery();
+
+    // Makes a page active by program, which asks no page's leave.
+    void ShowPage(QWidget* page);
+
+    QTabWidget& PageControl() { return *pageControl1; }
+    MeasurementPage& Measurement() { return *measurementPage; }
+
+Q_SIGNALS:
+    // The sample timer's tick reached the user-interface thread.
+    void SampleTick();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Button1Click();
+    void CurrentPageChanged(int index);
+    void SaveCurrentMeasurement();
+
+    AppState& state;
+    QImage liveBitmap;
+    QImage graphBitmap;
+    QTabWidget* pageControl1;
+    LoginPage* loginPage = nullptr;
+    PatientPage* patientPage = nullptr;
+    MeasurementPage* measurementPage = nullptr;
+    GraphPage* graphPage = nullptr;
+    InfoPage* infoPage = nullptr;
+    AboutDialog* form2 = nullptr;
+    SaveMeasurementDialog* form4 = nullptr;
+    bool shownBefore = false;
+    int activePageIndex = 0;
+    bool changingByProgram = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class LoginPage;
+}
+
+class DoctorDialog;
+struct AppState;
+
+// The first page: logging in and out, registering and editing doctors, and
+// the about dialog.
+class LoginPage : public QWidget {
+    Q_OBJECT
+
+public:
+    LoginPage(AppState& state, QWidget* parent);
+    ~LoginPage() override;
+
+    // The registration dialog that "Registrovat" and "Editovat" open; it
+    // logs the doctor out through this page.
+    void SetRegistrationDialog(DoctorDialog& dialog);
+
+    // Closes the current patient before a logout; false when the doctor
+    // cancels. Without a patients page there is nothing to close.
+    void SetClosePatient(std::function<bool()> closePatient);
+
+    // Puts the focus into the login name, ready for typing.
+    void FocusLogin();
+    // Puts the focus on "Registrovat", for a first start.
+    void FocusRegistration();
+    // Puts the login name of the last login into its field.
+    void ShowLastLogin(const QString& login);
+
+    void Button2Click();
+    void Button3Click();
+    void Button8Click();
+    void Button9Click();
+
+Q_SIGNALS:
+    // "O programu" was pressed; the main window shows the about dialog.
+    void AboutRequested();
+    // A doctor logged in: the patients page takes over.
+    void LoggedIn();
+    // The doctor logged out: the other pages drop what was the doctor's.
+    void LoggedOut();
+
+private:
+    void ShowLoginWarning(const QString& text);
+
+    AppState& state;
+    std::unique_ptr<Ui::LoginPage> ui;
+    DoctorDialog* form3 = nullptr;
+    std::function<bool()> closePatient;
+};

@@ -1,0 +1,62 @@
+#include "ReportError.h"
+
+#include "MessageService.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+std::function<void()> closeRequest;
+
+const QString errorTitle = QStringLiteral("Chyba!");
+
+struct FixedMessage {
+    const char* text;
+    const char* title;
+    MessageIcon icon;
+};
+
+const std::array<FixedMessage, 7> fixedMessages = {{
+    {"Under construction", "Nehotovo!", MessageIcon::Warning},
+    {"Nemohu zapisovat na disk.", "Chyba!", MessageIcon::Error},
+    {"Chyba při přístupu na disk.", "Chyba!", MessageIcon::Error},
+    {"Chyba při updatování databáze.", "Chyba!", MessageIcon::Error},
+    {"Chyba při přístupu do databáze.", "Chyba!", MessageIcon::Error},
+    {"Žádné měření není aktivní.", "Chyba!", MessageIcon::Error},
+    {"Připojení na tomto portu není možné. Zkuste nastavit jiný port.", "Chyba!",
+     MessageIcon::Error},
+}};
+
+} // namespace
+
+void ReportError(ErrorCode code) {
+    const auto index = static_cast<std::uint32_t>(code);
+    if (index < fixedMessages.size()) {
+        const FixedMessage& m = fixedMessages[index];
+        Messages().Show({QString::fromUtf8(m.text), QString::fromUtf8(m.title), m.icon,
+                         MessageButtons::Ok, MessageAnswer::Ok});
+        return;
+    }
+    AskToContinueAfterUnknownError(errorTitle);
+}
+
+void AskToContinueAfterUnknownError(const QString& title) {
+    const MessageAnswer answer =
+        Messages().Show({QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto "
+                                        "pokračovat?"),
+                         title, MessageIcon::Error, MessageButtons::YesNo, MessageAnswer::Yes});
+    if (answer == MessageAnswer::No) {
+        RequestMainWindowClose();
+    }
+}
+
+void SetMainWindowCloseRequest(std::function<void()> request) {
+    closeRequest = std::move(request);
+}
+
+void RequestMainWindowClose() {
+    if (closeRequest) {
+        closeRequest();
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ErrorCode.h"
+
+#include <QString>
+
+#include <functional>
+
+// Shows the message of a failure and returns when it is confirmed. A code
+// outside the table asks whether to go on; No asks the main window to
+// close, through its normal close checks.
+void ReportError(ErrorCode code);
+
+// The question about an unforeseen error, with the given title. No asks
+// the main window to close.
+void AskToContinueAfterUnknownError(const QString& title);
+
+// The main window registers how it is asked to close.
+void SetMainWindowCloseRequest(std::function<void()> request);
+void RequestMainWindowClose();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TempWorkDir.h"
+#include "model/UserRecord.h"
+#include "store/DataPaths.h"
+#include "store/FilePrimitives.h"
+#include "store/UsersFile.h"
+
+#include <cstring>
+#include <vector>
+
+// The stored form of the password "tajne" for the login "anna", computed
+// apart from the program (Python's hashlib.pbkdf2_hmac).
+inline constexpr const char* annaTajneForm = "gJt1TTcZk8";
+
+// A data directory with Anna (directory 0, time axis 42) and Bara
+// (directory 1).
+inline void StoreAnnaAndBara() {
+    EnsureDirectory(DataPaths::dataDirectory);
+    for (const char* login : {"anna", "bara"}) {
+        UserRecord user;
+        user.login.Set(login);
+        user.password.Set(login == std::string("anna") ? annaTajneForm : "unknown");
+        user.firstName.Set("Anna");
+        user.surname.SetText(QStringLiteral("Nováková"));
+        user.timeAxisSeconds = 42;
+        SaveUser(user);
+    }
+}
+
+inline std::vector<UserRecord> StoredUsers() {
+    const std::string bytes = ReadWholeFile(DataPaths::usersFile);
+    std::vector<UserRecord> users;
+    for (std::size_t at = 0; at + UserRecord::size <= bytes.size(); at += UserRecord::size) {
+        UserRecord::Bytes record{};
+        std::memcpy(record.data(), bytes.data() + at, record.size());
+        users.push_back(UserRecord::FromBytes(record));
+    }
+    return users;
+}
