@@ -19,12 +19,14 @@ public:
     // The address that clicking the author's name writes to.
     static const char* authorMailto;
 
-    void Button1Click();
-    void Label13Click();
+    // Clicking the author's name: a new mail to the author.
+    void WriteToAuthor();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NameControls();
+
     std::unique_ptr<Ui::AboutDialog> ui;
 };
