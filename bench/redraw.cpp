@@ -30,7 +30,7 @@ constexpr int referenceRepeats = 3;
 
 // A plausible pressure curve: resting offsets, slow waves, pulses, noise.
 std::unique_ptr<PressureCurve> MakeMeasurement(unsigned seed) {
-    auto graf = std::make_unique<PressureCurve>(0.0);
+    auto curve = std::make_unique<PressureCurve>(0.0);
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(0.0, 2.0);
     for (int t = 0; t < samples; ++t) {
@@ -41,9 +41,9 @@ std::unique_ptr<PressureCurve> MakeMeasurement(unsigned seed) {
             v[c] =
                 std::uint16_t(std::clamp(60.0 + 25 * c + wave + pulse + noise(random), 0.0, 255.0));
         }
-        graf->Append(std::uint16_t(t), v[0], v[1], v[2], v[3], v[4]);
+        curve->Append(std::uint16_t(t), v[0], v[1], v[2], v[3], v[4]);
     }
-    return graf;
+    return curve;
 }
 
 double Median(std::vector<double> values) {

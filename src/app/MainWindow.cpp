@@ -59,7 +59,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     loginPage = new LoginPage(state, pageControl1);
     patientPage = new PatientPage(state, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
-    graphPage = new GraphPage(state, graphBitmap, pageControl1);
+    graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pageControl1);
     infoPage = new InfoPage(state, pageControl1);
     pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
     pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
@@ -107,7 +107,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
 
     // 3. Both displays start empty with their grid.
     ClearDisplay(measurementPage->PaintBox1());
-    ClearDisplay(graphPage->PaintBox2());
+    ClearDisplay(graphPage->Display());
 
     // 4. The login page, with the login name ready for typing.
     ShowPage(loginPage);
@@ -119,7 +119,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
 
     // 6. The graph view as its "&Reset" button leaves it: 1:1, scroll bars
     // at 0, readouts cleared, redrawn.
-    graphPage->Button21Click();
+    graphPage->ResetView();
 }
 
 MainWindow::~MainWindow() {
@@ -174,7 +174,7 @@ bool MainWindow::ClosePatient() {
     infoPage->ClearMeasurementInfo();
     // 6. Both displays back to the empty grid.
     ClearDisplay(measurementPage->PaintBox1());
-    ClearDisplay(graphPage->PaintBox2());
+    ClearDisplay(graphPage->Display());
     // 7. and 8. No curves to compare, nothing to scroll.
     state.view.firstCurve.reset();
     state.view.secondCurve.reset();

@@ -5,10 +5,13 @@
 #include "GraphRenderer.h"
 #include "GraphScales.h"
 #include "ZoomSteps.h"
-#include "model/AppState.h"
+#include "model/GraphView.h"
+#include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
+#include "model/Session.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PaintBox.h"
 
 #include <QColorDialog>
@@ -19,8 +22,8 @@
 #include <optional>
 
 namespace {
-int LastTimeOf(const std::unique_ptr<PressureCurve>& graf) {
-    return graf ? graf->LastTime() : 0;
+int LastTimeOf(const std::unique_ptr<PressureCurve>& curve) {
+    return curve ? curve->LastTime() : 0;
 }
 
 QColor FontColour(const QLabel* label) {
@@ -38,41 +41,55 @@ QString Text(const std::string& text) {
 }
 } // namespace
 
-GraphPage::GraphPage(AppState& appState, QImage& graphBitmap, QWidget* parent)
-    : QWidget(parent), state(appState), ui(std::make_unique<Ui::GraphPage>()),
-      paintBox2(new PaintBox(graphBitmap, this)) {
+GraphPage::GraphPage(GraphView& graphView, const MeasurementRun& measurementRun,
+                     const Session& currentSession, QImage& graphBitmap, QWidget* parent)
+    : QWidget(parent), view(graphView), run(measurementRun), session(currentSession),
+      ui(std::make_unique<Ui::GraphPage>()), graphDisplay(new PaintBox(graphBitmap, this)) {
     ui->setupUi(this);
-    paintBox2->setObjectName(QStringLiteral("PaintBox2"));
-    paintBox2->move(20, 2);
-    paintBox2->setCursor(Qt::CrossCursor);
-    paintBox2->setMouseTracking(true);
-    paintBox2->installEventFilter(this);
+    NameControls();
+    graphDisplay->move(20, 2);
+    graphDisplay->setCursor(Qt::CrossCursor);
+    graphDisplay->setMouseTracking(true);
+    graphDisplay->installEventFilter(this);
 
-    visibilityBoxes = {ui->CheckBox1, ui->CheckBox2,  ui->CheckBox3,  ui->CheckBox4,
-                       ui->CheckBox5, ui->CheckBox6,  ui->CheckBox7,  ui->CheckBox8,
-                       ui->CheckBox9, ui->CheckBox10, ui->CheckBox11, ui->CheckBox12};
-    colourLabels = {ui->Label12, ui->Label13, ui->Label14, ui->Label15, ui->Label16, ui->Label17,
-                    ui->Label31, ui->Label32, ui->Label33, ui->Label34, ui->Label35, ui->Label36};
-    averagingBoxes = {ui->CheckBox13, ui->CheckBox14, ui->CheckBox15, ui->CheckBox16,
-                      ui->CheckBox17};
+    visibilityBoxes = {
+        ui->firstChannelACheckBox,  ui->firstChannelBCheckBox,  ui->firstChannelCCheckBox,
+        ui->firstChannelDCheckBox,  ui->firstChannelECheckBox,  ui->firstAverageCheckBox,
+        ui->secondChannelACheckBox, ui->secondChannelBCheckBox, ui->secondChannelCCheckBox,
+        ui->secondChannelDCheckBox, ui->secondChannelECheckBox, ui->secondAverageCheckBox};
+    colourLabels = {
+        ui->firstChannelAColourLabel,  ui->firstChannelBColourLabel,  ui->firstChannelCColourLabel,
+        ui->firstChannelDColourLabel,  ui->firstChannelEColourLabel,  ui->firstAverageColourLabel,
+        ui->secondChannelAColourLabel, ui->secondChannelBColourLabel, ui->secondChannelCColourLabel,
+        ui->secondChannelDColourLabel, ui->secondChannelEColourLabel, ui->secondAverageColourLabel};
+    averagingBoxes = {ui->averageChannelACheckBox, ui->averageChannelBCheckBox,
+                      ui->averageChannelCCheckBox, ui->averageChannelDCheckBox,
+                      ui->averageChannelECheckBox};
 
-    for (QScrollBar* bar : {ui->ScrollBar1, ui->ScrollBar2, ui->ScrollBar3}) {
-        ConnectGuarded(bar, &QScrollBar::valueChanged, this, &GraphPage::ScrollBarChange);
+    for (QScrollBar* bar :
+         {ui->firstPositionScrollBar, ui->secondPositionScrollBar, ui->valueScrollBar}) {
+        ConnectGuarded(bar, &QScrollBar::valueChanged, this, &GraphPage::ScrollPositionChanged);
     }
-    ConnectGuarded(ui->Button18, &QPushButton::clicked, this, &GraphPage::Button18Click);
-    ConnectGuarded(ui->Button19, &QPushButton::clicked, this, &GraphPage::Button19Click);
-    ConnectGuarded(ui->Button10, &QPushButton::clicked, this, &GraphPage::Button10Click);
-    ConnectGuarded(ui->Button12, &QPushButton::clicked, this, &GraphPage::Button12Click);
-    ConnectGuarded(ui->Button21, &QPushButton::clicked, this, &GraphPage::Button21Click);
-    ConnectGuarded(ui->Button7, &QPushButton::clicked, this, &GraphPage::Button7Click);
-    ConnectGuarded(ui->Button5, &QPushButton::clicked, this, &GraphPage::Button5Click);
-    ConnectGuarded(ui->ComboBox1, &QComboBox::activated, this, &GraphPage::ComboBox1Click);
-    ConnectGuarded(ui->ComboBox2, &QComboBox::activated, this, &GraphPage::ComboBox2Click);
+    ConnectGuarded(ui->horizontalZoomInButton, &QPushButton::clicked, this,
+                   &GraphPage::ZoomInHorizontally);
+    ConnectGuarded(ui->horizontalZoomOutButton, &QPushButton::clicked, this,
+                   &GraphPage::ZoomOutHorizontally);
+    ConnectGuarded(ui->verticalZoomInButton, &QPushButton::clicked, this,
+                   &GraphPage::ZoomInVertically);
+    ConnectGuarded(ui->verticalZoomOutButton, &QPushButton::clicked, this,
+                   &GraphPage::ZoomOutVertically);
+    ConnectGuarded(ui->resetButton, &QPushButton::clicked, this, &GraphPage::ResetView);
+    ConnectGuarded(ui->printButton, &QPushButton::clicked, this, &GraphPage::Print);
+    ConnectGuarded(ui->saveMeasurementButton, &QPushButton::clicked, this, &GraphPage::RequestSave);
+    ConnectGuarded(ui->firstMeasurementComboBox, &QComboBox::activated, this,
+                   &GraphPage::ShowFirstChoice);
+    ConnectGuarded(ui->secondMeasurementComboBox, &QComboBox::activated, this,
+                   &GraphPage::ShowSecondChoice);
     for (QCheckBox* box : visibilityBoxes) {
-        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
+        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CurveBoxClicked(box); });
     }
     for (QCheckBox* box : averagingBoxes) {
-        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CheckBoxClick(box); });
+        ConnectGuarded(box, &QCheckBox::clicked, this, [this, box] { CurveBoxClicked(box); });
     }
     for (QLabel* label : colourLabels) {
         label->installEventFilter(this);
@@ -81,156 +98,219 @@ GraphPage::GraphPage(AppState& appState, QImage& graphBitmap, QWidget* parent)
 
 GraphPage::~GraphPage() = default;
 
+void GraphPage::NameControls() {
+    SetObjectNames({
+        {this, "TabSheet4"},
+        {graphDisplay, "PaintBox2"},
+        {ui->firstPositionScrollBar, "ScrollBar1"},
+        {ui->secondPositionScrollBar, "ScrollBar2"},
+        {ui->valueScrollBar, "ScrollBar3"},
+        {ui->leftEdgeTimeLabel, "Label41"},
+        {ui->rightEdgeTimeLabel, "Label42"},
+        {ui->topEdgeValueLabel, "Label43"},
+        {ui->bottomEdgeValueLabel, "Label44"},
+        {ui->curvesPanel, "Panel2"},
+        {ui->firstMeasurementComboBox, "ComboBox1"},
+        {ui->secondMeasurementComboBox, "ComboBox2"},
+        {ui->firstChannelAColourLabel, "Label12"},
+        {ui->firstChannelBColourLabel, "Label13"},
+        {ui->firstChannelCColourLabel, "Label14"},
+        {ui->firstChannelDColourLabel, "Label15"},
+        {ui->firstChannelEColourLabel, "Label16"},
+        {ui->firstAverageColourLabel, "Label17"},
+        {ui->firstChannelACheckBox, "CheckBox1"},
+        {ui->firstChannelBCheckBox, "CheckBox2"},
+        {ui->firstChannelCCheckBox, "CheckBox3"},
+        {ui->firstChannelDCheckBox, "CheckBox4"},
+        {ui->firstChannelECheckBox, "CheckBox5"},
+        {ui->firstAverageCheckBox, "CheckBox6"},
+        {ui->averagedChannelsLabel, "Label45"},
+        {ui->averageChannelACheckBox, "CheckBox13"},
+        {ui->averageChannelBCheckBox, "CheckBox14"},
+        {ui->averageChannelCCheckBox, "CheckBox15"},
+        {ui->averageChannelDCheckBox, "CheckBox16"},
+        {ui->averageChannelECheckBox, "CheckBox17"},
+        {ui->secondChannelACheckBox, "CheckBox7"},
+        {ui->secondChannelBCheckBox, "CheckBox8"},
+        {ui->secondChannelCCheckBox, "CheckBox9"},
+        {ui->secondChannelDCheckBox, "CheckBox10"},
+        {ui->secondChannelECheckBox, "CheckBox11"},
+        {ui->secondAverageCheckBox, "CheckBox12"},
+        {ui->secondChannelAColourLabel, "Label31"},
+        {ui->secondChannelBColourLabel, "Label32"},
+        {ui->secondChannelCColourLabel, "Label33"},
+        {ui->secondChannelDColourLabel, "Label34"},
+        {ui->secondChannelEColourLabel, "Label35"},
+        {ui->secondAverageColourLabel, "Label36"},
+        {ui->zoomPanel, "Panel8"},
+        {ui->horizontalZoomLabel, "Label39"},
+        {ui->verticalZoomLabel, "Label40"},
+        {ui->verticalZoomInButton, "Button10"},
+        {ui->verticalZoomOutButton, "Button12"},
+        {ui->horizontalZoomOutButton, "Button19"},
+        {ui->horizontalZoomInButton, "Button18"},
+        {ui->resetButton, "Button21"},
+        {ui->readoutPanel, "Panel3"},
+        {ui->pointerTimeCaptionLabel, "Label37"},
+        {ui->pointerTimeLabel, "Label9"},
+        {ui->pointerValueCaptionLabel, "Label38"},
+        {ui->pointerValueLabel, "Label10"},
+        {ui->saveMeasurementButton, "Button5"},
+        {ui->printButton, "Button7"},
+    });
+}
+
 void GraphPage::SetMeasurementLoader(MeasurementLoader loader) {
     loadMeasurement = std::move(loader);
 }
 
 void GraphPage::TakeNewRun() {
-    ComboBox1Click();
+    ShowFirstChoice();
 }
 
 GraphScene GraphPage::Scene() const {
     GraphScene scene;
-    scene.first = state.view.firstCurve.get();
-    scene.second = state.view.secondCurve.get();
+    scene.first = view.firstCurve.get();
+    scene.second = view.secondCurve.get();
     for (std::size_t i = 0; i < scene.curves.size(); ++i) {
         scene.curves[i] = {visibilityBoxes[i]->isChecked(), FontColour(colourLabels[i])};
     }
     for (std::size_t i = 0; i < scene.averageWeights.size(); ++i) {
         scene.averageWeights[i] = averagingBoxes[i]->isChecked() ? 1 : 0;
     }
-    scene.firstPosition = ui->ScrollBar1->value();
-    scene.secondPosition = ui->ScrollBar2->value();
-    scene.verticalPosition = ui->ScrollBar3->value();
-    scene.verticalMax = ui->ScrollBar3->maximum();
-    scene.scaleX = state.view.scaleX;
-    scene.scaleY = state.view.scaleY;
+    scene.firstPosition = ui->firstPositionScrollBar->value();
+    scene.secondPosition = ui->secondPositionScrollBar->value();
+    scene.verticalPosition = ui->valueScrollBar->value();
+    scene.verticalMax = ui->valueScrollBar->maximum();
+    scene.scaleX = view.scaleX;
+    scene.scaleY = view.scaleY;
     return scene;
 }
 
 bool GraphPage::AnyMeasurement() const {
-    return state.view.firstCurve != nullptr || state.view.secondCurve != nullptr;
+    return view.firstCurve != nullptr || view.secondCurve != nullptr;
 }
 
 void GraphPage::RedrawGraph() {
-    DrawGraph(paintBox2->Image(), Scene());
-    paintBox2->update();
+    DrawGraph(graphDisplay->Image(), Scene());
+    graphDisplay->update();
 }
 
 void GraphPage::ShowEdgeValues() {
-    const int position = ui->ScrollBar3->value();
-    const int max = ui->ScrollBar3->maximum();
-    ui->Label43->setNum(TopEdgeValue(state.view.scaleY, position, max));
-    ui->Label44->setNum(BottomEdgeValue(state.view.scaleY, position, max));
+    const int position = ui->valueScrollBar->value();
+    const int max = ui->valueScrollBar->maximum();
+    ui->topEdgeValueLabel->setNum(TopEdgeValue(view.scaleY, position, max));
+    ui->bottomEdgeValueLabel->setNum(BottomEdgeValue(view.scaleY, position, max));
 }
 
-void GraphPage::Meritko() {
-    ui->ScrollBar1->setMaximum(LastTimeOf(state.view.firstCurve));
-    ui->ScrollBar2->setMaximum(LastTimeOf(state.view.secondCurve));
-    ui->ScrollBar3->setMaximum(VerticalScrollMax(AnyMeasurement(), state.view.scaleY));
-    ui->Label39->setText(
-        Text(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator)));
-    ui->Label40->setText(
-        Text(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator)));
-    ui->Label42->setNum(RightEdgeMilliseconds(state.view.scaleX));
+void GraphPage::ShowScaleReadouts() {
+    ui->firstPositionScrollBar->setMaximum(LastTimeOf(view.firstCurve));
+    ui->secondPositionScrollBar->setMaximum(LastTimeOf(view.secondCurve));
+    ui->valueScrollBar->setMaximum(VerticalScrollMax(AnyMeasurement(), view.scaleY));
+    ui->horizontalZoomLabel->setText(
+        Text(RatioText('X', view.zoomXNumerator, view.zoomXDenominator)));
+    ui->verticalZoomLabel->setText(
+        Text(RatioText('Y', view.zoomYNumerator, view.zoomYDenominator)));
+    ui->rightEdgeTimeLabel->setNum(RightEdgeMilliseconds(view.scaleX));
     ShowEdgeValues();
 }
 
-void GraphPage::ScrollBarChange() {
+void GraphPage::ScrollPositionChanged() {
     RedrawGraph();
     ShowEdgeValues();
 }
 
-void GraphPage::Button18Click() {
-    ZoomXIn(state);
-    Meritko();
+void GraphPage::ZoomInHorizontally() {
+    ZoomXIn(view);
+    ShowScaleReadouts();
     RedrawGraph();
 }
 
-void GraphPage::Button19Click() {
-    ZoomXOut(state);
-    Meritko();
+void GraphPage::ZoomOutHorizontally() {
+    ZoomXOut(view);
+    ShowScaleReadouts();
     RedrawGraph();
 }
 
-void GraphPage::Button10Click() {
-    const bool wasOneToOne = VerticalRatioIsOne(state);
-    ZoomYIn(state);
+void GraphPage::ZoomInVertically() {
+    const bool wasOneToOne = VerticalRatioIsOne(view);
+    ZoomYIn(view);
     if (wasOneToOne) {
         // Zooming in from 1:1 shows the values from 0 upward.
-        const int max = VerticalScrollMax(true, state.view.scaleY);
-        ui->ScrollBar3->setMaximum(max);
-        ui->ScrollBar3->setValue(max);
+        const int max = VerticalScrollMax(true, view.scaleY);
+        ui->valueScrollBar->setMaximum(max);
+        ui->valueScrollBar->setValue(max);
     }
-    Meritko();
+    ShowScaleReadouts();
     RedrawGraph();
 }
 
-void GraphPage::Button12Click() {
-    ZoomYOut(state);
-    Meritko();
+void GraphPage::ZoomOutVertically() {
+    ZoomYOut(view);
+    ShowScaleReadouts();
     RedrawGraph();
 }
 
-void GraphPage::Button21Click() {
-    ui->Label9->setText(QStringLiteral("0ms"));
-    ui->Label10->setText(QStringLiteral("0"));
-    ui->ScrollBar1->setValue(0);
-    ui->ScrollBar2->setValue(0);
-    ui->ScrollBar3->setValue(0);
-    ResetZoom(state);
-    Meritko();
+void GraphPage::ResetView() {
+    ui->pointerTimeLabel->setText(QStringLiteral("0ms"));
+    ui->pointerValueLabel->setText(QStringLiteral("0"));
+    ui->firstPositionScrollBar->setValue(0);
+    ui->secondPositionScrollBar->setValue(0);
+    ui->valueScrollBar->setValue(0);
+    ResetZoom(view);
+    ShowScaleReadouts();
     RedrawGraph();
 }
 
 std::unique_ptr<PressureCurve> GraphPage::LoadStored(int listSize, int selected) const {
-    auto graf = std::make_unique<PressureCurve>();
-    if (!loadMeasurement || !loadMeasurement(*graf, listSize - selected - 1)) {
+    auto curve = std::make_unique<PressureCurve>();
+    if (!loadMeasurement || !loadMeasurement(*curve, listSize - selected - 1)) {
         return nullptr;
     }
-    return graf;
+    return curve;
 }
 
 void GraphPage::FitVerticalRangeToMeasurements() {
-    if (AnyMeasurement() && state.view.scaleY > 1.0f) {
-        ui->ScrollBar3->setMaximum(VerticalScrollMax(true, state.view.scaleY));
+    if (AnyMeasurement() && view.scaleY > 1.0f) {
+        ui->valueScrollBar->setMaximum(VerticalScrollMax(true, view.scaleY));
     } else {
-        ui->ScrollBar3->setValue(0);
-        ui->ScrollBar3->setMaximum(0);
+        ui->valueScrollBar->setValue(0);
+        ui->valueScrollBar->setMaximum(0);
     }
 }
 
-void GraphPage::ComboBox1Click() {
-    state.view.firstCurve.reset();
-    const int selected = ui->ComboBox1->currentIndex();
+void GraphPage::ShowFirstChoice() {
+    view.firstCurve.reset();
+    const int selected = ui->firstMeasurementComboBox->currentIndex();
     if (selected <= 0) {
         auto copy = std::make_unique<PressureCurve>();
-        if (CopyCurve(copy.get(), state.run.curve.get())) {
-            state.view.firstCurve = std::move(copy);
+        if (CopyCurve(copy.get(), run.curve.get())) {
+            view.firstCurve = std::move(copy);
         }
     } else {
-        state.view.firstCurve = LoadStored(ui->ComboBox1->count(), selected);
+        view.firstCurve = LoadStored(ui->firstMeasurementComboBox->count(), selected);
     }
-    ui->ScrollBar1->setMaximum(LastTimeOf(state.view.firstCurve));
+    ui->firstPositionScrollBar->setMaximum(LastTimeOf(view.firstCurve));
     FitVerticalRangeToMeasurements();
     RedrawGraph();
 }
 
-void GraphPage::ComboBox2Click() {
-    state.view.secondCurve.reset();
-    const int selected = ui->ComboBox2->currentIndex();
+void GraphPage::ShowSecondChoice() {
+    view.secondCurve.reset();
+    const int selected = ui->secondMeasurementComboBox->currentIndex();
     if (selected > 0) {
-        state.view.secondCurve = LoadStored(ui->ComboBox2->count(), selected);
+        view.secondCurve = LoadStored(ui->secondMeasurementComboBox->count(), selected);
     }
-    ui->ScrollBar2->setMaximum(LastTimeOf(state.view.secondCurve));
+    ui->secondPositionScrollBar->setMaximum(LastTimeOf(view.secondCurve));
     FitVerticalRangeToMeasurements();
     RedrawGraph();
 }
 
-void GraphPage::CheckBoxClick(QCheckBox* box) {
-    if (box == ui->CheckBox6 || box == ui->CheckBox12) {
+void GraphPage::CurveBoxClicked(QCheckBox* box) {
+    if (box == ui->firstAverageCheckBox || box == ui->secondAverageCheckBox) {
         // The averaging boxes can be changed only while an average is shown.
-        const bool averageShown = ui->CheckBox6->isChecked() || ui->CheckBox12->isChecked();
+        const bool averageShown =
+            ui->firstAverageCheckBox->isChecked() || ui->secondAverageCheckBox->isChecked();
         for (QCheckBox* averaging : averagingBoxes) {
             averaging->setEnabled(averageShown);
         }
@@ -238,41 +318,41 @@ void GraphPage::CheckBoxClick(QCheckBox* box) {
     RedrawGraph();
 }
 
-void GraphPage::LabelClick(QLabel* label) {
-    QColorDialog colorDialog1(FontColour(label), this);
-    colorDialog1.setObjectName(QStringLiteral("ColorDialog1"));
-    if (colorDialog1.exec() == QDialog::Accepted) {
-        SetFontColour(label, colorDialog1.selectedColor());
+void GraphPage::ChooseCurveColour(QLabel* label) {
+    QColorDialog colourDialog(FontColour(label), this);
+    colourDialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (colourDialog.exec() == QDialog::Accepted) {
+        SetFontColour(label, colourDialog.selectedColor());
     }
     RedrawGraph();
 }
 
-void GraphPage::PaintBox2MouseMove(int x, int y) {
-    ui->Label9->setText(QString::number(PointerMilliseconds(x, state.view.scaleX)) +
-                        QStringLiteral("ms"));
-    ui->Label10->setNum(
-        PointerValue(y, state.view.scaleY, ui->ScrollBar3->value(), ui->ScrollBar3->maximum()));
+void GraphPage::ShowValuesUnderPointer(int x, int y) {
+    ui->pointerTimeLabel->setText(QString::number(PointerMilliseconds(x, view.scaleX)) +
+                                  QStringLiteral("ms"));
+    ui->pointerValueLabel->setNum(
+        PointerValue(y, view.scaleY, ui->valueScrollBar->value(), ui->valueScrollBar->maximum()));
 }
 
 void GraphPage::SetSaveButtonEnabled(bool enabled) {
-    ui->Button5->setEnabled(enabled);
+    ui->saveMeasurementButton->setEnabled(enabled);
 }
 
-void GraphPage::Button5Click() {
+void GraphPage::RequestSave() {
     Q_EMIT SaveMeasurementRequested();
 }
 
 void GraphPage::FillMeasurementLists(const QStringList& entries) {
-    ui->ComboBox1->clear();
-    ui->ComboBox1->addItem(QStringLiteral("aktuální měření"));
-    ui->ComboBox1->addItems(entries);
-    ui->ComboBox2->clear();
-    ui->ComboBox2->addItem(QStringLiteral("žádné"));
-    ui->ComboBox2->addItems(entries);
-    ui->ComboBox1->setCurrentIndex(0);
-    ComboBox1Click();
-    ui->ComboBox2->setCurrentIndex(0);
-    ComboBox2Click();
+    ui->firstMeasurementComboBox->clear();
+    ui->firstMeasurementComboBox->addItem(QStringLiteral("aktuální měření"));
+    ui->firstMeasurementComboBox->addItems(entries);
+    ui->secondMeasurementComboBox->clear();
+    ui->secondMeasurementComboBox->addItem(QStringLiteral("žádné"));
+    ui->secondMeasurementComboBox->addItems(entries);
+    ui->firstMeasurementComboBox->setCurrentIndex(0);
+    ShowFirstChoice();
+    ui->secondMeasurementComboBox->setCurrentIndex(0);
+    ShowSecondChoice();
 }
 
 void GraphPage::ResetMeasurementLists() {
@@ -282,11 +362,11 @@ void GraphPage::ResetMeasurementLists() {
 }
 
 void GraphPage::ClearHorizontalScrollRanges() {
-    ui->ScrollBar1->setMaximum(0);
-    ui->ScrollBar2->setMaximum(0);
+    ui->firstPositionScrollBar->setMaximum(0);
+    ui->secondPositionScrollBar->setMaximum(0);
 }
 
-void GraphPage::Button7Click() {
+void GraphPage::Print() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog printDialog(&printer, this);
     printDialog.setObjectName(QStringLiteral("PrintDialog1"));
@@ -297,22 +377,22 @@ void GraphPage::Button7Click() {
     }
     printer.setResolution(printResolution);
     std::optional<QString> header;
-    if (state.session.patientLoaded) {
-        header = PrintHeader(state.session.patient);
+    if (session.patientLoaded) {
+        header = PrintHeader(session.patient);
     }
-    PrintGraph(printer, paintBox2->Image(), header);
+    PrintGraph(printer, graphDisplay->Image(), header);
 }
 
 bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == paintBox2 && event->type() == QEvent::MouseMove) {
+    if (watched == graphDisplay && event->type() == QEvent::MouseMove) {
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-        RunGuarded(paintBox2, [&] { PaintBox2MouseMove(position.x(), position.y()); });
+        RunGuarded(graphDisplay, [&] { ShowValuesUnderPointer(position.x(), position.y()); });
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = qobject_cast<QLabel*>(watched);
         if (label != nullptr && mouse->button() == Qt::LeftButton &&
             label->rect().contains(mouse->position().toPoint())) {
-            RunGuarded(label, [&] { LabelClick(label); });
+            RunGuarded(label, [&] { ChooseCurveColour(label); });
             return true;
         }
     }

@@ -18,7 +18,9 @@ class QCheckBox;
 class QImage;
 class QLabel;
 class PressureCurve;
-struct AppState;
+struct GraphView;
+struct MeasurementRun;
+struct Session;
 
 // The graph page: the current and stored measurements drawn, zoomed,
 // scrolled, compared, averaged, read under the pointer and printed.
@@ -26,14 +28,18 @@ class GraphPage : public QWidget {
     Q_OBJECT
 
 public:
-    GraphPage(AppState& state, QImage& graphBitmap, QWidget* parent);
+    // The page keeps the two curves and the zoom in `view`, copies the
+    // run's curve when a run ends and heads a printout with the session's
+    // patient.
+    GraphPage(GraphView& view, const MeasurementRun& run, const Session& session,
+              QImage& graphBitmap, QWidget* parent);
     ~GraphPage() override;
 
-    PaintBox& PaintBox2() { return *paintBox2; }
+    PaintBox& Display() { return *graphDisplay; }
 
     // Reads the stored measurement at index record `position` into an
     // empty curve; false when it cannot be read.
-    using MeasurementLoader = std::function<bool(PressureCurve& graf, int position)>;
+    using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
 
     // A run has ended: the first list's choice is applied again, so that
@@ -43,7 +49,7 @@ public:
     // The page's "&Uložit měření" follows the measurement page's one.
     void SetSaveButtonEnabled(bool enabled);
     // "&Uložit měření": asks for the run to be saved.
-    void Button5Click();
+    void RequestSave();
 
     // The two lists offer these stored measurements, newest first, below
     // "aktuální měření" and "žádné"; both go back to their first items and
@@ -56,15 +62,20 @@ public:
     void ClearHorizontalScrollRanges();
 
     void RedrawGraph();
-    void Meritko();
+    // The scroll ranges, the zoom ratios and the edge labels as the view's
+    // scales and curves make them.
+    void ShowScaleReadouts();
     // "&Reset": zoom 1:1, scroll bars at 0, readouts cleared.
-    void Button21Click();
-    // The two lists' selection handlers.
-    void ComboBox1Click();
-    void ComboBox2Click();
+    void ResetView();
+    // The measurement chosen in the first list ("aktuální měření" or a
+    // stored one) becomes the first curve.
+    void ShowFirstChoice();
+    // The measurement chosen in the second list ("žádné" or a stored one)
+    // becomes the second curve.
+    void ShowSecondChoice();
     // "&Tisk": prints the picture; throws EPrinter when no printer can be
     // used.
-    void Button7Click();
+    void Print();
 
 Q_SIGNALS:
     // "&Uložit měření" was pressed: the main window saves the run.
@@ -74,14 +85,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ScrollBarChange();
-    void Button18Click();
-    void Button19Click();
-    void Button10Click();
-    void Button12Click();
-    void CheckBoxClick(QCheckBox* box);
-    void LabelClick(QLabel* label);
-    void PaintBox2MouseMove(int x, int y);
+    void NameControls();
+    void ScrollPositionChanged();
+    void ZoomInHorizontally();
+    void ZoomOutHorizontally();
+    void ZoomInVertically();
+    void ZoomOutVertically();
+    void CurveBoxClicked(QCheckBox* box);
+    void ChooseCurveColour(QLabel* label);
+    void ShowValuesUnderPointer(int x, int y);
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
@@ -89,9 +101,11 @@ private:
     void FitVerticalRangeToMeasurements();
     void ShowEdgeValues();
 
-    AppState& state;
+    GraphView& view;
+    const MeasurementRun& run;
+    const Session& session;
     std::unique_ptr<Ui::GraphPage> ui;
-    PaintBox* paintBox2;
+    PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QLabel*, 12> colourLabels{};

@@ -14,19 +14,19 @@ void DrawGraphReference(QImage& image, const GraphScene& scene) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     ForEachMeasurementInDrawingOrder(scene, [&](const SceneMeasurement& m) {
         for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
-            if (!m.styles[curve].visible || !SeekFirstVisible(m.graf, m.position)) {
+            if (!m.styles[curve].visible || !SeekFirstVisible(m.samples, m.position)) {
                 continue;
             }
             auto pointAtCursor = [&] {
-                const int value = CurveValue(m.graf, curve, scene.averageWeights);
+                const int value = CurveValue(m.samples, curve, scene.averageWeights);
                 return QPoint(
-                    PixelX(m.graf.Time(), m.position, scene.scaleX),
+                    PixelX(m.samples.Time(), m.position, scene.scaleX),
                     PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY));
             };
             painter.setPen(QPen(m.styles[curve].colour, 1));
             QPoint pen = pointAtCursor();
             bool drewLine = false;
-            while (m.graf.Next()) {
+            while (m.samples.Next()) {
                 const QPoint to = pointAtCursor();
                 painter.drawLine(pen, to);
                 pen = to;

@@ -191,7 +191,7 @@ struct CurveBuffers {
 
 void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMeasurement& m,
                      std::array<CurveBuffers, curvesPerMeasurement>& buffers) {
-    if (!SeekFirstVisible(m.graf, m.position)) {
+    if (!SeekFirstVisible(m.samples, m.position)) {
         return;
     }
     std::vector<int> curves;
@@ -228,8 +228,9 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
     bool first = true;
     bool previousKeptBack = false;
     do {
-        const SampleWords words = m.graf.Current();
-        const Sample sample{words, averageShown ? m.graf.Average(w[0], w[1], w[2], w[3], w[4]) : 0,
+        const SampleWords words = m.samples.Current();
+        const Sample sample{words,
+                            averageShown ? m.samples.Average(w[0], w[1], w[2], w[3], w[4]) : 0,
                             PixelX(words[5], m.position, scene.scaleX)};
         const bool keepBack = !first && sample.x >= graphWidth && previous.x >= graphWidth;
         if (!keepBack) {
@@ -241,7 +242,7 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
         previousKeptBack = keepBack;
         previous = sample;
         first = false;
-    } while (m.graf.Next());
+    } while (m.samples.Next());
     for (std::size_t i = 0; i < curves.size(); ++i) {
         strokes[i].Finish();
         CurveBuffers& buffer = buffers[std::size_t(curves[i])];

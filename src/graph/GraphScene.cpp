@@ -23,19 +23,19 @@ void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
     }
 }
 
-bool SeekFirstVisible(PressureCurve& graf, int position) {
-    graf.Rewind();
-    while (!graf.AtEnd() && graf.Time() < position) {
-        graf.Next();
+bool SeekFirstVisible(PressureCurve& curve, int position) {
+    curve.Rewind();
+    while (!curve.AtEnd() && curve.Time() < position) {
+        curve.Next();
     }
-    return !graf.AtEnd();
+    return !curve.AtEnd();
 }
 
-int CurveValue(const PressureCurve& graf, int curve,
+int CurveValue(const PressureCurve& samples, int curve,
                const std::array<std::uint8_t, 5>& averageWeights) {
     if (curve == averageCurve) {
         const auto& w = averageWeights;
-        return graf.Average(w[0], w[1], w[2], w[3], w[4]);
+        return samples.Average(w[0], w[1], w[2], w[3], w[4]);
     }
-    return graf.Value(curve + 1);
+    return samples.Value(curve + 1);
 }

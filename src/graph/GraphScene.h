@@ -35,10 +35,10 @@ struct GraphScene {
 constexpr int curvesPerMeasurement = 6;
 constexpr int averageCurve = 5; // within a measurement, after channels A to E
 
-// One measurement as it is drawn: its curve, horizontal position and the
+// One measurement as it is drawn: its samples, horizontal position and the
 // styles of its six curves.
 struct SceneMeasurement {
-    PressureCurve& graf;
+    PressureCurve& samples;
     int position;
     const CurveStyle* styles; // six of them
 };
@@ -50,8 +50,9 @@ void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
 
 // Puts the curve's cursor on its first sample at or after `position`;
 // false when there is none.
-bool SeekFirstVisible(PressureCurve& graf, int position);
+bool SeekFirstVisible(PressureCurve& curve, int position);
 
-// The value that curve `curve` (0 to 5) draws at the cursor's sample.
-int CurveValue(const PressureCurve& graf, int curve,
+// The value that curve `curve` (0 to 5) draws at the cursor's sample of
+// `samples`.
+int CurveValue(const PressureCurve& samples, int curve,
                const std::array<std::uint8_t, 5>& averageWeights);

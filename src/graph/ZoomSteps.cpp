@@ -1,7 +1,7 @@
 #include "ZoomSteps.h"
 
 #include "GraphScales.h"
-#include "model/AppState.h"
+#include "model/GraphView.h"
 
 namespace {
 constexpr int maxZoomX = 15;
@@ -24,42 +24,42 @@ void StepOut(int& numerator, int& denominator, int maxDenominator) {
     }
 }
 
-void UpdateScaleX(AppState& state) {
-    state.view.scaleX = ScaleOf(state.view.zoomXNumerator, state.view.zoomXDenominator);
+void UpdateScaleX(GraphView& view) {
+    view.scaleX = ScaleOf(view.zoomXNumerator, view.zoomXDenominator);
 }
 
-void UpdateScaleY(AppState& state) {
-    state.view.scaleY = ScaleOf(state.view.zoomYNumerator, state.view.zoomYDenominator);
+void UpdateScaleY(GraphView& view) {
+    view.scaleY = ScaleOf(view.zoomYNumerator, view.zoomYDenominator);
 }
 } // namespace
 
-void ZoomXIn(AppState& state) {
-    StepIn(state.view.zoomXNumerator, state.view.zoomXDenominator, maxZoomX);
-    UpdateScaleX(state);
+void ZoomXIn(GraphView& view) {
+    StepIn(view.zoomXNumerator, view.zoomXDenominator, maxZoomX);
+    UpdateScaleX(view);
 }
 
-void ZoomXOut(AppState& state) {
-    StepOut(state.view.zoomXNumerator, state.view.zoomXDenominator, maxZoomX);
-    UpdateScaleX(state);
+void ZoomXOut(GraphView& view) {
+    StepOut(view.zoomXNumerator, view.zoomXDenominator, maxZoomX);
+    UpdateScaleX(view);
 }
 
-void ZoomYIn(AppState& state) {
-    StepIn(state.view.zoomYNumerator, state.view.zoomYDenominator, maxZoomYNumerator);
-    UpdateScaleY(state);
+void ZoomYIn(GraphView& view) {
+    StepIn(view.zoomYNumerator, view.zoomYDenominator, maxZoomYNumerator);
+    UpdateScaleY(view);
 }
 
-void ZoomYOut(AppState& state) {
-    StepOut(state.view.zoomYNumerator, state.view.zoomYDenominator, maxZoomYDenominator);
-    UpdateScaleY(state);
+void ZoomYOut(GraphView& view) {
+    StepOut(view.zoomYNumerator, view.zoomYDenominator, maxZoomYDenominator);
+    UpdateScaleY(view);
 }
 
-void ResetZoom(AppState& state) {
-    state.view.zoomXNumerator = state.view.zoomXDenominator = 1;
-    state.view.zoomYNumerator = state.view.zoomYDenominator = 1;
-    state.view.scaleX = 1.0f;
-    state.view.scaleY = 1.0f;
+void ResetZoom(GraphView& view) {
+    view.zoomXNumerator = view.zoomXDenominator = 1;
+    view.zoomYNumerator = view.zoomYDenominator = 1;
+    view.scaleX = 1.0f;
+    view.scaleY = 1.0f;
 }
 
-bool VerticalRatioIsOne(const AppState& state) {
-    return state.view.zoomYNumerator == 1 && state.view.zoomYDenominator == 1;
+bool VerticalRatioIsOne(const GraphView& view) {
+    return view.zoomYNumerator == 1 && view.zoomYDenominator == 1;
 }

@@ -30,19 +30,19 @@ namespace {
 const QString stored = QStringLiteral("01.02.2025 10:15");
 
 std::unique_ptr<PressureCurve> FlatCurve(int samples, std::uint16_t value) {
-    auto graf = std::make_unique<PressureCurve>(45000.5);
+    auto curve = std::make_unique<PressureCurve>(45000.5);
     for (int t = 0; t < samples; ++t) {
-        graf->Append(std::uint16_t(t), value, value, value, value, value);
+        curve->Append(std::uint16_t(t), value, value, value, value, value);
     }
-    return graf;
+    return curve;
 }
 
 class GraphPageTest : public testing::Test {
 protected:
     GraphPageTest() {
         state.SetStartValues();
-        ClearDisplay(page.PaintBox2());
-        page.Button21Click();
+        ClearDisplay(page.Display());
+        page.ResetView();
     }
 
     template <class T> T& Get(const char* name) {
@@ -55,7 +55,7 @@ protected:
     QString LabelText(const char* name) { return Get<QLabel>(name).text(); }
     QScrollBar& Bar(const char* name) { return Get<QScrollBar>(name); }
     void Click(const char* name) { Get<QPushButton>(name).click(); }
-    QImage& Picture() { return page.PaintBox2().Image(); }
+    QImage& Picture() { return page.Display().Image(); }
 
     // A run of `samples` samples, all channels at `value`, has just ended.
     void EndRun(int samples, std::uint16_t value) {
@@ -73,16 +73,16 @@ protected:
     void Choose(const char* list, int index) {
         Get<QComboBox>(list).setCurrentIndex(index);
         if (QString::fromLatin1(list) == QLatin1String("ComboBox1")) {
-            page.ComboBox1Click();
+            page.ShowFirstChoice();
         } else {
-            page.ComboBox2Click();
+            page.ShowSecondChoice();
         }
     }
 
     void MoveMouse(int x, int y) {
         QMouseEvent move(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&page.PaintBox2(), &move);
+        QApplication::sendEvent(&page.Display(), &move);
     }
 
     void ClickLabel(const char* name) {
@@ -109,7 +109,7 @@ protected:
     MessageRecorder messages;
     AppState state;
     QImage graphBitmap = MakeDisplayImage();
-    GraphPage page{state, graphBitmap, nullptr};
+    GraphPage page{state.view, state.run, state.session, graphBitmap, nullptr};
 };
 
 TEST_F(GraphPageTest, ControlsInTheirDesignState) {
@@ -169,8 +169,8 @@ TEST_F(GraphPageTest, ControlsInTheirDesignState) {
             EXPECT_FALSE(list->isEditable());
         }
     }
-    EXPECT_EQ(page.PaintBox2().geometry(), QRect(20, 2, 600, 256));
-    EXPECT_EQ(page.PaintBox2().cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(page.Display().geometry(), QRect(20, 2, 600, 256));
+    EXPECT_EQ(page.Display().cursor().shape(), Qt::CrossCursor);
     EXPECT_EQ(LabelText("Label42"), "6000");
     EXPECT_EQ(LabelText("Label43"), "255");
     EXPECT_EQ(LabelText("Label44"), "0");
@@ -361,10 +361,10 @@ TEST_F(GraphPageTest, EmptyRunGivesAnEmptyCurve) {
 
 TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
     std::vector<int> positions;
-    AddStoredMeasurement([&](PressureCurve& graf, int position) {
+    AddStoredMeasurement([&](PressureCurve& curve, int position) {
         positions.push_back(position);
         for (std::uint16_t t = 0; t < 400; ++t) {
-            graf.Append(t, 30, 30, 30, 30, 30);
+            curve.Append(t, 30, 30, 30, 30, 30);
         }
         return true;
     });
@@ -389,9 +389,9 @@ TEST_F(GraphPageTest, SecondListLoadsAndRemovesAStoredMeasurement) {
 }
 
 TEST_F(GraphPageTest, SameStoredMeasurementInBothListsIsDrawnTwice) {
-    AddStoredMeasurement([](PressureCurve& graf, int) {
+    AddStoredMeasurement([](PressureCurve& curve, int) {
         for (std::uint16_t t = 0; t < 20; ++t) {
-            graf.Append(t, 30, 0, 0, 0, 0);
+            curve.Append(t, 30, 0, 0, 0, 0);
         }
         return true;
     });
@@ -521,7 +521,7 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
     state.session.patientLoaded = true;
     state.session.patient.surname.SetText(QStringLiteral("Novák"));
     state.session.patient.birthNumber.SetText(QStringLiteral("800101-1234"));
-    const QString file = QString::fromStdString((dir.Path() / "graf.pdf").string());
+    const QString file = QString::fromStdString((dir.Path() / "curve.pdf").string());
     PrintToFileFromTheDialog(page, file);
     Click("Button7");
     QFile pdf(file);
@@ -539,10 +539,10 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
 }
 
 TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {
-    PrintToFileFromTheDialog(page, QStringLiteral("/nonexistent-directory/graf.pdf"));
+    PrintToFileFromTheDialog(page, QStringLiteral("/nonexistent-directory/curve.pdf"));
     // Called directly: the program-wide handler catches what leaves a click.
-    EXPECT_THROW(page.Button7Click(), EPrinter);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/graf.pdf")));
+    EXPECT_THROW(page.Print(), EPrinter);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/curve.pdf")));
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
 }
 

@@ -21,16 +21,16 @@ const QColor white(255, 255, 255);
 // A curve whose samples have the times 0, 1, 2, ... and the channel A
 // values given; the other channels are 0.
 std::unique_ptr<PressureCurve> CurveOfA(const std::vector<int>& values) {
-    auto graf = std::make_unique<PressureCurve>(0.0);
+    auto curve = std::make_unique<PressureCurve>(0.0);
     for (std::size_t t = 0; t < values.size(); ++t) {
-        graf->Append(std::uint16_t(t), std::uint16_t(values[t]), 0, 0, 0, 0);
+        curve->Append(std::uint16_t(t), std::uint16_t(values[t]), 0, 0, 0, 0);
     }
-    return graf;
+    return curve;
 }
 
-GraphScene SceneWithFirstA(PressureCurve* graf, QColor colour = red) {
+GraphScene SceneWithFirstA(PressureCurve* curve, QColor colour = red) {
     GraphScene scene;
-    scene.first = graf;
+    scene.first = curve;
     scene.curves[0] = {true, colour};
     return scene;
 }
@@ -73,8 +73,8 @@ std::vector<int> Range(int from, int to) {
 TEST(GraphRenderer, NothingShownLeavesTheEmptyGrid) {
     QImage empty = MakeDisplayImage();
     ClearDisplayImage(empty);
-    auto graf = CurveOfA({10, 20, 30});
-    GraphScene hidden = SceneWithFirstA(graf.get());
+    auto curve = CurveOfA({10, 20, 30});
+    GraphScene hidden = SceneWithFirstA(curve.get());
     hidden.curves[0].visible = false;
     EXPECT_EQ(Draw(GraphScene{}), empty);
     EXPECT_EQ(Draw(hidden), empty);
@@ -103,10 +103,10 @@ TEST(GraphRenderer, FlatCurveAtDifferentRatiosAndScrollPositions) {
         {"Y 2:1 thumb half way", 1.0f, 2.0f, 0, 100, 127, 109, Range(0, 9)},
         {"Y 1:3", 1.0f, ScaleOf(1, 3), 0, 0, 0, 221, Range(0, 9)},
     };
-    auto graf = CurveOfA(std::vector<int>(10, 100));
+    auto curve = CurveOfA(std::vector<int>(10, 100));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GraphScene scene = SceneWithFirstA(graf.get());
+        GraphScene scene = SceneWithFirstA(curve.get());
         scene.scaleX = c.scaleX;
         scene.scaleY = c.scaleY;
         scene.firstPosition = c.position;
@@ -119,8 +119,8 @@ TEST(GraphRenderer, FlatCurveAtDifferentRatiosAndScrollPositions) {
 }
 
 TEST(GraphRenderer, ValuesAboveTheWindowAreCutOff) {
-    auto graf = CurveOfA(std::vector<int>(10, 100));
-    GraphScene scene = SceneWithFirstA(graf.get());
+    auto curve = CurveOfA(std::vector<int>(10, 100));
+    GraphScene scene = SceneWithFirstA(curve.get());
     scene.scaleY = 2.0f;
     scene.verticalPosition = 0;
     scene.verticalMax = 127; // the bottom row shows 127
@@ -129,12 +129,12 @@ TEST(GraphRenderer, ValuesAboveTheWindowAreCutOff) {
 
 TEST(GraphRenderer, CurveStartsAtItsFirstVisibleSample) {
     // A step: the first sample alone is at 50, the rest at 60.
-    auto graf = CurveOfA({50, 60, 60, 60});
-    const QImage atStart = Draw(SceneWithFirstA(graf.get()));
+    auto curve = CurveOfA({50, 60, 60, 60});
+    const QImage atStart = Draw(SceneWithFirstA(curve.get()));
     EXPECT_EQ(atStart.pixelColor(0, 205), red);
     EXPECT_EQ(ColumnsInRow(atStart, 195, red), Range(1, 3));
 
-    GraphScene scrolled = SceneWithFirstA(graf.get());
+    GraphScene scrolled = SceneWithFirstA(curve.get());
     scrolled.firstPosition = 1;
     const QImage image = Draw(scrolled);
     EXPECT_EQ(ColumnsInRow(image, 195, red), Range(0, 2));
@@ -182,12 +182,12 @@ TEST(GraphRenderer, FirstMeasurementLiesOnTopOfTheSecond) {
 TEST(GraphRenderer, ChannelsAreDrawnAToEThenTheAverage) {
     // Channels A and B equal: B is drawn after A and covers it; the
     // average of A and B covers both.
-    auto graf = std::make_unique<PressureCurve>(0.0);
+    auto curve = std::make_unique<PressureCurve>(0.0);
     for (std::uint16_t t = 0; t < 5; ++t) {
-        graf->Append(t, 40, 40, 0, 0, 0);
+        curve->Append(t, 40, 40, 0, 0, 0);
     }
     GraphScene scene;
-    scene.first = graf.get();
+    scene.first = curve.get();
     scene.curves[0] = {true, red};
     scene.curves[1] = {true, blue};
     EXPECT_EQ(ColumnsInRow(Draw(scene), 215, blue), Range(0, 4));
@@ -197,12 +197,12 @@ TEST(GraphRenderer, ChannelsAreDrawnAToEThenTheAverage) {
 }
 
 TEST(GraphRenderer, AverageOfTheTickedChannelsIsRoundedUp) {
-    auto graf = std::make_unique<PressureCurve>(0.0);
+    auto curve = std::make_unique<PressureCurve>(0.0);
     for (std::uint16_t t = 0; t < 5; ++t) {
-        graf->Append(t, 10, 200, 21, 0, 0);
+        curve->Append(t, 10, 200, 21, 0, 0);
     }
     GraphScene scene;
-    scene.first = graf.get();
+    scene.first = curve.get();
     scene.curves[averageCurve] = {true, red};
     scene.averageWeights = {1, 0, 1, 0, 0};
     EXPECT_EQ(ColumnsInRow(Draw(scene), 255 - 16, red), Range(0, 4));
@@ -215,7 +215,7 @@ TEST(GraphRenderer, AverageOfTheTickedChannelsIsRoundedUp) {
 TEST(GraphRenderer, PixelIdenticalToTheReference) {
     std::mt19937 random(4);
     auto makeCurve = [&](int samples, int spread, bool jumbledTimes) {
-        auto graf = std::make_unique<PressureCurve>(0.0);
+        auto curve = std::make_unique<PressureCurve>(0.0);
         std::uniform_int_distribution<int> step(-spread, spread);
         std::uniform_int_distribution<int> timeJump(0, 40);
         std::array<int, 5> v = {120, 60, 200, 5, 250};
@@ -224,10 +224,10 @@ TEST(GraphRenderer, PixelIdenticalToTheReference) {
                 value = std::clamp(value + step(random), 0, 300);
             }
             const int time = jumbledTimes && timeJump(random) == 0 ? t / 2 : t;
-            graf->Append(std::uint16_t(time), std::uint16_t(v[0]), std::uint16_t(v[1]),
-                         std::uint16_t(v[2]), std::uint16_t(v[3]), std::uint16_t(v[4]));
+            curve->Append(std::uint16_t(time), std::uint16_t(v[0]), std::uint16_t(v[1]),
+                          std::uint16_t(v[2]), std::uint16_t(v[3]), std::uint16_t(v[4]));
         }
-        return graf;
+        return curve;
     };
     auto first = makeCurve(3000, 9, false);
     auto second = makeCurve(1500, 40, true);
@@ -282,8 +282,8 @@ TEST(GraphRenderer, EveryRiseBetweenNeighbouringColumnsAsTheReference) {
         values.push_back(start + rise);
         values.push_back(start);
     }
-    auto graf = CurveOfA(values);
-    GraphScene scene = SceneWithFirstA(graf.get());
+    auto curve = CurveOfA(values);
+    GraphScene scene = SceneWithFirstA(curve.get());
     for (int position = 0; position < int(values.size()); position += 550) {
         scene.firstPosition = position;
         QImage fast = MakeDisplayImage();

@@ -1,6 +1,6 @@
 #include "graph/GraphScales.h"
 #include "graph/ZoomSteps.h"
-#include "model/AppState.h"
+#include "model/GraphView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,17 @@ struct Ratio {
     int denominator;
 };
 
-AppState StateAtOneToOne() {
-    AppState state;
-    ResetZoom(state);
-    return state;
+GraphView ViewAtOneToOne() {
+    GraphView view;
+    ResetZoom(view);
+    return view;
 }
 
 // The right-edge label for every horizontal ratio, reached with the zoom
 // buttons from 1:1 as a user would.
 struct HorizontalCase {
     Ratio ratio;
-    int label42;
+    int rightEdgeMilliseconds;
 };
 
 const std::vector<HorizontalCase> horizontalTable = {
@@ -36,16 +36,16 @@ const std::vector<HorizontalCase> horizontalTable = {
 };
 
 TEST(GraphScales, RightEdgeLabelForEveryHorizontalRatio) {
-    AppState state = StateAtOneToOne();
+    GraphView view = ViewAtOneToOne();
     for (int i = 0; i < 14; ++i) {
-        ZoomXOut(state);
+        ZoomXOut(view);
     }
     for (const HorizontalCase& c : horizontalTable) {
         SCOPED_TRACE(RatioText('X', c.ratio.numerator, c.ratio.denominator));
-        EXPECT_EQ(state.view.zoomXNumerator, c.ratio.numerator);
-        EXPECT_EQ(state.view.zoomXDenominator, c.ratio.denominator);
-        EXPECT_EQ(RightEdgeMilliseconds(state.view.scaleX), c.label42);
-        ZoomXIn(state);
+        EXPECT_EQ(view.zoomXNumerator, c.ratio.numerator);
+        EXPECT_EQ(view.zoomXDenominator, c.ratio.denominator);
+        EXPECT_EQ(RightEdgeMilliseconds(view.scaleX), c.rightEdgeMilliseconds);
+        ZoomXIn(view);
     }
 }
 
@@ -63,20 +63,20 @@ const std::vector<VerticalCase> verticalTable = {
 };
 
 TEST(GraphScales, VerticalScrollRangeAndTopLabelForEveryVerticalRatio) {
-    AppState state = StateAtOneToOne();
-    ZoomYOut(state);
-    ZoomYOut(state);
+    GraphView view = ViewAtOneToOne();
+    ZoomYOut(view);
+    ZoomYOut(view);
     for (const VerticalCase& c : verticalTable) {
         SCOPED_TRACE(RatioText('Y', c.ratio.numerator, c.ratio.denominator));
-        ASSERT_EQ(state.view.zoomYNumerator, c.ratio.numerator);
-        ASSERT_EQ(state.view.zoomYDenominator, c.ratio.denominator);
-        const int max = VerticalScrollMax(true, state.view.scaleY);
+        ASSERT_EQ(view.zoomYNumerator, c.ratio.numerator);
+        ASSERT_EQ(view.zoomYDenominator, c.ratio.denominator);
+        const int max = VerticalScrollMax(true, view.scaleY);
         EXPECT_EQ(max, c.scrollMax);
-        EXPECT_EQ(TopEdgeValue(state.view.scaleY, max, max), c.topAtMax);
-        EXPECT_EQ(TopEdgeValue(state.view.scaleY, 0, max), c.topAtZero);
-        EXPECT_EQ(BottomEdgeValue(state.view.scaleY, max, max), 0);
-        EXPECT_EQ(BottomEdgeValue(state.view.scaleY, 0, max), max);
-        ZoomYIn(state);
+        EXPECT_EQ(TopEdgeValue(view.scaleY, max, max), c.topAtMax);
+        EXPECT_EQ(TopEdgeValue(view.scaleY, 0, max), c.topAtZero);
+        EXPECT_EQ(BottomEdgeValue(view.scaleY, max, max), 0);
+        EXPECT_EQ(BottomEdgeValue(view.scaleY, 0, max), max);
+        ZoomYIn(view);
     }
 }
 
@@ -86,27 +86,27 @@ TEST(GraphScales, NothingShownKeepsTheVerticalRangeEmpty) {
 }
 
 TEST(ZoomSteps, StopAtTheEndsOfTheirRanges) {
-    AppState state = StateAtOneToOne();
+    GraphView view = ViewAtOneToOne();
     for (int i = 0; i < 20; ++i) {
-        ZoomXIn(state);
-        ZoomYIn(state);
+        ZoomXIn(view);
+        ZoomYIn(view);
     }
-    EXPECT_EQ(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator), "X: 15:1");
-    EXPECT_EQ(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator), "Y: 10:1");
-    EXPECT_EQ(state.view.scaleX, 15.0f);
-    EXPECT_EQ(state.view.scaleY, 10.0f);
+    EXPECT_EQ(RatioText('X', view.zoomXNumerator, view.zoomXDenominator), "X: 15:1");
+    EXPECT_EQ(RatioText('Y', view.zoomYNumerator, view.zoomYDenominator), "Y: 10:1");
+    EXPECT_EQ(view.scaleX, 15.0f);
+    EXPECT_EQ(view.scaleY, 10.0f);
     for (int i = 0; i < 40; ++i) {
-        ZoomXOut(state);
-        ZoomYOut(state);
+        ZoomXOut(view);
+        ZoomYOut(view);
     }
-    EXPECT_EQ(RatioText('X', state.view.zoomXNumerator, state.view.zoomXDenominator), "X: 1:15");
-    EXPECT_EQ(RatioText('Y', state.view.zoomYNumerator, state.view.zoomYDenominator), "Y: 1:3");
-    EXPECT_EQ(state.view.scaleX, float(1.0 / 15.0));
-    EXPECT_EQ(state.view.scaleY, float(1.0 / 3.0));
-    ResetZoom(state);
-    EXPECT_TRUE(VerticalRatioIsOne(state));
-    EXPECT_EQ(state.view.zoomXNumerator * state.view.zoomXDenominator, 1);
-    EXPECT_EQ(state.view.scaleX, 1.0f);
+    EXPECT_EQ(RatioText('X', view.zoomXNumerator, view.zoomXDenominator), "X: 1:15");
+    EXPECT_EQ(RatioText('Y', view.zoomYNumerator, view.zoomYDenominator), "Y: 1:3");
+    EXPECT_EQ(view.scaleX, float(1.0 / 15.0));
+    EXPECT_EQ(view.scaleY, float(1.0 / 3.0));
+    ResetZoom(view);
+    EXPECT_TRUE(VerticalRatioIsOne(view));
+    EXPECT_EQ(view.zoomXNumerator * view.zoomXDenominator, 1);
+    EXPECT_EQ(view.scaleX, 1.0f);
 }
 
 TEST(GraphScales, ScaleIsTheRatioRoundedTo32Bits) {

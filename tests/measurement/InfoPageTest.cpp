@@ -304,8 +304,8 @@ TEST_F(InfoPageTest, ADamagedRecordIsListedButShownAsDamaged) {
 class GraphListsTest : public InfoPageTest {
 protected:
     GraphListsTest() {
-        ClearDisplay(graph.PaintBox2());
-        graph.Button21Click();
+        ClearDisplay(graph.Display());
+        graph.ResetView();
         graph.SetMeasurementLoader([this](PressureCurve& graf, int position) {
             return MeasurementStore(state).LoadMeasurement(graf, position);
         });
@@ -331,7 +331,7 @@ protected:
     }
 
     QImage graphBitmap = MakeDisplayImage();
-    GraphPage graph{state, graphBitmap, nullptr};
+    GraphPage graph{state.view, state.run, state.session, graphBitmap, nullptr};
 };
 
 TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
