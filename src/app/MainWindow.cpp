@@ -264,7 +264,7 @@ void MainWindow::PageControl1Enter() {
             QStringLiteral("Poprvé"));
         loginPage->FocusRegistration();
     }
-    ReadLastLogin(state.session.doctor.login);
+    state.session.doctor.login = ReadLastLogin();
     PortSetting::ReadPortSetting(state);
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
 }

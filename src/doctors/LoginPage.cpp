@@ -76,12 +76,14 @@ void LoginPage::Button2Click() {
     }
     const std::string login = Cp1250::Encode(ui->Edit1->text()).value_or(std::string());
     const std::string password = Cp1250::Encode(ui->Edit2->text()).value_or(std::string());
-    if (!LoginUser(state, login, password)) {
+    const std::optional<UserRecord> doctor = LoginUser(login, password);
+    if (!doctor) {
         ShowLoginWarning(QStringLiteral("Špatné jméno nebo heslo!"));
         ui->Edit2->clear();
         ui->Edit1->setFocus();
         return;
     }
+    state.session.doctor = *doctor;
     ui->Edit2->setEnabled(false);
     ui->Edit1->setEnabled(false);
     ui->Button2->setEnabled(false);

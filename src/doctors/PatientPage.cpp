@@ -95,7 +95,7 @@ void PatientPage::ShowPatient(const PatientRecord& patient) {
 
 // A missing notes file leaves the notes as they are shown.
 void PatientPage::LoadNotes() {
-    if (const auto notes = ReadPatientNotes(state)) {
+    if (const auto notes = ReadPatientNotes(state.session)) {
         ui->Memo1->setPlainText(*notes);
     }
 }
@@ -146,7 +146,7 @@ void PatientPage::MaskEdit1Change() {
         ui->MaskEdit1->setCursorPosition(int(gap));
         throw EDBEditError();
     }
-    if (!FindPatient(state, shown.toStdString())) {
+    if (!FindPatient(state.session, shown.toStdString())) {
         OfferRegistration();
         return;
     }
@@ -222,7 +222,7 @@ void PatientPage::Button15Click() {
             return;
         }
         const std::string birthNumber(state.session.patient.birthNumber.View());
-        if (state.session.patientLoaded && FindPatient(state, birthNumber)) {
+        if (state.session.patientLoaded && FindPatient(state.session, birthNumber)) {
             Q_EMIT MeasurementListsChanged();
             ShowPatient(state.session.patient);
             LoadNotes();
@@ -273,7 +273,7 @@ void PatientPage::Button13Click() {
     ui->Button11->setEnabled(true);
     CopyFieldsToCurrentPatient();
     state.session.patientLoaded = true;
-    if (SavePatient(state, state.session.patient, NotesText())) {
+    if (SavePatient(state.session, state.session.patient, NotesText())) {
         Q_EMIT MeasurementListsChanged();
         return;
     }
@@ -308,7 +308,7 @@ void PatientPage::Button17Click() {
             QStringLiteral("Mazání"))) {
         return;
     }
-    DeletePatient(state, state.session.patient.birthNumber.View());
+    DeletePatient(state.session, state.session.patient.birthNumber.View());
     ClosePatient();
     state.session.editingPatient = false;
     state.session.patientDirty = false;

@@ -68,10 +68,11 @@ class PatientPageTest : public testing::Test {
 protected:
     void SetUp() override {
         state.SetStartValues();
-        LogInDoctorZero(state);
+        LogInDoctorZero(state.session);
         // Petr Dvořák is stored with number 0 and notes.
         state.session.patient = MakePatient("111111-1111");
-        ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("stará\npoznámka")));
+        ASSERT_TRUE(
+            SavePatient(state.session, state.session.patient, QStringLiteral("stará\npoznámka")));
         state.session.patient = PatientRecord();
         storedPatients = ReadWholeFile(patientsFile);
 
