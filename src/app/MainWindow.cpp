@@ -56,8 +56,8 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     liveBitmap = MakeDisplayImage();
     graphBitmap = MakeDisplayImage();
 
-    loginPage = new LoginPage(state, pageControl1);
-    patientPage = new PatientPage(state, pageControl1);
+    loginPage = new LoginPage(state.session, state.run, pageControl1);
+    patientPage = new PatientPage(state.session, state.run, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
     graphPage = new GraphPage(state, graphBitmap, pageControl1);
     infoPage = new InfoPage(state, pageControl1);
