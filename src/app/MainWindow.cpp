@@ -56,8 +56,8 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     liveBitmap = MakeDisplayImage();
     graphBitmap = MakeDisplayImage();
 
-    loginPage = new LoginPage(state, pageControl1);
-    patientPage = new PatientPage(state, pageControl1);
+    loginPage = new LoginPage(state.session, state.run, pageControl1);
+    patientPage = new PatientPage(state.session, state.run, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
     graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pageControl1);
     infoPage = new InfoPage(state, pageControl1);
@@ -264,7 +264,7 @@ void MainWindow::PageControl1Enter() {
             QStringLiteral("Poprvé"));
         loginPage->FocusRegistration();
     }
-    ReadLastLogin(state.session.doctor.login);
+    state.session.doctor.login = ReadLastLogin();
     PortSetting::ReadPortSetting(state);
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
 }

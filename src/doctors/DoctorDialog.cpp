@@ -1,13 +1,14 @@
 #include "doctors/DoctorDialog.h"
 
-#include "model/AppState.h"
 #include "model/Cp1250.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "store/PasswordForm.h"
 #include "store/UsersFile.h"
 #include "ui_DoctorDialog.h"
 #include "widgets/Cp1250Validator.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
 
 #include <QGuiApplication>
@@ -26,41 +27,64 @@ std::string Bytes(const QLineEdit& edit) {
 DoctorDialog::DoctorDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::DoctorDialog>()) {
     ui->setupUi(this);
+    NameControls();
     MakeToolWindow(*this, QStringLiteral("Registrace"), QSize(290, 285));
-    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
+    for (QLineEdit* edit : {ui->loginEdit, ui->passwordEdit, ui->passwordCheckEdit,
+                            ui->firstNameEdit, ui->surnameEdit}) {
         edit->setValidator(new Cp1250Validator(edit));
     }
-    for (QLineEdit* edit : {ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
-        ConnectGuarded(edit, &QLineEdit::textChanged, this, &DoctorDialog::EditChange);
+    for (QLineEdit* edit :
+         {ui->passwordEdit, ui->passwordCheckEdit, ui->firstNameEdit, ui->surnameEdit}) {
+        ConnectGuarded(edit, &QLineEdit::textChanged, this, &DoctorDialog::DetailsEdited);
     }
-    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &DoctorDialog::Button1Click);
-    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &DoctorDialog::close);
-    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &DoctorDialog::Button3Click);
+    ConnectGuarded(ui->confirmButton, &QPushButton::clicked, this, &DoctorDialog::SaveDoctor);
+    ConnectGuarded(ui->cancelButton, &QPushButton::clicked, this, &DoctorDialog::close);
+    ConnectGuarded(ui->deleteDoctorButton, &QPushButton::clicked, this,
+                   &DoctorDialog::DeleteDoctor);
 }
 
 DoctorDialog::~DoctorDialog() = default;
 
-void DoctorDialog::PrepareNewMode() {
-    editedState = nullptr;
-    ui->Button3->hide();
-    ui->Edit1->setEnabled(true);
-    for (QLineEdit* edit : {ui->Edit1, ui->Edit2, ui->Edit3, ui->Edit4, ui->Edit5}) {
-        edit->clear();
-    }
-    activeControl = ui->Edit1;
+void DoctorDialog::NameControls() {
+    SetObjectNames({{this, "Form3"},
+                    {ui->loginLabel, "Label1"},
+                    {ui->passwordLabel, "Label2"},
+                    {ui->passwordCheckLabel, "Label3"},
+                    {ui->firstNameLabel, "Label4"},
+                    {ui->surnameLabel, "Label5"},
+                    {ui->loginEdit, "Edit1"},
+                    {ui->passwordEdit, "Edit2"},
+                    {ui->passwordCheckEdit, "Edit3"},
+                    {ui->firstNameEdit, "Edit4"},
+                    {ui->surnameEdit, "Edit5"},
+                    {ui->deleteDoctorButton, "Button3"},
+                    {ui->cancelButton, "Button2"},
+                    {ui->confirmButton, "Button1"}});
 }
 
-void DoctorDialog::PrepareEditMode(AppState& state) {
-    editedState = &state;
-    const UserRecord& user = state.session.doctor;
-    ui->Edit2->clear();
-    ui->Edit3->clear();
-    ui->Edit1->setText(user.login.Text());
-    ui->Edit4->setText(user.firstName.Text());
-    ui->Edit5->setText(user.surname.Text());
-    ui->Button3->show();
-    ui->Edit1->setEnabled(false);
-    activeControl = ui->Edit4;
+void DoctorDialog::PrepareNewMode() {
+    editedDoctor = nullptr;
+    currentRun = nullptr;
+    ui->deleteDoctorButton->hide();
+    ui->loginEdit->setEnabled(true);
+    for (QLineEdit* edit : {ui->loginEdit, ui->passwordEdit, ui->passwordCheckEdit,
+                            ui->firstNameEdit, ui->surnameEdit}) {
+        edit->clear();
+    }
+    firstFocus = ui->loginEdit;
+}
+
+void DoctorDialog::PrepareEditMode(UserRecord& doctor, MeasurementRun& run) {
+    editedDoctor = &doctor;
+    currentRun = &run;
+    ui->passwordEdit->clear();
+    ui->passwordCheckEdit->clear();
+    ui->loginEdit->setText(doctor.login.Text());
+    ui->firstNameEdit->setText(doctor.firstName.Text());
+    ui->surnameEdit->setText(doctor.surname.Text());
+    ui->deleteDoctorButton->show();
+    ui->loginEdit->setEnabled(false);
+    firstFocus = ui->firstNameEdit;
 }
 
 void DoctorDialog::showEvent(QShowEvent* event) {
@@ -69,88 +93,86 @@ void DoctorDialog::showEvent(QShowEvent* event) {
         move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(event);
-    FormActivate();
-    if (activeControl != nullptr) {
-        activeControl->setFocus();
+    StartWithoutChanges();
+    if (firstFocus != nullptr) {
+        firstFocus->setFocus();
     }
 }
 
-void DoctorDialog::FormActivate() {
+void DoctorDialog::StartWithoutChanges() {
     changesPending = false;
-    ui->Button1->setEnabled(false);
+    ui->confirmButton->setEnabled(false);
 }
 
-void DoctorDialog::EditChange() {
+void DoctorDialog::DetailsEdited() {
     changesPending = true;
-    ui->Button1->setEnabled(true);
+    ui->confirmButton->setEnabled(true);
 }
 
 bool DoctorDialog::InEditMode() const {
-    return !ui->Button3->isHidden();
+    return !ui->deleteDoctorButton->isHidden();
 }
 
 void DoctorDialog::ShowEntryError(const QString& text) {
     ShowInformation(text, QStringLiteral("Chyba!"));
 }
 
-void DoctorDialog::Button1Click() {
+void DoctorDialog::SaveDoctor() {
     if (!changesPending) {
         return;
     }
-    if (ui->Edit2->text() != ui->Edit3->text()) {
+    if (ui->passwordEdit->text() != ui->passwordCheckEdit->text()) {
         ShowEntryError(QStringLiteral("Položky¨\"heslo\" a \"kontrola hesla\" mysí být stejné."));
         return;
     }
-    if (ui->Edit1->text().isEmpty()) {
+    if (ui->loginEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"jméno\" mysí být vyplněna."));
-        ui->Edit1->setFocus();
+        ui->loginEdit->setFocus();
         return;
     }
-    if (ui->Edit2->text().isEmpty()) {
+    if (ui->passwordEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"heslo\" mysí být vyplněna."));
-        ui->Edit2->setFocus();
+        ui->passwordEdit->setFocus();
         return;
     }
-    const std::string login = Bytes(*ui->Edit1);
-    const bool editing = InEditMode() && editedState != nullptr;
+    const std::string login = Bytes(*ui->loginEdit);
+    const bool editing = InEditMode() && editedDoctor != nullptr;
     if (!editing && UserExists(login)) {
         ShowEntryError(QStringLiteral(
             "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
-        ui->Edit1->setFocus();
+        ui->loginEdit->setFocus();
         return;
     }
 
     UserRecord record;
     record.login.Set(login);
-    record.password = StoredPasswordForm(login, Bytes(*ui->Edit2));
-    record.firstName.Set(Bytes(*ui->Edit4));
-    record.surname.Set(Bytes(*ui->Edit5));
-    record.timeAxisSeconds =
-        editing ? editedState->session.doctor.timeAxisSeconds : newUserTimeAxisSeconds;
+    record.password = StoredPasswordForm(login, Bytes(*ui->passwordEdit));
+    record.firstName.Set(Bytes(*ui->firstNameEdit));
+    record.surname.Set(Bytes(*ui->surnameEdit));
+    record.timeAxisSeconds = editing ? editedDoctor->timeAxisSeconds : newUserTimeAxisSeconds;
     SaveUser(record);
     changesPending = false;
     if (editing) {
         // Should the logout be refused, the doctor stays logged in with the
         // details just saved: his record is written back when the program
         // ends, and must not bring the old ones back then.
-        UserRecord& user = editedState->session.doctor;
-        user.password = record.password;
-        user.firstName = record.firstName;
-        user.surname = record.surname;
+        editedDoctor->password = record.password;
+        editedDoctor->firstName = record.firstName;
+        editedDoctor->surname = record.surname;
         Q_EMIT LogoutRequested();
     }
     close();
 }
 
-void DoctorDialog::Button3Click() {
-    if (editedState == nullptr ||
+void DoctorDialog::DeleteDoctor() {
+    if (editedDoctor == nullptr ||
         !AskYesNo(QStringLiteral("Skutečně si přejete smazat uživatele včetně všech pacientů?"),
                   changesTitle)) {
         return;
     }
-    editedState->run.saved = true;
+    currentRun->saved = true;
     Q_EMIT PatientCloseRequested();
-    DeleteUser(editedState->session.doctor, Bytes(*ui->Edit1));
+    DeleteUser(*editedDoctor, Bytes(*ui->loginEdit));
     Q_EMIT LogoutRequested();
     changesPending = false;
     close();

@@ -9,7 +9,8 @@ class DoctorDialog;
 }
 
 class QLineEdit;
-struct AppState;
+struct MeasurementRun;
+struct UserRecord;
 
 // The registration dialog: registers a new doctor, or edits or deletes the
 // one who is logged in. It is in edit mode exactly while its delete button
@@ -25,8 +26,9 @@ public:
     void PrepareNewMode();
 
     // The logged-in doctor's names; the password is typed anew, twice, to
-    // confirm any change.
-    void PrepareEditMode(AppState& state);
+    // confirm any change. Deleting him takes the current run as saved, so
+    // that closing his patient does not offer to save it.
+    void PrepareEditMode(UserRecord& doctor, MeasurementRun& run);
 
     // Every way of closing asks first when changes would be lost.
     void reject() override;
@@ -42,15 +44,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
-    void EditChange();
-    void Button1Click();
-    void Button3Click();
+    void NameControls();
+    void StartWithoutChanges();
+    void DetailsEdited();
+    void SaveDoctor();
+    void DeleteDoctor();
     bool InEditMode() const;
     void ShowEntryError(const QString& text);
 
     std::unique_ptr<Ui::DoctorDialog> ui;
-    AppState* editedState = nullptr;
-    QLineEdit* activeControl = nullptr;
+    // The logged-in doctor and the current run, in edit mode only.
+    UserRecord* editedDoctor = nullptr;
+    MeasurementRun* currentRun = nullptr;
+    // The field that gets the focus when the dialog shows.
+    QLineEdit* firstFocus = nullptr;
     bool changesPending = false;
 };

@@ -1,38 +1,57 @@
 #include "LoginPage.h"
 
 #include "doctors/DoctorDialog.h"
-#include "model/AppState.h"
 #include "model/Cp1250.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/Session.h"
 #include "store/UsersFile.h"
 #include "ui_LoginPage.h"
 #include "widgets/Cp1250Validator.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 
-LoginPage::LoginPage(AppState& appState, QWidget* parent)
-    : QWidget(parent), state(appState), ui(std::make_unique<Ui::LoginPage>()) {
+LoginPage::LoginPage(Session& currentSession, MeasurementRun& currentRun, QWidget* parent)
+    : QWidget(parent), session(currentSession), run(currentRun),
+      ui(std::make_unique<Ui::LoginPage>()) {
     ui->setupUi(this);
-    ui->Edit1->setValidator(new Cp1250Validator(ui->Edit1));
-    ui->Edit2->setValidator(new Cp1250Validator(ui->Edit2));
+    NameControls();
+    ui->loginEdit->setValidator(new Cp1250Validator(ui->loginEdit));
+    ui->passwordEdit->setValidator(new Cp1250Validator(ui->passwordEdit));
     // Enter in either field logs in; on a button, Enter presses that button.
-    ConnectGuarded(ui->Edit1, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
-    ConnectGuarded(ui->Edit2, &QLineEdit::returnPressed, this, &LoginPage::Button2Click);
-    for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3, ui->Button8, ui->Button9}) {
+    ConnectGuarded(ui->loginEdit, &QLineEdit::returnPressed, this, &LoginPage::LogIn);
+    ConnectGuarded(ui->passwordEdit, &QLineEdit::returnPressed, this, &LoginPage::LogIn);
+    for (QPushButton* button : {ui->aboutButton, ui->loginButton, ui->logoutButton,
+                                ui->editDoctorButton, ui->registerButton}) {
         button->setAutoDefault(true);
     }
-    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &LoginPage::AboutRequested);
-    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &LoginPage::Button2Click);
-    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &LoginPage::Button3Click);
-    ConnectGuarded(ui->Button8, &QPushButton::clicked, this, &LoginPage::Button8Click);
-    ConnectGuarded(ui->Button9, &QPushButton::clicked, this, &LoginPage::Button9Click);
+    ConnectGuarded(ui->aboutButton, &QPushButton::clicked, this, &LoginPage::AboutRequested);
+    ConnectGuarded(ui->loginButton, &QPushButton::clicked, this, &LoginPage::LogIn);
+    ConnectGuarded(ui->logoutButton, &QPushButton::clicked, this, &LoginPage::LogOut);
+    ConnectGuarded(ui->editDoctorButton, &QPushButton::clicked, this, &LoginPage::EditDoctor);
+    ConnectGuarded(ui->registerButton, &QPushButton::clicked, this, &LoginPage::RegisterDoctor);
 }
 
 LoginPage::~LoginPage() = default;
 
+void LoginPage::NameControls() {
+    SetObjectNames({{this, "TabSheet1"},
+                    {ui->loginPanel, "Panel1"},
+                    {ui->loginLabel, "Label1"},
+                    {ui->passwordLabel, "Label2"},
+                    {ui->loginEdit, "Edit1"},
+                    {ui->passwordEdit, "Edit2"},
+                    {ui->logoutButton, "Button3"},
+                    {ui->loginButton, "Button2"},
+                    {ui->registerButton, "Button9"},
+                    {ui->editDoctorButton, "Button8"},
+                    {ui->aboutButton, "Button1"}});
+}
+
 void LoginPage::SetRegistrationDialog(DoctorDialog& dialog) {
-    form3 = &dialog;
-    connect(form3, &DoctorDialog::LogoutRequested, this, &LoginPage::Button3Click);
-    connect(form3, &DoctorDialog::PatientCloseRequested, this, [this] {
+    doctorDialog = &dialog;
+    connect(doctorDialog, &DoctorDialog::LogoutRequested, this, &LoginPage::LogOut);
+    connect(doctorDialog, &DoctorDialog::PatientCloseRequested, this, [this] {
         if (closePatient) {
             closePatient();
         }
@@ -40,15 +59,15 @@ void LoginPage::SetRegistrationDialog(DoctorDialog& dialog) {
 }
 
 void LoginPage::FocusLogin() {
-    ui->Edit1->setFocus();
+    ui->loginEdit->setFocus();
 }
 
 void LoginPage::FocusRegistration() {
-    ui->Button9->setFocus();
+    ui->registerButton->setFocus();
 }
 
 void LoginPage::ShowLastLogin(const QString& login) {
-    ui->Edit1->setText(login);
+    ui->loginEdit->setText(login);
 }
 
 void LoginPage::SetClosePatient(std::function<bool()> closer) {
@@ -60,66 +79,68 @@ void LoginPage::ShowLoginWarning(const QString& text) {
                      MessageAnswer::Ok});
 }
 
-void LoginPage::Button2Click() {
-    if (!ui->Button2->isEnabled()) {
+void LoginPage::LogIn() {
+    if (!ui->loginButton->isEnabled()) {
         return;
     }
-    if (ui->Edit1->text().isEmpty()) {
+    if (ui->loginEdit->text().isEmpty()) {
         ShowLoginWarning(QStringLiteral("Nebylo zadáno jméno!"));
-        ui->Edit1->setFocus();
+        ui->loginEdit->setFocus();
         return;
     }
-    if (ui->Edit2->text().isEmpty()) {
+    if (ui->passwordEdit->text().isEmpty()) {
         ShowLoginWarning(QStringLiteral("Nebylo zadáno heslo!"));
-        ui->Edit2->setFocus();
+        ui->passwordEdit->setFocus();
         return;
     }
-    const std::string login = Cp1250::Encode(ui->Edit1->text()).value_or(std::string());
-    const std::string password = Cp1250::Encode(ui->Edit2->text()).value_or(std::string());
-    if (!LoginUser(state, login, password)) {
+    const std::string login = Cp1250::Encode(ui->loginEdit->text()).value_or(std::string());
+    const std::string password = Cp1250::Encode(ui->passwordEdit->text()).value_or(std::string());
+    const std::optional<UserRecord> doctor = LoginUser(login, password);
+    if (!doctor) {
         ShowLoginWarning(QStringLiteral("Špatné jméno nebo heslo!"));
-        ui->Edit2->clear();
-        ui->Edit1->setFocus();
+        ui->passwordEdit->clear();
+        ui->loginEdit->setFocus();
         return;
     }
-    ui->Edit2->setEnabled(false);
-    ui->Edit1->setEnabled(false);
-    ui->Button2->setEnabled(false);
-    ui->Button3->setEnabled(true);
-    ui->Button8->setEnabled(true);
-    state.session.loggedIn = true;
-    WriteLastLogin(state.session.doctor.login.View());
+    session.doctor = *doctor;
+    ui->passwordEdit->setEnabled(false);
+    ui->loginEdit->setEnabled(false);
+    ui->loginButton->setEnabled(false);
+    ui->logoutButton->setEnabled(true);
+    ui->editDoctorButton->setEnabled(true);
+    session.loggedIn = true;
+    WriteLastLogin(session.doctor.login.View());
     Q_EMIT LoggedIn();
 }
 
-void LoginPage::Button3Click() {
+void LoginPage::LogOut() {
     if (closePatient && !closePatient()) {
         return;
     }
-    ui->Edit2->setEnabled(true);
-    ui->Edit2->clear();
-    ui->Edit1->setEnabled(true);
-    ui->Edit1->clear();
-    ui->Button2->setEnabled(true);
-    ui->Button3->setEnabled(false);
-    ui->Button8->setEnabled(false);
-    state.session.loggedIn = false;
-    ui->Edit1->setFocus();
-    state.session.doctor.timeAxisSeconds = newUserTimeAxisSeconds;
-    state.run.priorityMode = 1;
+    ui->passwordEdit->setEnabled(true);
+    ui->passwordEdit->clear();
+    ui->loginEdit->setEnabled(true);
+    ui->loginEdit->clear();
+    ui->loginButton->setEnabled(true);
+    ui->logoutButton->setEnabled(false);
+    ui->editDoctorButton->setEnabled(false);
+    session.loggedIn = false;
+    ui->loginEdit->setFocus();
+    session.doctor.timeAxisSeconds = newUserTimeAxisSeconds;
+    run.priorityMode = 1;
     Q_EMIT LoggedOut();
 }
 
-void LoginPage::Button8Click() {
-    if (form3 != nullptr) {
-        form3->PrepareEditMode(state);
-        form3->exec();
+void LoginPage::EditDoctor() {
+    if (doctorDialog != nullptr) {
+        doctorDialog->PrepareEditMode(session.doctor, run);
+        doctorDialog->exec();
     }
 }
 
-void LoginPage::Button9Click() {
-    if (form3 != nullptr) {
-        form3->PrepareNewMode();
-        form3->exec();
+void LoginPage::RegisterDoctor() {
+    if (doctorDialog != nullptr) {
+        doctorDialog->PrepareNewMode();
+        doctorDialog->exec();
     }
 }

@@ -10,7 +10,8 @@ class LoginPage;
 }
 
 class DoctorDialog;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // The first page: logging in and out, registering and editing doctors, and
 // the about dialog.
@@ -18,7 +19,7 @@ class LoginPage : public QWidget {
     Q_OBJECT
 
 public:
-    LoginPage(AppState& state, QWidget* parent);
+    LoginPage(Session& session, MeasurementRun& run, QWidget* parent);
     ~LoginPage() override;
 
     // The registration dialog that "Registrovat" and "Editovat" open; it
@@ -36,10 +37,10 @@ public:
     // Puts the login name of the last login into its field.
     void ShowLastLogin(const QString& login);
 
-    void Button2Click();
-    void Button3Click();
-    void Button8Click();
-    void Button9Click();
+    void LogIn();
+    void LogOut();
+    void EditDoctor();
+    void RegisterDoctor();
 
 Q_SIGNALS:
     // "O programu" was pressed; the main window shows the about dialog.
@@ -50,10 +51,12 @@ Q_SIGNALS:
     void LoggedOut();
 
 private:
+    void NameControls();
     void ShowLoginWarning(const QString& text);
 
-    AppState& state;
+    Session& session;
+    MeasurementRun& run;
     std::unique_ptr<Ui::LoginPage> ui;
-    DoctorDialog* form3 = nullptr;
+    DoctorDialog* doctorDialog = nullptr;
     std::function<bool()> closePatient;
 };

@@ -1,13 +1,15 @@
 #include "PatientPage.h"
 
-#include "model/AppState.h"
 #include "model/Exceptions.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/Session.h"
 #include "store/PatientsFile.h"
 #include "ui_PatientPage.h"
 #include "widgets/Cp1250TextFilter.h"
 #include "widgets/Cp1250Validator.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 
 #include <QShortcut>
 
@@ -21,34 +23,64 @@ const QString notesPlaceholder = QStringLiteral("poznámky:\n");
 
 } // namespace
 
-PatientPage::PatientPage(AppState& appState, QWidget* parent)
-    : QWidget(parent), state(appState), ui(std::make_unique<Ui::PatientPage>()) {
+PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentRun, QWidget* parent)
+    : QWidget(parent), session(currentSession), run(currentRun),
+      ui(std::make_unique<Ui::PatientPage>()) {
     ui->setupUi(this);
-    ui->Button17->hide();
+    NameControls();
+    ui->deletePatientButton->hide();
     for (QLineEdit* field : DetailFields()) {
         field->setValidator(new Cp1250Validator(field));
     }
-    RefuseNonCp1250Text(*ui->Memo1);
+    RefuseNonCp1250Text(*ui->notesEdit);
     ShowPlaceholders();
 
-    ConnectGuarded(ui->MaskEdit1, &QLineEdit::textChanged, this, &PatientPage::MaskEdit1Change);
+    ConnectGuarded(ui->birthNumberEdit, &QLineEdit::textChanged, this,
+                   &PatientPage::BirthNumberEdited);
     for (QLineEdit* field : DetailFields()) {
-        ConnectGuarded(field, &QLineEdit::textChanged, this, &PatientPage::EditChange);
+        ConnectGuarded(field, &QLineEdit::textChanged, this, &PatientPage::DetailsEdited);
     }
-    ConnectGuarded(ui->Memo1, &QPlainTextEdit::textChanged, this, &PatientPage::EditChange);
-    ConnectGuarded(ui->Button11, &QPushButton::clicked, this, &PatientPage::Button11Click);
-    ConnectGuarded(ui->Button13, &QPushButton::clicked, this, &PatientPage::Button13Click);
-    ConnectGuarded(ui->Button14, &QPushButton::clicked, this, &PatientPage::Button14Click);
-    ConnectGuarded(ui->Button15, &QPushButton::clicked, this, &PatientPage::Button15Click);
-    ConnectGuarded(ui->Button17, &QPushButton::clicked, this, &PatientPage::Button17Click);
+    ConnectGuarded(ui->notesEdit, &QPlainTextEdit::textChanged, this, &PatientPage::DetailsEdited);
+    ConnectGuarded(ui->editDetailsButton, &QPushButton::clicked, this,
+                   &PatientPage::StartEditingDetails);
+    ConnectGuarded(ui->saveChangesButton, &QPushButton::clicked, this, &PatientPage::SaveChanges);
+    ConnectGuarded(ui->changePatientButton, &QPushButton::clicked, this,
+                   &PatientPage::ChangePatient);
+    ConnectGuarded(ui->cancelChangesButton, &QPushButton::clicked, this,
+                   &PatientPage::CancelChanges);
+    ConnectGuarded(ui->deletePatientButton, &QPushButton::clicked, this,
+                   &PatientPage::DeleteCurrentPatient);
 
     // Esc presses "Zrušit změny" while the focus is on this page.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->Button15, &QPushButton::click);
+    connect(escape, &QShortcut::activated, ui->cancelChangesButton, &QPushButton::click);
 }
 
 PatientPage::~PatientPage() = default;
+
+void PatientPage::NameControls() {
+    SetObjectNames({{this, "TabSheet2"},
+                    {ui->detailsPanel, "Panel2"},
+                    {ui->birthNumberLabel, "Label25"},
+                    {ui->birthNumberEdit, "MaskEdit1"},
+                    {ui->insurerLabel, "Label24"},
+                    {ui->insurerEdit, "Edit6"},
+                    {ui->namePrefixEdit, "Edit5"},
+                    {ui->firstNameEdit, "Edit3"},
+                    {ui->surnameEdit, "Edit4"},
+                    {ui->streetEdit, "Edit7"},
+                    {ui->houseNumberEdit, "Edit8"},
+                    {ui->cityEdit, "Edit9"},
+                    {ui->postcodeEdit, "Edit10"},
+                    {ui->notesEdit, "Memo1"},
+                    {ui->changePatientButton, "Button14"},
+                    {ui->deletePatientButton, "Button17"},
+                    {ui->editButtonsPanel, "Panel3"},
+                    {ui->editDetailsButton, "Button11"},
+                    {ui->cancelChangesButton, "Button15"},
+                    {ui->saveChangesButton, "Button13"}});
+}
 
 void PatientPage::SetClosePatient(std::function<bool()> closer) {
     closePatient = std::move(closer);
@@ -59,94 +91,94 @@ bool PatientPage::ClosePatient() {
 }
 
 std::vector<QLineEdit*> PatientPage::DetailFields() const {
-    return {ui->Edit6, ui->Edit5, ui->Edit3, ui->Edit4,
-            ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10};
+    return {ui->insurerEdit, ui->namePrefixEdit,  ui->firstNameEdit, ui->surnameEdit,
+            ui->streetEdit,  ui->houseNumberEdit, ui->cityEdit,      ui->postcodeEdit};
 }
 
 void PatientPage::SetDetailsEnabled(bool enabled) {
     for (QLineEdit* field : DetailFields()) {
         field->setEnabled(enabled);
     }
-    ui->Memo1->setEnabled(enabled);
+    ui->notesEdit->setEnabled(enabled);
 }
 
 void PatientPage::ShowPlaceholders() {
-    ui->Edit10->setText(QStringLiteral("psč"));
-    ui->Edit9->setText(QStringLiteral("město"));
-    ui->Edit8->setText(QStringLiteral("čp"));
-    ui->Edit7->setText(QStringLiteral("ulice"));
-    ui->Edit4->setText(QStringLiteral("příjmení"));
-    ui->Edit3->setText(QStringLiteral("jméno"));
-    ui->Edit5->clear();
-    ui->Edit6->clear();
-    ui->Memo1->setPlainText(notesPlaceholder);
+    ui->postcodeEdit->setText(QStringLiteral("psč"));
+    ui->cityEdit->setText(QStringLiteral("město"));
+    ui->houseNumberEdit->setText(QStringLiteral("čp"));
+    ui->streetEdit->setText(QStringLiteral("ulice"));
+    ui->surnameEdit->setText(QStringLiteral("příjmení"));
+    ui->firstNameEdit->setText(QStringLiteral("jméno"));
+    ui->namePrefixEdit->clear();
+    ui->insurerEdit->clear();
+    ui->notesEdit->setPlainText(notesPlaceholder);
 }
 
 void PatientPage::ShowPatient(const PatientRecord& patient) {
-    ui->Edit6->setText(patient.insurer.Text());
-    ui->Edit5->setText(patient.namePrefix.Text());
-    ui->Edit3->setText(patient.firstName.Text());
-    ui->Edit4->setText(patient.surname.Text());
-    ui->Edit7->setText(patient.street.Text());
-    ui->Edit8->setText(patient.houseNumber.Text());
-    ui->Edit9->setText(patient.city.Text());
-    ui->Edit10->setText(patient.postcode.Text());
+    ui->insurerEdit->setText(patient.insurer.Text());
+    ui->namePrefixEdit->setText(patient.namePrefix.Text());
+    ui->firstNameEdit->setText(patient.firstName.Text());
+    ui->surnameEdit->setText(patient.surname.Text());
+    ui->streetEdit->setText(patient.street.Text());
+    ui->houseNumberEdit->setText(patient.houseNumber.Text());
+    ui->cityEdit->setText(patient.city.Text());
+    ui->postcodeEdit->setText(patient.postcode.Text());
 }
 
 // A missing notes file leaves the notes as they are shown.
 void PatientPage::LoadNotes() {
-    if (const auto notes = ReadPatientNotes(state)) {
-        ui->Memo1->setPlainText(*notes);
+    if (const auto notes = ReadPatientNotes(session)) {
+        ui->notesEdit->setPlainText(*notes);
     }
 }
 
 QString PatientPage::NotesText() const {
-    QString text = ui->Memo1->document()->toRawText();
+    QString text = ui->notesEdit->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
 void PatientPage::ClearBirthNumber() {
-    ui->MaskEdit1->clear();
-    ui->MaskEdit1->setFocus();
+    ui->birthNumberEdit->clear();
+    ui->birthNumberEdit->setFocus();
 }
 
 void PatientPage::EnterNoPatientMode() {
     SetDetailsEnabled(false);
-    ui->MaskEdit1->setEnabled(true);
-    ui->MaskEdit1->clear();
+    ui->birthNumberEdit->setEnabled(true);
+    ui->birthNumberEdit->clear();
     ShowPlaceholders();
-    ui->Button17->hide();
-    ui->Button11->setEnabled(false);
-    ui->Button13->setEnabled(false);
-    ui->Button15->setEnabled(false);
+    ui->deletePatientButton->hide();
+    ui->editDetailsButton->setEnabled(false);
+    ui->saveChangesButton->setEnabled(false);
+    ui->cancelChangesButton->setEnabled(false);
 }
 
 void PatientPage::LoggedIn() {
-    ui->MaskEdit1->setEnabled(true);
-    ui->MaskEdit1->setFocus();
+    ui->birthNumberEdit->setEnabled(true);
+    ui->birthNumberEdit->setFocus();
 }
 
 void PatientPage::LoggedOut() {
     EnterNoPatientMode();
-    ui->MaskEdit1->setEnabled(false);
-    ui->Button14->setEnabled(false);
-    state.session.editingPatient = false;
+    ui->birthNumberEdit->setEnabled(false);
+    ui->changePatientButton->setEnabled(false);
+    session.editingPatient = false;
 }
 
-void PatientPage::MaskEdit1Change() {
-    const QString shown = ui->MaskEdit1->displayText();
+void PatientPage::BirthNumberEdited() {
+    const QString shown = ui->birthNumberEdit->displayText();
     if (shown.size() != birthNumberLength || shown.back() == emptyPosition) {
         return;
     }
     const qsizetype gap = shown.indexOf(emptyPosition);
     if (gap >= 0) {
         Messages().Beep();
-        ui->MaskEdit1->setCursorPosition(int(gap));
+        ui->birthNumberEdit->setCursorPosition(int(gap));
         throw EDBEditError();
     }
-    if (!FindPatient(state, shown.toStdString())) {
+    if (!FindPatient(session, shown.toStdString())) {
         OfferRegistration();
         return;
     }
@@ -155,7 +187,7 @@ void PatientPage::MaskEdit1Change() {
 }
 
 void PatientPage::ConfirmFoundPatient() {
-    const PatientRecord& patient = state.session.patient;
+    const PatientRecord& patient = session.patient;
     const MessageAnswer answer = Messages().Show(
         {QStringLiteral("Nalezen pacient ") + patient.surname.Text() + QLatin1Char(' ') +
              patient.firstName.Text() + QStringLiteral(" - souhlasí?"),
@@ -168,16 +200,16 @@ void PatientPage::ConfirmFoundPatient() {
         return;
     }
     ShowPatient(patient);
-    ui->Button11->setEnabled(true);
-    ui->Memo1->setEnabled(false);
-    ui->MaskEdit1->setEnabled(false);
-    Q_EMIT SaveMeasurementButtonsEnabled(!state.run.saved);
-    ui->Button17->hide();
+    ui->editDetailsButton->setEnabled(true);
+    ui->notesEdit->setEnabled(false);
+    ui->birthNumberEdit->setEnabled(false);
+    Q_EMIT SaveMeasurementButtonsEnabled(!run.saved);
+    ui->deletePatientButton->hide();
     LoadNotes();
-    ui->Button13->setEnabled(false);
-    ui->Button15->setEnabled(false);
-    ui->Button14->setEnabled(true);
-    state.session.patientDirty = false;
+    ui->saveChangesButton->setEnabled(false);
+    ui->cancelChangesButton->setEnabled(false);
+    ui->changePatientButton->setEnabled(true);
+    session.patientDirty = false;
     Q_EMIT PatientConfirmed();
 }
 
@@ -187,130 +219,130 @@ void PatientPage::OfferRegistration() {
         ClearBirthNumber();
         return;
     }
-    state.session.editingPatient = true;
-    Q_EMIT SaveMeasurementButtonsEnabled(!state.run.saved);
-    ui->Button14->setEnabled(false);
-    ui->MaskEdit1->setEnabled(false);
-    ui->Button11->setEnabled(false);
+    session.editingPatient = true;
+    Q_EMIT SaveMeasurementButtonsEnabled(!run.saved);
+    ui->changePatientButton->setEnabled(false);
+    ui->birthNumberEdit->setEnabled(false);
+    ui->editDetailsButton->setEnabled(false);
     SetDetailsEnabled(true);
-    ui->Edit3->setFocus();
-    ui->Button15->setEnabled(true);
-    ui->Button13->setEnabled(true);
+    ui->firstNameEdit->setFocus();
+    ui->cancelChangesButton->setEnabled(true);
+    ui->saveChangesButton->setEnabled(true);
 }
 
-void PatientPage::Button11Click() {
+void PatientPage::StartEditingDetails() {
     SetDetailsEnabled(true);
-    ui->Button14->setEnabled(false);
-    ui->Button11->setEnabled(false);
-    ui->Edit6->setFocus();
-    ui->Button15->setEnabled(true);
-    ui->Button17->show();
-    state.session.editingPatient = true;
+    ui->changePatientButton->setEnabled(false);
+    ui->editDetailsButton->setEnabled(false);
+    ui->insurerEdit->setFocus();
+    ui->cancelChangesButton->setEnabled(true);
+    ui->deletePatientButton->show();
+    session.editingPatient = true;
 }
 
-void PatientPage::EditChange() {
-    ui->Button13->setEnabled(true);
-    ui->Button15->setEnabled(true);
-    ui->Button14->setEnabled(false);
-    state.session.patientDirty = true;
+void PatientPage::DetailsEdited() {
+    ui->saveChangesButton->setEnabled(true);
+    ui->cancelChangesButton->setEnabled(true);
+    ui->changePatientButton->setEnabled(false);
+    session.patientDirty = true;
 }
 
-void PatientPage::Button15Click() {
-    if (state.session.patientDirty) {
+void PatientPage::CancelChanges() {
+    if (session.patientDirty) {
         if (!AskYesNo(QStringLiteral("Skutečně si přejete zrušit provedené změny?"),
                       QStringLiteral("Změna údajů"))) {
             return;
         }
-        const std::string birthNumber(state.session.patient.birthNumber.View());
-        if (state.session.patientLoaded && FindPatient(state, birthNumber)) {
+        const std::string birthNumber(session.patient.birthNumber.View());
+        if (session.patientLoaded && FindPatient(session, birthNumber)) {
             Q_EMIT MeasurementListsChanged();
-            ShowPatient(state.session.patient);
+            ShowPatient(session.patient);
             LoadNotes();
         } else {
             ShowPlaceholders();
         }
     }
-    if (!state.session.patientLoaded) {
-        ui->MaskEdit1->setEnabled(true);
+    if (!session.patientLoaded) {
+        ui->birthNumberEdit->setEnabled(true);
         ClearBirthNumber();
         // A run recorded meanwhile stays unsaved until a patient is chosen.
         Q_EMIT SaveMeasurementButtonsEnabled(false);
     }
     LeaveEditing();
-    ui->Button11->setEnabled(state.session.patientLoaded);
+    ui->editDetailsButton->setEnabled(session.patientLoaded);
 }
 
 void PatientPage::LeaveEditing() {
     SetDetailsEnabled(false);
-    ui->Button13->setEnabled(false);
-    ui->Button15->setEnabled(false);
-    ui->Button14->setEnabled(true);
-    ui->Button17->hide();
-    state.session.editingPatient = false;
-    state.session.patientDirty = false;
+    ui->saveChangesButton->setEnabled(false);
+    ui->cancelChangesButton->setEnabled(false);
+    ui->changePatientButton->setEnabled(true);
+    ui->deletePatientButton->hide();
+    session.editingPatient = false;
+    session.patientDirty = false;
 }
 
 void PatientPage::CopyFieldsToCurrentPatient() {
-    PatientRecord& patient = state.session.patient;
-    patient.birthNumber.SetText(ui->MaskEdit1->displayText());
-    patient.firstName.SetText(ui->Edit3->text());
-    patient.surname.SetText(ui->Edit4->text());
-    patient.street.SetText(ui->Edit7->text());
-    patient.houseNumber.SetText(ui->Edit8->text());
-    patient.city.SetText(ui->Edit9->text());
-    patient.postcode.SetText(ui->Edit10->text());
-    patient.namePrefix.SetText(ui->Edit5->text());
-    patient.insurer.SetText(ui->Edit6->text());
+    PatientRecord& patient = session.patient;
+    patient.birthNumber.SetText(ui->birthNumberEdit->displayText());
+    patient.firstName.SetText(ui->firstNameEdit->text());
+    patient.surname.SetText(ui->surnameEdit->text());
+    patient.street.SetText(ui->streetEdit->text());
+    patient.houseNumber.SetText(ui->houseNumberEdit->text());
+    patient.city.SetText(ui->cityEdit->text());
+    patient.postcode.SetText(ui->postcodeEdit->text());
+    patient.namePrefix.SetText(ui->namePrefixEdit->text());
+    patient.insurer.SetText(ui->insurerEdit->text());
 }
 
-void PatientPage::Button13Click() {
-    const bool editingStoredPatient = !ui->Button17->isHidden();
-    const PatientRecord previous = state.session.patient;
-    const bool wasLoaded = state.session.patientLoaded;
-    const bool wasDirty = state.session.patientDirty;
+void PatientPage::SaveChanges() {
+    const bool editingStoredPatient = !ui->deletePatientButton->isHidden();
+    const PatientRecord previous = session.patient;
+    const bool wasLoaded = session.patientLoaded;
+    const bool wasDirty = session.patientDirty;
 
     LeaveEditing();
-    ui->Button11->setEnabled(true);
+    ui->editDetailsButton->setEnabled(true);
     CopyFieldsToCurrentPatient();
-    state.session.patientLoaded = true;
-    if (SavePatient(state, state.session.patient, NotesText())) {
+    session.patientLoaded = true;
+    if (SavePatient(session, session.patient, NotesText())) {
         Q_EMIT MeasurementListsChanged();
         return;
     }
     // The record is not on file: the patient is not taken as stored, and
     // the doctor can try again or cancel with everything as typed.
-    state.session.patient = previous;
-    state.session.patientLoaded = wasLoaded;
-    state.session.patientDirty = wasDirty;
+    session.patient = previous;
+    session.patientLoaded = wasLoaded;
+    session.patientDirty = wasDirty;
     ReturnToEditing(editingStoredPatient);
 }
 
 void PatientPage::ReturnToEditing(bool editingStoredPatient) {
     SetDetailsEnabled(true);
-    ui->Button11->setEnabled(false);
-    ui->Button14->setEnabled(false);
-    ui->Button13->setEnabled(true);
-    ui->Button15->setEnabled(true);
-    ui->Button17->setVisible(editingStoredPatient);
-    state.session.editingPatient = true;
-    (editingStoredPatient ? ui->Edit6 : ui->Edit3)->setFocus();
+    ui->editDetailsButton->setEnabled(false);
+    ui->changePatientButton->setEnabled(false);
+    ui->saveChangesButton->setEnabled(true);
+    ui->cancelChangesButton->setEnabled(true);
+    ui->deletePatientButton->setVisible(editingStoredPatient);
+    session.editingPatient = true;
+    (editingStoredPatient ? ui->insurerEdit : ui->firstNameEdit)->setFocus();
 }
 
-void PatientPage::Button14Click() {
+void PatientPage::ChangePatient() {
     if (ClosePatient()) {
-        ui->MaskEdit1->setFocus();
+        ui->birthNumberEdit->setFocus();
     }
 }
 
-void PatientPage::Button17Click() {
+void PatientPage::DeleteCurrentPatient() {
     if (!AskYesNo(
             QStringLiteral("Skutečně si přejete smazat pacienta včetně všech údajů a měření?"),
             QStringLiteral("Mazání"))) {
         return;
     }
-    DeletePatient(state, state.session.patient.birthNumber.View());
+    DeletePatient(session, session.patient.birthNumber.View());
     ClosePatient();
-    state.session.editingPatient = false;
-    state.session.patientDirty = false;
-    ui->MaskEdit1->setFocus();
+    session.editingPatient = false;
+    session.patientDirty = false;
+    ui->birthNumberEdit->setFocus();
 }

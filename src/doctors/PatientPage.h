@@ -10,8 +10,9 @@ class PatientPage;
 }
 
 class QLineEdit;
-struct AppState;
+struct MeasurementRun;
 struct PatientRecord;
+struct Session;
 
 // The patients page: the doctor types a birth number, confirms a found
 // patient or registers an unknown one, edits the patient's details and
@@ -21,7 +22,7 @@ class PatientPage : public QWidget {
     Q_OBJECT
 
 public:
-    PatientPage(AppState& state, QWidget* parent);
+    PatientPage(Session& session, const MeasurementRun& run, QWidget* parent);
     ~PatientPage() override;
 
     // Closes the current patient; false when the doctor cancels. Without
@@ -39,13 +40,13 @@ public:
     // After a logout: nothing on the page can be used.
     void LoggedOut();
 
-    void MaskEdit1Change();
-    void Button11Click();
-    void EditChange();
-    void Button15Click();
-    void Button13Click();
-    void Button14Click();
-    void Button17Click();
+    void BirthNumberEdited();
+    void StartEditingDetails();
+    void DetailsEdited();
+    void CancelChanges();
+    void SaveChanges();
+    void ChangePatient();
+    void DeleteCurrentPatient();
 
 Q_SIGNALS:
     // The current patient changed or was stored: his measurement lists are
@@ -57,6 +58,7 @@ Q_SIGNALS:
     void SaveMeasurementButtonsEnabled(bool enabled);
 
 private:
+    void NameControls();
     void ConfirmFoundPatient();
     void OfferRegistration();
     void ShowPatient(const PatientRecord& patient);
@@ -70,7 +72,10 @@ private:
     QString NotesText() const;
     std::vector<QLineEdit*> DetailFields() const;
 
-    AppState& state;
+    Session& session;
+    // Whether the run on the measurement page is stored decides the
+    // "&Uložit měření" buttons.
+    const MeasurementRun& run;
     std::unique_ptr<Ui::PatientPage> ui;
     std::function<bool()> closePatient;
 };

@@ -4,8 +4,8 @@
 #include "FilePrimitives.h"
 #include "NotesFile.h"
 #include "UsersFile.h"
-#include "model/AppState.h"
 #include "model/ReportError.h"
+#include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
@@ -108,8 +108,8 @@ std::optional<std::string> PatientNotesPath(const UserRecord& user, const Patien
     return *directory + ".mem";
 }
 
-bool FindPatient(AppState& state, std::string_view birthNumber) {
-    const auto userDirectory = UserDirectoryPath(state.session.doctor);
+bool FindPatient(Session& session, std::string_view birthNumber) {
+    const auto userDirectory = UserDirectoryPath(session.doctor);
     if (!userDirectory || !EnsureDirectory(*userDirectory)) {
         ReportError(ErrorCode::DatabaseAccess);
         return false;
@@ -143,15 +143,15 @@ bool FindPatient(AppState& state, std::string_view birthNumber) {
             ReportError(ErrorCode::DatabaseAccess);
             return false;
         }
-        state.session.patient = stored;
-        state.session.patient.birthNumber.Set(birthNumber);
-        state.session.patientLoaded = true;
+        session.patient = stored;
+        session.patient.birthNumber.Set(birthNumber);
+        session.patientLoaded = true;
         return true;
     }
 }
 
-bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
-    const auto userDirectory = UserDirectoryPath(state.session.doctor);
+bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
+    const auto userDirectory = UserDirectoryPath(session.doctor);
     if (!userDirectory) {
         ReportError(ErrorCode::DatabaseAccess);
         return false;
@@ -221,24 +221,23 @@ bool SavePatient(AppState& state, PatientRecord record, const QString& notes) {
         ReportError(ErrorCode::CannotWriteToDisk);
         return false;
     }
-    state.session.patient.dirNumber = record.dirNumber;
-    WriteNotesFile(*PatientNotesPath(state.session.doctor, record), notes);
+    session.patient.dirNumber = record.dirNumber;
+    WriteNotesFile(*PatientNotesPath(session.doctor, record), notes);
     return true;
 }
 
-void DeletePatient(AppState& state, std::string_view birthNumber) {
-    const auto userDirectory = UserDirectoryPath(state.session.doctor);
-    const auto patientDirectory = PatientDirectoryPath(state.session.doctor, state.session.patient);
+void DeletePatient(Session& session, std::string_view birthNumber) {
+    const auto userDirectory = UserDirectoryPath(session.doctor);
+    const auto patientDirectory = PatientDirectoryPath(session.doctor, session.patient);
     if (!userDirectory || !patientDirectory) {
         ReportError(ErrorCode::DatabaseAccess);
         return;
     }
     const PatientsFiles files(*userDirectory);
 
-    DeleteDirectoryWithContents(*userDirectory,
-                                std::string(state.session.patient.dirNumber.View()));
+    DeleteDirectoryWithContents(*userDirectory, std::string(session.patient.dirNumber.View()));
 
-    const std::string notes = *PatientNotesPath(state.session.doctor, state.session.patient);
+    const std::string notes = *PatientNotesPath(session.doctor, session.patient);
     if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {
         ReportError(ErrorCode::DiskAccess);
     }
@@ -275,11 +274,11 @@ void DeletePatient(AppState& state, std::string_view birthNumber) {
             break;
         }
     }
-    state.session.patientLoaded = false;
+    session.patientLoaded = false;
 }
 
-std::optional<QString> ReadPatientNotes(const AppState& state) {
-    const auto path = PatientNotesPath(state.session.doctor, state.session.patient);
+std::optional<QString> ReadPatientNotes(const Session& session) {
+    const auto path = PatientNotesPath(session.doctor, session.patient);
     if (!path) {
         return std::nullopt;
     }

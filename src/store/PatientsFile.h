@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-struct AppState;
+struct Session;
 
 // Each doctor's patients: the records of pac.per in the doctor's directory
 // with the backup twin paczal.per, one directory per patient for his
@@ -30,7 +30,7 @@ std::optional<std::string> PatientNotesPath(const UserRecord& user, const Patien
 
 // Makes the stored patient with this birth number the current patient. The
 // doctor's measurement lists are the caller's to fill afterwards.
-bool FindPatient(AppState& state, std::string_view birthNumber);
+bool FindPatient(Session& session, std::string_view birthNumber);
 
 // Stores the record over the one with the same birth number, keeping its
 // number, or appends it as a new patient with a directory of the lowest
@@ -38,13 +38,13 @@ bool FindPatient(AppState& state, std::string_view birthNumber);
 // replaces the patient's notes file with the notes (lines end in CR LF).
 // False, with nothing written, when the record could not be stored; throws
 // EFCreateError when the record is stored but the notes cannot be written.
-bool SavePatient(AppState& state, PatientRecord record, const QString& notes);
+bool SavePatient(Session& session, PatientRecord record, const QString& notes);
 
 // Deletes the current patient's directory with his measurements, his notes
 // file and the record with this birth number, then clears patientLoaded.
 // A current patient whose number is damaged deletes nothing.
-void DeletePatient(AppState& state, std::string_view birthNumber);
+void DeletePatient(Session& session, std::string_view birthNumber);
 
 // The current patient's notes, lines separated by "\n"; nothing when he has
 // no notes file. Throws EReadError when the file is there but cannot be read.
-std::optional<QString> ReadPatientNotes(const AppState& state);
+std::optional<QString> ReadPatientNotes(const Session& session);

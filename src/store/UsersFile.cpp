@@ -4,7 +4,6 @@
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
 #include "PasswordForm.h"
-#include "model/AppState.h"
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -59,13 +58,15 @@ void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
 
 } // namespace
 
-void ReadLastLogin(FixedText<9>& login) {
+FixedText<9> ReadLastLogin() {
     FileHandle file =
         FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
     std::array<char, lastLoginLength + 1> bytes{};
     const std::size_t read = file.IsOpen() ? file.Read(bytes.data(), bytes.size()) : 0;
+    FixedText<9> login;
     login.Set(std::string_view(bytes.data(), std::min(read, lastLoginLength)));
+    return login;
 }
 
 void WriteLastLogin(std::string_view login) {
@@ -103,10 +104,10 @@ bool UserExists(std::string_view login) {
     return false;
 }
 
-bool LoginUser(AppState& state, std::string_view login, std::string_view typedPassword) {
+std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword) {
     FileHandle file = OpenUsersFile(FileHandle::Access::Read, FileHandle::Creation::MustExist);
     if (!file.IsOpen()) {
-        return false;
+        return std::nullopt;
     }
     std::optional<PasswordForm> typedForm;
     UserRecord::Bytes bytes{};
@@ -116,7 +117,7 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
             ReportError(ErrorCode::DatabaseAccess);
         }
         if (result != ReadResult::Record) {
-            return false;
+            return std::nullopt;
         }
         const UserRecord stored = UserRecord::FromBytes(bytes);
         if (!(stored.login == login)) {
@@ -126,7 +127,7 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
             typedForm = StoredPasswordForm(login, typedPassword);
         }
         if (SamePasswordForm(*typedForm, stored.password)) {
-            UserRecord& user = state.session.doctor;
+            UserRecord user;
             user.login.Set(login);
             user.password = *typedForm;
             user.directory = stored.directory;
@@ -138,7 +139,7 @@ bool LoginUser(AppState& state, std::string_view login, std::string_view typedPa
             const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
                                    stored.timeAxisSeconds <= maximumTimeAxisSeconds;
             user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
-            return true;
+            return user;
         }
     }
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-struct AppState;
-
 // The doctors' accounts: the records of data/drs.per with the backup twin
 // data/drszal.per, and data/last.per, which holds the login name of whoever
 // logged in last. Logins and passwords are Windows-1250 bytes. Failures are
@@ -15,7 +13,7 @@ struct AppState;
 // far as it safely can.
 
 // The last login name, or the empty text when there is none to read.
-void ReadLastLogin(FixedText<9>& login);
+FixedText<9> ReadLastLogin();
 
 // Replaces last.per with the name; error 1 when it cannot be written.
 void WriteLastLogin(std::string_view login);
@@ -23,8 +21,9 @@ void WriteLastLogin(std::string_view login);
 bool UserExists(std::string_view login);
 
 // Finds the user with this login and password (both compared exactly) and
-// makes the record the current user, with the password's stored form.
-bool LoginUser(AppState& state, std::string_view login, std::string_view typedPassword);
+// returns his record, with the password's stored form; nothing when no
+// record matches.
+std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword);
 
 // Rewrites the record with the same login in place, keeping its directory,
 // or registers a new user with a directory of a new number. A number is

@@ -47,7 +47,7 @@ protected:
         state.session.doctor = StoredUsers()[0];
         state.session.doctor.timeAxisSeconds = 17;
         state.session.loggedIn = true;
-        dialog.PrepareEditMode(state);
+        dialog.PrepareEditMode(state.session.doctor, state.run);
         Show();
     }
 
@@ -67,7 +67,7 @@ protected:
     DoctorDialog dialog{nullptr};
 };
 
-TEST(TForm3Placement, OpensCentredOnTheScreenWhereverTheMainWindowIs) {
+TEST(DoctorDialogPlacement, OpensCentredOnTheScreenWhereverTheMainWindowIs) {
     QWidget mainWindow;
     mainWindow.setGeometry(20, 20, 400, 300);
     mainWindow.show();

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         StoreAnnaAndBara();
         state.SetStartValues();
-        page.SetRegistrationDialog(form3);
+        page.SetRegistrationDialog(doctorDialog);
         page.show();
         page.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
@@ -29,7 +29,8 @@ protected:
     QLineEdit* Edit(const char* name) { return page.findChild<QLineEdit*>(name); }
     QPushButton* Button(const char* name) { return page.findChild<QPushButton*>(name); }
 
-    // Enabled states of Edit1, Edit2, Button2, Button3, Button8, Button9.
+    // Enabled states of the login and password fields and of the login,
+    // logout, edit and register buttons.
     std::vector<bool> EnabledStates() {
         return {Edit("Edit1")->isEnabled(),     Edit("Edit2")->isEnabled(),
                 Button("Button2")->isEnabled(), Button("Button3")->isEnabled(),
@@ -48,8 +49,8 @@ protected:
     TempWorkDir dir;
     MessageRecorder rec;
     AppState state;
-    LoginPage page{state, nullptr};
-    DoctorDialog form3{nullptr};
+    LoginPage page{state.session, state.run, nullptr};
+    DoctorDialog doctorDialog{nullptr};
 };
 
 TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
@@ -80,8 +81,9 @@ TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
 }
 
 TEST_F(LoginPageTest, PasswordFieldsShowEveryCharacterAsAStar) {
-    const std::vector<QLineEdit*> passwords = {Edit("Edit2"), form3.findChild<QLineEdit*>("Edit2"),
-                                               form3.findChild<QLineEdit*>("Edit3")};
+    const std::vector<QLineEdit*> passwords = {Edit("Edit2"),
+                                               doctorDialog.findChild<QLineEdit*>("Edit2"),
+                                               doctorDialog.findChild<QLineEdit*>("Edit3")};
     for (QLineEdit* password : passwords) {
         SCOPED_TRACE(password->window()->objectName().toStdString());
         password->setText(QStringLiteral("žluť1"));
@@ -163,11 +165,12 @@ TEST_F(LoginPageTest, NoUsersFileMeansAWrongName) {
 }
 
 TEST_F(LoginPageTest, RegistrationOpensEmptyInNewMode) {
-    form3.PrepareEditMode(state); // left over from an earlier showing
+    doctorDialog.PrepareEditMode(state.session.doctor,
+                                 state.run); // left over from an earlier showing
     bool seen = false;
     QTimer::singleShot(0, &page, [&] {
         auto* dialog = qobject_cast<DoctorDialog*>(QApplication::activeModalWidget());
-        ASSERT_EQ(dialog, &form3);
+        ASSERT_EQ(dialog, &doctorDialog);
         seen = true;
         EXPECT_TRUE(dialog->findChild<QPushButton*>("Button3")->isHidden());
         EXPECT_TRUE(dialog->findChild<QLineEdit*>("Edit1")->isEnabled());
@@ -183,7 +186,7 @@ TEST_F(LoginPageTest, SavingTheActiveDoctorLogsOut) {
     TypeAndLogIn("anna", "tajne");
     QTimer::singleShot(0, &page, [&] {
         auto* dialog = QApplication::activeModalWidget();
-        ASSERT_EQ(dialog, &form3);
+        ASSERT_EQ(dialog, &doctorDialog);
         EXPECT_FALSE(dialog->findChild<QPushButton*>("Button3")->isHidden());
         dialog->findChild<QLineEdit*>("Edit5")->setText(QStringLiteral("Veselá"));
         dialog->findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("tajne"));
@@ -191,7 +194,7 @@ TEST_F(LoginPageTest, SavingTheActiveDoctorLogsOut) {
         QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     });
     QTest::mouseClick(Button("Button8"), Qt::LeftButton);
-    EXPECT_FALSE(form3.isVisible());
+    EXPECT_FALSE(doctorDialog.isVisible());
     EXPECT_FALSE(state.session.loggedIn);
     EXPECT_EQ(EnabledStates(), loggedOut);
     EXPECT_EQ(StoredUsers()[0].surname.Text(), QStringLiteral("Veselá"));

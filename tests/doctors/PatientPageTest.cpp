@@ -68,10 +68,11 @@ class PatientPageTest : public testing::Test {
 protected:
     void SetUp() override {
         state.SetStartValues();
-        LogInDoctorZero(state);
+        LogInDoctorZero(state.session);
         // Petr Dvořák is stored with number 0 and notes.
         state.session.patient = MakePatient("111111-1111");
-        ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("stará\npoznámka")));
+        ASSERT_TRUE(
+            SavePatient(state.session, state.session.patient, QStringLiteral("stará\npoznámka")));
         state.session.patient = PatientRecord();
         storedPatients = ReadWholeFile(patientsFile);
 
@@ -98,11 +99,11 @@ protected:
 
     QLineEdit* Edit(const char* name) { return page.findChild<QLineEdit*>(name); }
     QPushButton* Button(const char* name) { return page.findChild<QPushButton*>(name); }
-    QPlainTextEdit* Memo() { return page.findChild<QPlainTextEdit*>("Memo1"); }
+    QPlainTextEdit* NotesEdit() { return page.findChild<QPlainTextEdit*>("Memo1"); }
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
 
     Mode CurrentMode() {
-        bool details = Memo()->isEnabled();
+        bool details = NotesEdit()->isEnabled();
         for (const char* field :
              {"Edit6", "Edit5", "Edit3", "Edit4", "Edit7", "Edit8", "Edit9", "Edit10"}) {
             EXPECT_EQ(Edit(field)->isEnabled(), details) << field;
@@ -120,7 +121,7 @@ protected:
              {"Edit6", "Edit5", "Edit3", "Edit4", "Edit7", "Edit8", "Edit9", "Edit10"}) {
             texts.push_back(Edit(field)->text());
         }
-        texts.push_back(Memo()->toPlainText());
+        texts.push_back(NotesEdit()->toPlainText());
         return texts;
     }
     const std::vector<QString> placeholders = {"",   "",      "jméno", "příjmení",   "ulice",
@@ -151,7 +152,7 @@ protected:
     TempWorkDir dir;
     MessageRecorder rec;
     AppState state;
-    PatientPage page{state, nullptr};
+    PatientPage page{state.session, state.run, nullptr};
     QSignalSpy listsChanged{&page, &PatientPage::MeasurementListsChanged};
     QSignalSpy confirmed{&page, &PatientPage::PatientConfirmed};
     QSignalSpy saveButtons{&page, &PatientPage::SaveMeasurementButtonsEnabled};
@@ -162,7 +163,7 @@ protected:
 };
 
 TEST_F(PatientPageTest, ControlsCarryTheirTextsLimitsAndStartDisabled) {
-    PatientPage fresh(state, nullptr);
+    PatientPage fresh(state.session, state.run, nullptr);
     EXPECT_EQ(fresh.objectName(), QStringLiteral("TabSheet2"));
     struct Field {
         const char* name;
@@ -309,7 +310,7 @@ TEST_F(PatientPageTest, CancelledRegistrationReturnsToNoPatient) {
     state.run.saved = false;
     StartRegistration();
     Type(Edit("Edit3"), QStringLiteral("Eva"));
-    Memo()->appendPlainText(QStringLiteral("alergie"));
+    NotesEdit()->appendPlainText(QStringLiteral("alergie"));
     EXPECT_EQ(CurrentMode(), registering);
 
     // Esc presses "Zrušit změny"; No keeps everything as typed.
@@ -348,7 +349,7 @@ TEST_F(PatientPageTest, CancelledEditRestoresTheStoredDetailsAndNotes) {
 
     Click("Button11");
     Type(Edit("Edit4"), QStringLiteral("ová"));
-    Memo()->setPlainText(QStringLiteral("jiná"));
+    NotesEdit()->setPlainText(QStringLiteral("jiná"));
     EXPECT_EQ(CurrentMode(), editingChanged);
     EXPECT_TRUE(state.session.patientDirty);
 
@@ -367,7 +368,7 @@ TEST_F(PatientPageTest, SavedEditIsStoredInPlace) {
     Click("Button11");
     Edit("Edit9")->selectAll();
     Type(Edit("Edit9"), QStringLiteral("Plzeň"));
-    Memo()->setPlainText(QStringLiteral("řádek 1\nřádek 2"));
+    NotesEdit()->setPlainText(QStringLiteral("řádek 1\nřádek 2"));
     Click("Button13");
 
     EXPECT_TRUE(rec.service.shown.empty());
@@ -495,15 +496,15 @@ TEST_F(PatientPageTest, FieldsRefuseWhatWindows1250CannotHold) {
     Type(Edit("Edit4"), QStringLiteral("Šťa€Жa"));
     EXPECT_EQ(Edit("Edit4")->text(), QStringLiteral("Šťa€a"));
 
-    Memo()->setPlainText(QStringLiteral("a😀b\nЖc"));
-    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ab\nc"));
-    Memo()->moveCursor(QTextCursor::End);
-    Type(Memo(), QStringLiteral("ďЖ"));
-    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ab\ncď"));
+    NotesEdit()->setPlainText(QStringLiteral("a😀b\nЖc"));
+    EXPECT_EQ(NotesEdit()->toPlainText(), QStringLiteral("ab\nc"));
+    NotesEdit()->moveCursor(QTextCursor::End);
+    Type(NotesEdit(), QStringLiteral("ďЖ"));
+    EXPECT_EQ(NotesEdit()->toPlainText(), QStringLiteral("ab\ncď"));
     // Shift+Enter breaks the line as Enter does.
-    QTest::keyClick(Memo(), Qt::Key_Return, Qt::ShiftModifier);
-    Type(Memo(), QStringLiteral("e"));
-    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("ab\ncď\ne"));
+    QTest::keyClick(NotesEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(NotesEdit(), QStringLiteral("e"));
+    EXPECT_EQ(NotesEdit()->toPlainText(), QStringLiteral("ab\ncď\ne"));
 
     Click("Button13");
     EXPECT_EQ(ReadPatients()[1].surname.Text(), QStringLiteral("Šťa€a"));

@@ -17,12 +17,6 @@ class LastLoginTest : public testing::Test {
 protected:
     void SetUp() override { EnsureDirectory("data"); }
 
-    FixedText<9> Read() {
-        FixedText<9> login("stale");
-        ReadLastLogin(login);
-        return login;
-    }
-
     TempWorkDir dir;
     MessageRecorder rec;
 };
@@ -31,7 +25,7 @@ TEST_F(LastLoginTest, HoldsExactlyTheNameAndReadsItBack) {
     for (const char* name : {"jnovak", "abcdefgh", "x"}) {
         WriteLastLogin(name);
         EXPECT_EQ(ReadWholeFile(DataPaths::lastLoginFile), name);
-        EXPECT_EQ(Read(), name);
+        EXPECT_EQ(ReadLastLogin(), name);
     }
     EXPECT_EQ(PermissionBits(DataPaths::lastLoginFile), 0600u);
     EXPECT_TRUE(rec.service.shown.empty());
@@ -39,16 +33,16 @@ TEST_F(LastLoginTest, HoldsExactlyTheNameAndReadsItBack) {
 
 TEST_F(LastLoginTest, ReadsTheFirstEightBytesOfALongerFile) {
     WriteWholeFile(DataPaths::lastLoginFile, "abcdefghijkl");
-    EXPECT_EQ(Read(), "abcdefgh");
+    EXPECT_EQ(ReadLastLogin(), "abcdefgh");
 }
 
 TEST_F(LastLoginTest, MissingOrHeldFileReadsEmptyWithoutMessage) {
-    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(ReadLastLogin(), "");
     WriteWholeFile(DataPaths::lastLoginFile, "jnovak");
     FileHandle holder =
         FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
-    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(ReadLastLogin(), "");
     EXPECT_TRUE(rec.service.shown.empty());
 }
 

@@ -2,7 +2,7 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "model/AppState.h"
+#include "model/Session.h"
 #include "store/DirectoryNumber.h"
 #include "store/PatientsFile.h"
 
@@ -17,19 +17,19 @@ namespace {
 const std::vector<std::string> changingPatients = {"900000-0000", "900000-0001", "900000-0002"};
 
 // Registers, edits and deletes the changing patients until it is killed.
-[[noreturn]] void ChurnPatients(AppState& state, unsigned seed) {
+[[noreturn]] void ChurnPatients(Session& session, unsigned seed) {
     std::mt19937 random(seed);
     for (int round = 1;; ++round) {
         const std::string& birthNumber = changingPatients[random() % changingPatients.size()];
-        state.session.patientLoaded = false;
-        if (!FindPatient(state, birthNumber)) {
-            state.session.patient = MakePatient(birthNumber);
-            SavePatient(state, state.session.patient, QStringLiteral("nový"));
+        session.patientLoaded = false;
+        if (!FindPatient(session, birthNumber)) {
+            session.patient = MakePatient(birthNumber);
+            SavePatient(session, session.patient, QStringLiteral("nový"));
         } else if (random() % 2 == 0) {
-            state.session.patient.city.Set("Mesto" + std::to_string(round));
-            SavePatient(state, state.session.patient, QStringLiteral("změna %1").arg(round));
+            session.patient.city.Set("Mesto" + std::to_string(round));
+            SavePatient(session, session.patient, QStringLiteral("změna %1").arg(round));
         } else {
-            DeletePatient(state, birthNumber);
+            DeletePatient(session, birthNumber);
         }
     }
 }
@@ -37,17 +37,17 @@ const std::vector<std::string> changingPatients = {"900000-0000", "900000-0001",
 TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient) {
     TempWorkDir dir;
     MessageRecorder rec;
-    AppState state;
-    LogInDoctorZero(state);
+    Session session;
+    LogInDoctorZero(session);
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
-        state.session.patient = MakePatient("10000" + std::to_string(i) + "-0000");
-        ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("stálý")));
+        session.patient = MakePatient("10000" + std::to_string(i) + "-0000");
+        ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("stálý")));
         untouched.push_back(PatientBytes(ReadPatients().back()));
     }
 
     KillAtRandomMoments(
-        [&](unsigned seed) { ChurnPatients(state, seed); },
+        [&](unsigned seed) { ChurnPatients(session, seed); },
         [&](unsigned kill) {
             const std::string bytes = ReadWholeFile(patientsFile);
             ASSERT_EQ(bytes.size() % PatientRecord::size, 0u) << "after kill " << kill;

@@ -3,8 +3,8 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "model/AppState.h"
 #include "model/Exceptions.h"
+#include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "store/PatientsFile.h"
 
@@ -25,11 +25,11 @@ const QString databaseAccessError = QStringLiteral("Chyba při přístupu do dat
 class PatientsFileFaultsTest : public testing::Test {
 protected:
     void SetUp() override {
-        LogInDoctorZero(state);
+        LogInDoctorZero(session);
         for (const char* number : {"111111-1111", "222222-2222"}) {
-            state.session.patient = MakePatient(number);
-            state.session.patientLoaded = true;
-            ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("pozn")));
+            session.patient = MakePatient(number);
+            session.patientLoaded = true;
+            ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("pozn")));
         }
         WriteWholeFile("data/0/0/mer.per", "measurement of 0");
         WriteWholeFile("data/0/1/mer.per", "measurement of 1");
@@ -38,7 +38,7 @@ protected:
         // The twin as the next save will make it, so that a save refused
         // after its backup step shows as no change at all.
         WriteWholeFile(patientsTwin, original);
-        state.session.patientLoaded = false;
+        session.patientLoaded = false;
     }
 
     // Every file under the doctor's directory with its content.
@@ -53,20 +53,20 @@ protected:
 
     // A new patient as the page registers him.
     bool RegisterNew(const char* birthNumber) {
-        state.session.patient = MakePatient(birthNumber);
-        state.session.patientLoaded = true;
-        return SavePatient(state, state.session.patient, QStringLiteral("nové"));
+        session.patient = MakePatient(birthNumber);
+        session.patientLoaded = true;
+        return SavePatient(session, session.patient, QStringLiteral("nové"));
     }
 
     TempWorkDir dir;
     MessageRecorder rec;
-    AppState state;
+    Session session;
     std::string original;
 };
 
 TEST_F(PatientsFileFaultsTest, MissingDoctorDirectoryIsMadeAndTheLookupFails) {
     fs::remove_all("data/0");
-    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_FALSE(FindPatient(session, "111111-1111"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
     EXPECT_TRUE(fs::is_directory("data/0"));
 
@@ -75,9 +75,9 @@ TEST_F(PatientsFileFaultsTest, MissingDoctorDirectoryIsMadeAndTheLookupFails) {
     fs::remove_all("data/0");
     PermissionChecks checks;
     fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_FALSE(FindPatient(session, "111111-1111"));
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{cannotWrite, databaseAccessError}));
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(session.patientLoaded);
 }
 
 TEST_F(PatientsFileFaultsTest, MissingOrEmptyFileKnowsNobodyAndTakesTheFirstPatient) {
@@ -87,7 +87,7 @@ TEST_F(PatientsFileFaultsTest, MissingOrEmptyFileKnowsNobodyAndTakesTheFirstPati
         if (!missing) {
             WriteWholeFile(patientsFile, "");
         }
-        EXPECT_FALSE(FindPatient(state, "111111-1111"));
+        EXPECT_FALSE(FindPatient(session, "111111-1111"));
         EXPECT_TRUE(rec.service.shown.empty());
         ASSERT_TRUE(RegisterNew("333333-3333"));
         // The directories 0 and 1 are still there and keep their numbers.
@@ -100,13 +100,13 @@ TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
     const std::string damaged = original + std::string(40, 'x');
     WriteWholeFile(patientsFile, damaged);
 
-    EXPECT_TRUE(FindPatient(state, "222222-2222"));
+    EXPECT_TRUE(FindPatient(session, "222222-2222"));
     EXPECT_TRUE(rec.service.shown.empty());
 
-    state.session.patientLoaded = false;
-    EXPECT_FALSE(FindPatient(state, "333333-3333"));
+    session.patientLoaded = false;
+    EXPECT_FALSE(FindPatient(session, "333333-3333"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(session.patientLoaded);
 
     rec.service.shown.clear();
     EXPECT_FALSE(RegisterNew("333333-3333"));
@@ -117,9 +117,9 @@ TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
 
     // A known patient is still updated in place, the damaged end untouched.
     rec.service.shown.clear();
-    ASSERT_TRUE(FindPatient(state, "111111-1111"));
-    state.session.patient.city.Set("Praha");
-    EXPECT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("pozn")));
+    ASSERT_TRUE(FindPatient(session, "111111-1111"));
+    session.patient.city.Set("Praha");
+    EXPECT_TRUE(SavePatient(session, session.patient, QStringLiteral("pozn")));
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(ReadPatients()[0].city, "Praha");
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(150), damaged.substr(150));
@@ -132,7 +132,7 @@ TEST_F(PatientsFileFaultsTest, FileHeldElsewhereChangesNothing) {
     ASSERT_TRUE(holder.IsOpen());
     const auto before = Snapshot();
 
-    EXPECT_FALSE(FindPatient(state, "111111-1111"));
+    EXPECT_FALSE(FindPatient(session, "111111-1111"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
 
     rec.service.shown.clear();
@@ -143,11 +143,11 @@ TEST_F(PatientsFileFaultsTest, FileHeldElsewhereChangesNothing) {
     // Deleting empties the patient's directory and notes first; the record
     // cannot go, so he stays loaded.
     rec.service.shown.clear();
-    state.session.patient = ReadPatients()[1];
-    state.session.patientLoaded = true;
-    DeletePatient(state, "222222-2222");
+    session.patient = ReadPatients()[1];
+    session.patientLoaded = true;
+    DeletePatient(session, "222222-2222");
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
-    EXPECT_TRUE(state.session.patientLoaded);
+    EXPECT_TRUE(session.patientLoaded);
     holder.Close();
     EXPECT_EQ(ReadWholeFile(patientsFile), original);
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");
@@ -159,8 +159,8 @@ TEST_F(PatientsFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsIt
     WriteWholeFile(patientsFile, original.substr(0, 150) + noNuls + original.substr(150));
     for (const char* sought : {"77777777777", "222222-2222"}) {
         SCOPED_TRACE(sought);
-        state.session.patientLoaded = false;
-        EXPECT_EQ(FindPatient(state, sought), sought == std::string("222222-2222"));
+        session.patientLoaded = false;
+        EXPECT_EQ(FindPatient(session, sought), sought == std::string("222222-2222"));
     }
     ASSERT_TRUE(RegisterNew("333333-3333"));
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, 450),
@@ -182,17 +182,17 @@ TEST_F(PatientsFileFaultsTest, NumberThatIsNotANumberIsNeverAPath) {
         WriteWholeFile(patientsTwin, damaged);
         const auto before = Snapshot();
         rec.service.shown.clear();
-        state.session.patientLoaded = false;
+        session.patientLoaded = false;
 
-        EXPECT_FALSE(FindPatient(state, "333333-3333"));
-        EXPECT_FALSE(state.session.patientLoaded);
+        EXPECT_FALSE(FindPatient(session, "333333-3333"));
+        EXPECT_FALSE(session.patientLoaded);
         EXPECT_FALSE(RegisterNew("333333-3333"));
-        state.session.patient = PatientRecord::FromBytes(bytes);
-        state.session.patientLoaded = true;
-        DeletePatient(state, "333333-3333");
+        session.patient = PatientRecord::FromBytes(bytes);
+        session.patientLoaded = true;
+        DeletePatient(session, "333333-3333");
 
         EXPECT_EQ(rec.service.Texts(), std::vector<QString>(3, databaseAccessError));
-        EXPECT_TRUE(state.session.patientLoaded);
+        EXPECT_TRUE(session.patientLoaded);
         EXPECT_EQ(Snapshot(), before);
     }
 }
@@ -221,7 +221,7 @@ TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
     // His number was not given: no directory, no notes, free for the next.
     EXPECT_EQ(Snapshot().size(), before.size());
     EXPECT_FALSE(fs::exists("data/0/2"));
-    EXPECT_NE(state.session.patient.dirNumber, "2");
+    EXPECT_NE(session.patient.dirNumber, "2");
 
     rec.service.shown.clear();
     ASSERT_TRUE(RegisterNew("333333-3333"));
@@ -232,27 +232,27 @@ TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
 TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadThrowAndLoseNothingElse) {
     fs::remove("data/0/1.mem");
     fs::create_directory("data/0/1.mem");
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    state.session.patient.city.Set("Praha");
-    EXPECT_THROW(SavePatient(state, state.session.patient, QStringLiteral("x")), EFCreateError);
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    session.patient.city.Set("Praha");
+    EXPECT_THROW(SavePatient(session, session.patient, QStringLiteral("x")), EFCreateError);
     EXPECT_EQ(ReadPatients()[1].city, "Praha");
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn");
     EXPECT_EQ(ReadWholeFile("data/0/1/mer.per"), "measurement of 1");
-    EXPECT_THROW(ReadPatientNotes(state), EReadError);
+    EXPECT_THROW(ReadPatientNotes(session), EReadError);
 
     PermissionChecks checks;
-    ASSERT_TRUE(FindPatient(state, "111111-1111"));
+    ASSERT_TRUE(FindPatient(session, "111111-1111"));
     fs::permissions("data/0/0.mem", fs::perms::none);
-    EXPECT_THROW(ReadPatientNotes(state), EReadError);
+    EXPECT_THROW(ReadPatientNotes(session), EReadError);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNotesAndRecord) {
     fs::remove_all("data/0/1");
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    DeletePatient(state, "222222-2222");
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    DeletePatient(session, "222222-2222");
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");

@@ -2,7 +2,7 @@
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
-#include "model/AppState.h"
+#include "model/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +15,24 @@ const QString placeholderNotes = QStringLiteral("poznámky:\n");
 
 class PatientsFileTest : public testing::Test {
 protected:
-    void SetUp() override { LogInDoctorZero(state); }
+    void SetUp() override { LogInDoctorZero(session); }
 
     // Registers a patient the way the patients page does: the record is
     // made current and flagged loaded before it is stored.
     void Register(const PatientRecord& patient, const QString& notes = placeholderNotes) {
-        state.session.patient = patient;
-        state.session.patientLoaded = true;
-        ASSERT_TRUE(SavePatient(state, state.session.patient, notes));
+        session.patient = patient;
+        session.patientLoaded = true;
+        ASSERT_TRUE(SavePatient(session, session.patient, notes));
     }
 
     TempWorkDir dir;
     MessageRecorder rec;
-    AppState state;
+    Session session;
 };
 
 TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) {
-    EXPECT_FALSE(FindPatient(state, "010101-0101"));
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(FindPatient(session, "010101-0101"));
+    EXPECT_FALSE(session.patientLoaded);
 
     // Fields stored as the page holds them, placeholders included.
     PatientRecord patient;
@@ -46,7 +46,7 @@ TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) 
     Register(patient);
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_EQ(state.session.patient.dirNumber, "0");
+    EXPECT_EQ(session.patient.dirNumber, "0");
     EXPECT_TRUE(fs::is_directory("data/0/0"));
     EXPECT_EQ(ReadWholeFile(patientsTwin), "");
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn\xE1mky:\r\n");
@@ -59,23 +59,23 @@ TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) 
 TEST_F(PatientsFileTest, FoundPatientBecomesCurrentAndAnUnknownOneChangesNothing) {
     Register(MakePatient("111111-1111", "Adam"));
     Register(MakePatient("222222-2222", "Šťastný", "Jiří"));
-    state.session.patientLoaded = false;
-    state.session.patient = MakePatient("999999-9999", "Jiný");
-    const PatientRecord before = state.session.patient;
+    session.patientLoaded = false;
+    session.patient = MakePatient("999999-9999", "Jiný");
+    const PatientRecord before = session.patient;
 
     for (const char* unknown : {"333333-3333", "222222-222", "222222-22222", ""}) {
         SCOPED_TRACE(unknown);
-        EXPECT_FALSE(FindPatient(state, unknown));
-        EXPECT_FALSE(state.session.patientLoaded);
-        EXPECT_EQ(PatientBytes(state.session.patient), PatientBytes(before));
+        EXPECT_FALSE(FindPatient(session, unknown));
+        EXPECT_FALSE(session.patientLoaded);
+        EXPECT_EQ(PatientBytes(session.patient), PatientBytes(before));
     }
 
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    EXPECT_TRUE(state.session.patientLoaded);
-    EXPECT_EQ(state.session.patient.surname.Text(), QStringLiteral("Šťastný"));
-    EXPECT_EQ(state.session.patient.firstName.Text(), QStringLiteral("Jiří"));
-    EXPECT_EQ(state.session.patient.dirNumber, "1");
-    EXPECT_EQ(PatientBytes(state.session.patient), PatientBytes(ReadPatients()[1]));
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    EXPECT_TRUE(session.patientLoaded);
+    EXPECT_EQ(session.patient.surname.Text(), QStringLiteral("Šťastný"));
+    EXPECT_EQ(session.patient.firstName.Text(), QStringLiteral("Jiří"));
+    EXPECT_EQ(session.patient.dirNumber, "1");
+    EXPECT_EQ(PatientBytes(session.patient), PatientBytes(ReadPatients()[1]));
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -85,16 +85,16 @@ TEST_F(PatientsFileTest, SavingAKnownPatientAgainKeepsHisNumberAndPlace) {
     }
     const std::string beforeSecondSave = ReadWholeFile(patientsFile);
 
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    state.session.patient.surname.Set("Novy");
-    state.session.patient.dirNumber.Set("7"); // whatever memory holds, the stored number wins
-    ASSERT_TRUE(SavePatient(state, state.session.patient, QStringLiteral("nové\nřádky")));
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    session.patient.surname.Set("Novy");
+    session.patient.dirNumber.Set("7"); // whatever memory holds, the stored number wins
+    ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("nové\nřádky")));
 
     const auto patients = ReadPatients();
     ASSERT_EQ(ReadWholeFile(patientsFile).size(), 3 * PatientRecord::size);
     EXPECT_EQ(DirNumbers(patients), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(patients[1].surname, "Novy");
-    EXPECT_EQ(state.session.patient.dirNumber, "1");
+    EXPECT_EQ(session.patient.dirNumber, "1");
     EXPECT_EQ(ReadWholeFile(patientsTwin), beforeSecondSave);
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, 150), beforeSecondSave.substr(0, 150));
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(300), beforeSecondSave.substr(300));
@@ -112,9 +112,9 @@ TEST_F(PatientsFileTest, NewNumbersAreTheLowestNeitherADirectoryNorARecordHolds)
     fs::create_directory("data/0/5");
     fs::remove("data/0/2");
 
-    ASSERT_TRUE(FindPatient(state, "111111-1111"));
-    DeletePatient(state, "111111-1111");
-    EXPECT_FALSE(state.session.patientLoaded);
+    ASSERT_TRUE(FindPatient(session, "111111-1111"));
+    DeletePatient(session, "111111-1111");
+    EXPECT_FALSE(session.patientLoaded);
 
     for (const char* number : {"444444-4444", "555555-5555", "666666-6666"}) {
         Register(MakePatient(number), QStringLiteral("nový"));
@@ -139,11 +139,11 @@ TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) 
     }
     const std::string before = ReadWholeFile(patientsFile);
 
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
-    DeletePatient(state, "222222-2222");
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    DeletePatient(session, "222222-2222");
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), before.substr(0, 150) + before.substr(300));
@@ -159,14 +159,14 @@ TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) 
 TEST_F(PatientsFileTest, DeletingAPatientWhoseRecordIsGoneStillRemovesHisData) {
     Register(MakePatient("111111-1111"));
     Register(MakePatient("222222-2222"));
-    ASSERT_TRUE(FindPatient(state, "222222-2222"));
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
     const std::string withoutHim = ReadWholeFile(patientsFile).substr(0, 150);
     WriteWholeFile(patientsFile, withoutHim);
 
-    DeletePatient(state, "222222-2222");
+    DeletePatient(session, "222222-2222");
 
     EXPECT_TRUE(rec.service.shown.empty());
-    EXPECT_FALSE(state.session.patientLoaded);
+    EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), withoutHim);
@@ -177,14 +177,14 @@ TEST_F(PatientsFileTest, NotesAreWindows1250WithCrLfAndReadBackAsLines) {
     Register(MakePatient("111111-1111"), QStringLiteral("Žluťoučký kůň\n\núpěl\n"));
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"),
               "\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n\r\n\xFAp\xECl\r\n");
-    EXPECT_EQ(ReadPatientNotes(state), QStringLiteral("Žluťoučký kůň\n\núpěl\n"));
+    EXPECT_EQ(ReadPatientNotes(session), QStringLiteral("Žluťoučký kůň\n\núpěl\n"));
 
     // Lines ended by a lone CR or LF, as another editor may leave them.
     WriteWholeFile("data/0/0.mem", "a\rb\nc\r\nd");
-    EXPECT_EQ(ReadPatientNotes(state), QStringLiteral("a\nb\nc\nd"));
+    EXPECT_EQ(ReadPatientNotes(session), QStringLiteral("a\nb\nc\nd"));
 
     fs::remove("data/0/0.mem");
-    EXPECT_EQ(ReadPatientNotes(state), std::nullopt);
+    EXPECT_EQ(ReadPatientNotes(session), std::nullopt);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -202,10 +202,10 @@ TEST_F(PatientsFileTest, PathsNeedBothNumbersToBeNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.userDirectory) + " " + c.dirNumber);
-        state.session.doctor.directory.Set(c.userDirectory);
-        state.session.patient.dirNumber.Set(c.dirNumber);
-        EXPECT_EQ(PatientDirectoryPath(state.session.doctor, state.session.patient), c.directory);
-        const auto notes = PatientNotesPath(state.session.doctor, state.session.patient);
+        session.doctor.directory.Set(c.userDirectory);
+        session.patient.dirNumber.Set(c.dirNumber);
+        EXPECT_EQ(PatientDirectoryPath(session.doctor, session.patient), c.directory);
+        const auto notes = PatientNotesPath(session.doctor, session.patient);
         EXPECT_EQ(notes, c.directory ? std::optional(*c.directory + ".mem") : std::nullopt);
     }
 }

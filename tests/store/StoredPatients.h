@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TempWorkDir.h"
-#include "model/AppState.h"
 #include "model/PatientRecord.h"
+#include "model/Session.h"
 #include "store/FilePrimitives.h"
 
 #include <cstring>
@@ -13,12 +13,12 @@
 
 // A doctor with directory data/0, logged in, and ways to read back what
 // the patients file holds.
-inline void LogInDoctorZero(AppState& state) {
+inline void LogInDoctorZero(Session& session) {
     EnsureDirectory("data");
     EnsureDirectory("data/0");
-    state.session.doctor.login.Set("anna");
-    state.session.doctor.directory.Set("0");
-    state.session.loggedIn = true;
+    session.doctor.login.Set("anna");
+    session.doctor.directory.Set("0");
+    session.loggedIn = true;
 }
 
 inline const std::string patientsFile = "data/0/pac.per";

@@ -3,7 +3,6 @@
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
-#include "model/AppState.h"
 #include "platform/FileHandle.h"
 #include "store/FilePrimitives.h"
 #include "store/UsersFile.h"
@@ -40,7 +39,6 @@ protected:
 
     TempWorkDir dir;
     MessageRecorder rec;
-    AppState state;
     std::string original;
 };
 
@@ -51,7 +49,7 @@ TEST_F(UsersFileFaultsTest, MissingOrEmptyFileKnowsNobody) {
         if (!missing) {
             WriteWholeFile(DataPaths::usersFile, "");
         }
-        EXPECT_FALSE(LoginUser(state, "anna", "tajne"));
+        EXPECT_FALSE(LoginUser("anna", "tajne"));
         EXPECT_FALSE(UserExists("anna"));
         EXPECT_TRUE(rec.service.shown.empty());
         SaveUser(MakeUser("cyril"));
@@ -65,12 +63,12 @@ TEST_F(UsersFileFaultsTest, TruncatedFileKeepsItsWholeRecordsAndTakesNoNewOne) {
     const std::string damaged = original + std::string(40, 'x');
     WriteWholeFile(DataPaths::usersFile, damaged);
 
-    EXPECT_TRUE(LoginUser(state, "bara", "tajne"));
+    EXPECT_TRUE(LoginUser("bara", "tajne"));
     EXPECT_TRUE(UserExists("anna"));
     EXPECT_FALSE(UserExists("cyril"));
     EXPECT_TRUE(rec.service.shown.empty());
 
-    EXPECT_FALSE(LoginUser(state, "cyril", "tajne"));
+    EXPECT_FALSE(LoginUser("cyril", "tajne"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
 
     rec.service.shown.clear();
@@ -95,7 +93,7 @@ TEST_F(UsersFileFaultsTest, FileHeldElsewhereChangesNothing) {
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
 
     rec.service.shown.clear();
-    EXPECT_FALSE(LoginUser(state, "anna", "tajne"));
+    EXPECT_FALSE(LoginUser("anna", "tajne"));
     EXPECT_TRUE(rec.service.shown.empty());
 
     SaveUser(MakeUser("cyril"));
@@ -116,7 +114,7 @@ TEST_F(UsersFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsItIs)
     const std::string noNuls(88, 'X');
     WriteWholeFile(DataPaths::usersFile, original.substr(0, 88) + noNuls + original.substr(88));
     EXPECT_FALSE(UserExists("XXXXXXXX"));
-    EXPECT_TRUE(LoginUser(state, "bara", "tajne"));
+    EXPECT_TRUE(LoginUser("bara", "tajne"));
     SaveUser(MakeUser("cyril"));
     SaveUser(MakeUser("bara", "x", "Nová"));
     const std::string bytes = ReadWholeFile(DataPaths::usersFile);

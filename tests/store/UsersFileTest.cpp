@@ -2,7 +2,6 @@
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
-#include "model/AppState.h"
 #include "store/FilePrimitives.h"
 
 #include <gtest/gtest.h>
@@ -129,16 +128,14 @@ protected:
             SaveUser(user);
         }
     }
-
-    AppState state;
 };
 
 TEST_F(LoginTest, TheRightPasswordLoadsTheUser) {
     for (const char* login : {"Anna", "abcdefgh"}) {
         SCOPED_TRACE(login);
-        state = AppState();
-        ASSERT_TRUE(LoginUser(state, login, "tajne"));
-        const UserRecord& user = state.session.doctor;
+        const std::optional<UserRecord> found = LoginUser(login, "tajne");
+        ASSERT_TRUE(found);
+        const UserRecord& user = *found;
         EXPECT_EQ(user.login, login);
         EXPECT_EQ(user.surname, "Nováková");
         EXPECT_EQ(user.firstName, "Jan");
@@ -159,19 +156,17 @@ TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
         UserRecord user = MakeUser("Anna", "", "Nováková", c.stored);
         user.password = TajneFormOf("Anna");
         SaveUser(user);
-        state = AppState();
-        ASSERT_TRUE(LoginUser(state, "Anna", "tajne"));
-        EXPECT_EQ(state.session.doctor.timeAxisSeconds, c.loaded);
+        const std::optional<UserRecord> found = LoginUser("Anna", "tajne");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->timeAxisSeconds, c.loaded);
     }
 }
 
 TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
-    state.session.doctor.surname.Set("untouched");
-    EXPECT_FALSE(LoginUser(state, "Anna", "Tajne"));
-    EXPECT_FALSE(LoginUser(state, "anna", "tajne"));
-    EXPECT_FALSE(LoginUser(state, "nikdo", "tajne"));
-    EXPECT_FALSE(LoginUser(state, "Anna", ""));
-    EXPECT_EQ(state.session.doctor.surname, "untouched");
+    EXPECT_FALSE(LoginUser("Anna", "Tajne"));
+    EXPECT_FALSE(LoginUser("anna", "tajne"));
+    EXPECT_FALSE(LoginUser("nikdo", "tajne"));
+    EXPECT_FALSE(LoginUser("Anna", ""));
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
