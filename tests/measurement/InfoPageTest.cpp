@@ -27,7 +27,7 @@ const QString databaseAccessError = QStringLiteral("Chyba při přístupu do dat
 class InfoPageTest : public StoredMeasurementsFixture, public testing::Test {
 protected:
     InfoPageTest() {
-        page.AttachSaveDialog(form4);
+        page.AttachSaveDialog(saveDialog);
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &page,
                          [this](const QStringList& entries) { filled.push_back(entries); });
         QObject::connect(&page, &InfoPage::MeasurementListsReset, &page, [this] { ++resets; });
@@ -67,7 +67,7 @@ protected:
         return edit;
     }
 
-    SaveMeasurementDialog form4{nullptr};
+    SaveMeasurementDialog saveDialog{nullptr};
     InfoPage page{state, nullptr};
     std::vector<QStringList> filled;
     int resets = 0;
@@ -191,8 +191,8 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     EXPECT_EQ(Notes(), "první");
 
     // Focus coming back from a dialog or from another program is no entry.
-    QWidget* dialogMemo = form4.findChild<QWidget*>("Memo1");
-    for (QWidget* previous : {dialogMemo, static_cast<QWidget*>(nullptr)}) {
+    QWidget* dialogNotes = saveDialog.findChild<QWidget*>("Memo1");
+    for (QWidget* previous : {dialogNotes, static_cast<QWidget*>(nullptr)}) {
         page.ClearMeasurementInfo();
         Q_EMIT qApp->focusChanged(previous, &List());
         EXPECT_EQ(Shown(), QStringList({"", "", "", ""}));
