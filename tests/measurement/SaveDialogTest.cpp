@@ -30,7 +30,7 @@ protected:
     // Saves the run, acting in the dialog while it is shown.
     bool SaveWith(std::function<void(SaveMeasurementDialog&)> act) {
         WhenShown<SaveMeasurementDialog>(saveDialog, std::move(act), &shown);
-        return SaveMeasurement(state, saveDialog);
+        return SaveMeasurement(state.session, state.run, saveDialog);
     }
 
     SaveMeasurementDialog saveDialog{nullptr};
@@ -61,10 +61,10 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
             EXPECT_EQ(label->text(), c.text);
         } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
             EXPECT_EQ(button->text(), c.text);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) {
-            EXPECT_EQ(memo->toPlainText(), c.text);
-            EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        } else if (auto* notes = qobject_cast<QPlainTextEdit*>(&widget)) {
+            EXPECT_EQ(notes->toPlainText(), c.text);
+            EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }
     }
     EXPECT_EQ(Get<QLabel>(saveDialog, "Label1").font().pointSize(), 12);
@@ -145,7 +145,7 @@ TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
     state.run.curve.reset();
     WhenShown<SaveMeasurementDialog>(
         saveDialog, [](SaveMeasurementDialog& dialog) { dialog.accept(); }, &shown);
-    EXPECT_FALSE(SaveMeasurement(state, saveDialog));
+    EXPECT_FALSE(SaveMeasurement(state.session, state.run, saveDialog));
     QTest::qWait(30);
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(rec.service.shown.size(), 1u);
