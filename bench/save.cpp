@@ -5,9 +5,10 @@
 // (not a RAM file system). Prints one figure per line.
 
 #include "measurement/MeasurementStore.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/PressureCurve.h"
+#include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 
@@ -35,12 +36,12 @@ public:
 };
 
 std::unique_ptr<PressureCurve> Run(int seconds) {
-    auto graf = std::make_unique<PressureCurve>();
+    auto curve = std::make_unique<PressureCurve>();
     for (int t = 0; t <= seconds * 100; ++t) {
         const auto v = std::uint16_t(t % 256);
-        graf->Append(std::uint16_t(t), v, v, v, v, v);
+        curve->Append(std::uint16_t(t), v, v, v, v, v);
     }
-    return graf;
+    return curve;
 }
 
 double Median(std::vector<double> values) {
@@ -90,12 +91,13 @@ int main() {
         std::filesystem::remove_all(baselineDirectory);
         std::filesystem::create_directories("data/0/0");
         std::filesystem::create_directories(baselineDirectory);
-        AppState state;
-        state.session.doctor.directory.Set("0");
-        state.session.patient.dirNumber.Set("0");
-        state.session.patientLoaded = true;
-        state.run.curve = Run(seconds);
-        MeasurementStore store(state);
+        Session session;
+        session.doctor.directory.Set("0");
+        session.patient.dirNumber.Set("0");
+        session.patientLoaded = true;
+        MeasurementRun run;
+        run.curve = Run(seconds);
+        MeasurementStore store(session, run);
         const QString notes = QStringLiteral("poznámky:\n");
 
         const double saved = MedianMilliseconds([&](int) { store.StoreCurrentMeasurement(notes); });

@@ -60,7 +60,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     patientPage = new PatientPage(state.session, state.run, pageControl1);
     measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
     graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pageControl1);
-    infoPage = new InfoPage(state, pageControl1);
+    infoPage = new InfoPage(state.session, state.run, pageControl1);
     pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
     pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
     pageControl1->addTab(measurementPage, QStringLiteral("&Měření"));
@@ -98,7 +98,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
             [this] { measurementPage->SetSaveButtonsEnabled(true); });
     graphPage->SetMeasurementLoader([this](PressureCurve& graf, int position) {
-        return MeasurementStore(state).LoadMeasurement(graf, position);
+        return MeasurementStore(state.session, state.run).LoadMeasurement(graf, position);
     });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);
@@ -142,7 +142,7 @@ void MainWindow::AttachDialogs(AboutDialog* aboutDialog, DoctorDialog* registrat
 
 // "&Uložit měření" on the measurement or the graph page.
 void MainWindow::SaveCurrentMeasurement() {
-    if (SaveMeasurement(state, *form4)) {
+    if (SaveMeasurement(state.session, state.run, *form4)) {
         measurementPage->SetSaveButtonsEnabled(false);
     }
     infoPage->FillMeasurementLists();
@@ -157,7 +157,7 @@ bool MainWindow::ClosePatient() {
         if (answer == MessageAnswer::Cancel) {
             return false;
         }
-        if (answer == MessageAnswer::Yes && !SaveMeasurement(state, *form4)) {
+        if (answer == MessageAnswer::Yes && !SaveMeasurement(state.session, state.run, *form4)) {
             return false;
         }
     }

@@ -2,22 +2,28 @@
 
 #include "MeasurementStore.h"
 #include "measurement/SaveMeasurementDialog.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/Session.h"
 #include "store/NotesFile.h"
 #include "ui_InfoPage.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
 
-InfoPage::InfoPage(AppState& appState, QWidget* parent)
-    : QWidget(parent), state(appState), ui(std::make_unique<Ui::InfoPage>()) {
+InfoPage::InfoPage(Session& currentSession, MeasurementRun& currentRun, QWidget* parent)
+    : QWidget(parent), session(currentSession), run(currentRun),
+      ui(std::make_unique<Ui::InfoPage>()) {
     ui->setupUi(this);
+    NameControls();
     // Moving through the list with the mouse or the keys shows each entry.
-    ConnectGuarded(ui->ListBox1, &QListWidget::currentRowChanged, this, &InfoPage::ListBox1Click);
-    ConnectGuarded(ui->Button22, &QPushButton::clicked, this, &InfoPage::Button22Click);
-    ConnectGuarded(ui->Button20, &QPushButton::clicked, this, &InfoPage::Button20Click);
+    ConnectGuarded(ui->measurementListBox, &QListWidget::currentRowChanged, this,
+                   &InfoPage::ShowSelectedMeasurement);
+    ConnectGuarded(ui->editNotesButton, &QPushButton::clicked, this, &InfoPage::EditSelectedNotes);
+    ConnectGuarded(ui->deleteButton, &QPushButton::clicked, this,
+                   &InfoPage::DeleteSelectedMeasurement);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         focusTracking =
             ConnectGuarded(application, &QApplication::focusChanged, this, &InfoPage::FocusChanged);
@@ -30,23 +36,37 @@ InfoPage::~InfoPage() {
     QObject::disconnect(focusTracking);
 }
 
+void InfoPage::NameControls() {
+    SetObjectNames({
+        {this, "TabSheet6"},
+        {ui->measurementListBox, "ListBox1"},
+        {ui->surnameLabel, "Label20"},
+        {ui->firstNameLabel, "Label11"},
+        {ui->dateLabel, "Label18"},
+        {ui->timeLabel, "Label19"},
+        {ui->notesView, "Memo2"},
+        {ui->editNotesButton, "Button22"},
+        {ui->deleteButton, "Button20"},
+    });
+}
+
 void InfoPage::AttachSaveDialog(SaveMeasurementDialog& dialog) {
     saveDialog = &dialog;
 }
 
 void InfoPage::FillMeasurementLists() {
-    const auto entries = MeasurementStore(state).ListEntries();
+    const auto entries = MeasurementStore(session, run).ListEntries();
     {
-        const QSignalBlocker quiet(ui->ListBox1);
-        ui->ListBox1->clear();
+        const QSignalBlocker quiet(ui->measurementListBox);
+        ui->measurementListBox->clear();
         if (entries) {
-            ui->ListBox1->addItems(*entries);
-            ui->ListBox1->setCurrentRow(0);
+            ui->measurementListBox->addItems(*entries);
+            ui->measurementListBox->setCurrentRow(0);
         }
     }
-    const bool any = ui->ListBox1->count() > 0;
-    ui->Button20->setEnabled(any);
-    ui->Button22->setEnabled(any);
+    const bool any = ui->measurementListBox->count() > 0;
+    ui->deleteButton->setEnabled(any);
+    ui->editNotesButton->setEnabled(any);
     if (!entries) {
         Q_EMIT MeasurementListsReset();
         return;
@@ -60,37 +80,37 @@ void InfoPage::FillMeasurementLists() {
 int InfoPage::SelectedRecordNumber() const {
     // The list shows the index backwards. Without a selection no record is
     // meant, not even of an index too damaged to be listed.
-    const int row = ui->ListBox1->currentRow();
-    return row < 0 ? -1 : ui->ListBox1->count() - 1 - row;
+    const int row = ui->measurementListBox->currentRow();
+    return row < 0 ? -1 : ui->measurementListBox->count() - 1 - row;
 }
 
 void InfoPage::ShowMeasurementInfo(int recordNumber) {
-    if (!state.session.patientLoaded || !state.session.loggedIn) {
+    if (!session.patientLoaded || !session.loggedIn) {
         ClearMeasurementInfo();
         return;
     }
-    ui->Label20->setText(state.session.patient.surname.Text());
-    ui->Label11->setText(state.session.patient.firstName.Text());
-    ui->Label19->clear();
-    ui->Label18->clear();
-    MeasurementStore store(state);
+    ui->surnameLabel->setText(session.patient.surname.Text());
+    ui->firstNameLabel->setText(session.patient.firstName.Text());
+    ui->timeLabel->clear();
+    ui->dateLabel->clear();
+    MeasurementStore store(session, run);
     const auto record = store.ReadRecord(recordNumber);
     if (!record) {
         return;
     }
-    ui->Label18->setText(record->dateText.Text());
-    ui->Label19->setText(record->timeText.Text());
+    ui->dateLabel->setText(record->dateText.Text());
+    ui->timeLabel->setText(record->timeText.Text());
     const auto stem = store.FileStem(*record);
     if (!stem) {
-        ui->Memo2->clear();
+        ui->notesView->clear();
         return;
     }
-    state.session.selectedMeasurementNumber = record->fileNumber;
-    ui->Memo2->setPlainText(ReadNotesFile(*stem + ".mem").value_or(QString()));
+    session.selectedMeasurementNumber = record->fileNumber;
+    ui->notesView->setPlainText(ReadNotesFile(*stem + ".mem").value_or(QString()));
 }
 
 void InfoPage::EditMeasurementNotes(int recordNumber) {
-    MeasurementStore store(state);
+    MeasurementStore store(session, run);
     const auto record = store.ReadRecord(recordNumber);
     if (!record || saveDialog == nullptr) {
         return;
@@ -107,21 +127,21 @@ void InfoPage::EditMeasurementNotes(int recordNumber) {
     }
 }
 
-void InfoPage::ListBox1Click() {
+void InfoPage::ShowSelectedMeasurement() {
     ShowMeasurementInfo(SelectedRecordNumber());
 }
 
-void InfoPage::Button22Click() {
+void InfoPage::EditSelectedNotes() {
     EditMeasurementNotes(SelectedRecordNumber());
 }
 
-void InfoPage::Button20Click() {
+void InfoPage::DeleteSelectedMeasurement() {
     const QString question =
-        QStringLiteral("Skutečně si přejete smazat měření ze dne ") + ui->Label18->text() + " ?";
+        QStringLiteral("Skutečně si přejete smazat měření ze dne ") + ui->dateLabel->text() + " ?";
     if (!AskYesNo(question, QStringLiteral("Mazání"))) {
         return;
     }
-    const auto deletion = MeasurementStore(state).DeleteMeasurement(SelectedRecordNumber());
+    const auto deletion = MeasurementStore(session, run).DeleteMeasurement(SelectedRecordNumber());
     if (deletion == MeasurementStore::Deletion::DeletedCurrentRun) {
         Q_EMIT CurrentRunUnsaved();
     }
@@ -129,12 +149,12 @@ void InfoPage::Button20Click() {
         FillMeasurementLists();
     }
     ClearMeasurementInfo();
-    ListBox1Click();
+    ShowSelectedMeasurement();
 }
 
 void InfoPage::ClearMeasurementInfo() {
-    ui->Memo2->clear();
-    for (QLabel* label : {ui->Label20, ui->Label11, ui->Label19, ui->Label18}) {
+    ui->notesView->clear();
+    for (QLabel* label : {ui->surnameLabel, ui->firstNameLabel, ui->timeLabel, ui->dateLabel}) {
         label->clear();
     }
 }
@@ -144,7 +164,7 @@ void InfoPage::ClearMeasurementInfo() {
 void InfoPage::FocusChanged(QWidget* previous, QWidget* now) {
     if (previous != nullptr && previous->window() == window() && Contains(now) &&
         !Contains(previous)) {
-        ListBox1Click();
+        ShowSelectedMeasurement();
     }
 }
 

@@ -10,7 +10,8 @@ class InfoPage;
 }
 
 class SaveMeasurementDialog;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // The measurement info page: the current patient's stored measurements,
 // newest first, and for the one selected the patient's name, the date and
@@ -21,7 +22,9 @@ class InfoPage : public QWidget {
     Q_OBJECT
 
 public:
-    InfoPage(AppState& state, QWidget* parent);
+    // The session names the patient whose measurements are listed; the
+    // current run counts as unsaved again when its record is deleted.
+    InfoPage(Session& session, MeasurementRun& run, QWidget* parent);
     ~InfoPage() override;
 
     // The dialog in which stored notes are edited.
@@ -40,11 +43,11 @@ public:
     void EditMeasurementNotes(int recordNumber);
 
     // Shows the selected entry: after a click and when the page is entered.
-    void ListBox1Click();
+    void ShowSelectedMeasurement();
     // "&Editovat poznámky".
-    void Button22Click();
+    void EditSelectedNotes();
     // "&Smazat": asks, then deletes the selected measurement.
-    void Button20Click();
+    void DeleteSelectedMeasurement();
 
     // Empties the notes and the four labels, as closing the patient does.
     void ClearMeasurementInfo();
@@ -60,11 +63,13 @@ Q_SIGNALS:
     void CurrentRunUnsaved();
 
 private:
+    void NameControls();
     int SelectedRecordNumber() const;
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;
 
-    AppState& state;
+    Session& session;
+    MeasurementRun& run;
     std::unique_ptr<Ui::InfoPage> ui;
     SaveMeasurementDialog* saveDialog = nullptr;
     QMetaObject::Connection focusTracking;

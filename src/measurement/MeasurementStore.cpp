@@ -2,8 +2,9 @@
 
 #include "RecordingTime.h"
 #include "SampleFile.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/ReportError.h"
+#include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "store/DirectoryNumber.h"
@@ -86,14 +87,15 @@ void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std:
 
 } // namespace
 
-MeasurementStore::MeasurementStore(AppState& appState) : state(appState) {}
+MeasurementStore::MeasurementStore(Session& currentSession, MeasurementRun& currentRun)
+    : session(currentSession), run(currentRun) {}
 
 std::optional<std::string> MeasurementStore::PatientDirectory() const {
-    return PatientDirectoryPath(state.session.doctor, state.session.patient);
+    return PatientDirectoryPath(session.doctor, session.patient);
 }
 
 std::optional<QStringList> MeasurementStore::ListEntries() const {
-    if (!state.session.patientLoaded) {
+    if (!session.patientLoaded) {
         return std::nullopt;
     }
     const auto directory = PatientDirectory();
@@ -150,10 +152,10 @@ std::optional<std::string> MeasurementStore::FileStem(const MeasurementRecord& r
 }
 
 bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QString& notes) {
-    if (!state.run.curve) {
+    if (!run.curve) {
         return false;
     }
-    const std::string samples = SampleFile::Bytes(*state.run.curve);
+    const std::string samples = SampleFile::Bytes(*run.curve);
     const std::string samplePath = stem + ".mer";
     {
         FileHandle file =
@@ -228,7 +230,7 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         return false;
     }
 
-    const RecordingTime recorded = RecordingTime::Of(state.run.curve->recorded);
+    const RecordingTime recorded = RecordingTime::Of(run.curve->recorded);
     MeasurementRecord record;
     record.dateText.SetText(recorded.StoredDate());
     record.timeText.SetText(recorded.StoredTime());
@@ -242,12 +244,12 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         RemoveMeasurementFiles(stem);
         return false;
     }
-    state.run.storedAsNumber = record.fileNumber;
-    state.run.saved = true;
+    run.storedAsNumber = record.fileNumber;
+    run.saved = true;
     return true;
 }
 
-bool MeasurementStore::LoadMeasurement(PressureCurve& graf, int position) {
+bool MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
     const auto record = ReadRecord(position);
     if (!record) {
         return false;
@@ -256,14 +258,14 @@ bool MeasurementStore::LoadMeasurement(PressureCurve& graf, int position) {
     if (!stem) {
         return false;
     }
-    state.session.selectedMeasurementNumber = record->fileNumber;
+    session.selectedMeasurementNumber = record->fileNumber;
     FileHandle file =
         FileHandle::Open(*stem + ".mer", FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!file.IsOpen()) {
         return false;
     }
-    if (!SampleFile::AppendSamples(graf, ReadAll(file))) {
+    if (!SampleFile::AppendSamples(curve, ReadAll(file))) {
         ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
@@ -287,8 +289,8 @@ MeasurementStore::Deletion MeasurementStore::DeleteMeasurement(int position) {
         return Deletion::NotDeleted;
     }
     RemoveMeasurementFiles(*stem);
-    if (state.run.saved && state.run.storedAsNumber == record->fileNumber) {
-        state.run.saved = false;
+    if (run.saved && run.storedAsNumber == record->fileNumber) {
+        run.saved = false;
         return Deletion::DeletedCurrentRun;
     }
     return Deletion::Deleted;

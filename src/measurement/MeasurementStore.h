@@ -9,7 +9,8 @@
 #include <string>
 
 class PressureCurve;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // The current patient's stored measurements in his directory: the index
 // mer.per of 26-byte records, oldest first, with its backup twin
@@ -17,9 +18,12 @@ struct AppState;
 // notes file "<n>.mem" named by its file number. A file number becomes a
 // path only when it is 1 to 8 decimal digits; a record with any other is
 // damaged (error 4). Failures are reported with their numbered messages.
+// The session names the doctor and the patient; the run is the current
+// one, which is stored here and counts as unsaved again when its record is
+// deleted.
 class MeasurementStore {
 public:
-    explicit MeasurementStore(AppState& state);
+    MeasurementStore(Session& session, MeasurementRun& run);
 
     // The current patient's directory; nothing when no patient number or
     // doctor's directory can name one.
@@ -50,17 +54,18 @@ public:
 
     // Stores the current measurement with these notes under the lowest free
     // file number and appends its index record. True only when the samples,
-    // the notes and the record are all on the disk; then measurementSaved
-    // is set and currentMeasurementNumber names the record. Otherwise what
-    // was written is removed again, mer.per is as before and the state is
-    // unchanged; the notes' EFCreateError is thrown on after that.
+    // the notes and the record are all on the disk; then the run is saved
+    // and its storedAsNumber names the record. Otherwise what was written
+    // is removed again, mer.per is as before and the run is unchanged; the notes' EFCreateError is
+    // thrown on after that.
     bool StoreCurrentMeasurement(const QString& notes);
 
     // Appends the samples of the measurement at this index position to an
-    // empty curve and notes its file number in selectedMeasurementNumber.
+    // empty curve and notes its file number in the session's
+    // selectedMeasurementNumber.
     // False when there is nothing to load; a damaged record or sample file
     // shows error 4.
-    bool LoadMeasurement(PressureCurve& graf, int position);
+    bool LoadMeasurement(PressureCurve& curve, int position);
 
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
 
@@ -71,5 +76,6 @@ public:
     Deletion DeleteMeasurement(int position);
 
 private:
-    AppState& state;
+    Session& session;
+    MeasurementRun& run;
 };

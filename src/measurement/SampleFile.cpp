@@ -7,31 +7,31 @@
 
 namespace SampleFile {
 
-std::string Bytes(PressureCurve& graf) {
+std::string Bytes(PressureCurve& curve) {
     std::string bytes;
-    graf.Rewind();
-    if (graf.AtEnd()) {
+    curve.Rewind();
+    if (curve.AtEnd()) {
         return bytes;
     }
     do {
-        const SampleWords words = graf.Current();
+        const SampleWords words = curve.Current();
         std::array<std::uint8_t, recordSize> record{};
         for (std::size_t i = 0; i < words.size(); ++i) {
             WriteUInt16LE(record.data() + 2 * i, words[i]);
         }
         bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
-    } while (graf.Next());
+    } while (curve.Next());
     return bytes;
 }
 
-bool AppendSamples(PressureCurve& graf, std::string_view bytes) {
+bool AppendSamples(PressureCurve& curve, std::string_view bytes) {
     if (bytes.size() % recordSize != 0) {
         return false;
     }
     for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
         const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
         auto word = [&](std::size_t i) { return ReadUInt16LE(record + 2 * i); };
-        graf.Append(word(5), word(0), word(1), word(2), word(3), word(4));
+        curve.Append(word(5), word(0), word(1), word(2), word(3), word(4));
     }
     return true;
 }

@@ -15,10 +15,10 @@ namespace SampleFile {
 inline constexpr std::size_t recordSize = 12;
 
 // Walks the curve from its start, so it leaves the cursor at the end.
-std::string Bytes(PressureCurve& graf);
+std::string Bytes(PressureCurve& curve);
 
 // Appends the samples to the curve; false, with nothing appended, when the
 // bytes are not a whole number of records.
-bool AppendSamples(PressureCurve& graf, std::string_view bytes);
+bool AppendSamples(PressureCurve& curve, std::string_view bytes);
 
 } // namespace SampleFile

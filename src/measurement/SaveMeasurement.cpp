@@ -3,17 +3,17 @@
 #include "MeasurementStore.h"
 #include "RecordingTime.h"
 #include "measurement/SaveMeasurementDialog.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/ReportError.h"
 
-bool SaveMeasurement(AppState& state, SaveMeasurementDialog& dialog) {
-    if (!state.run.curve) {
+bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialog& dialog) {
+    if (!run.curve) {
         ReportError(ErrorCode::NoActiveMeasurement);
         return false;
     }
-    const RecordingTime recorded = RecordingTime::Of(state.run.curve->recorded);
+    const RecordingTime recorded = RecordingTime::Of(run.curve->recorded);
     if (!dialog.Ask(recorded.ShownDate(), recorded.ShownTime(), QStringLiteral("poznámky:\n"))) {
         return false;
     }
-    return MeasurementStore(state).StoreCurrentMeasurement(dialog.Notes());
+    return MeasurementStore(session, run).StoreCurrentMeasurement(dialog.Notes());
 }

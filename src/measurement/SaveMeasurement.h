@@ -1,7 +1,8 @@
 #pragma once
 
 class SaveMeasurementDialog;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // Stores the current run for the current patient with the notes the doctor
 // gives in the save dialog, which shows the run's start in the system's
@@ -10,4 +11,4 @@ struct AppState;
 // "&Uložit měření" buttons. Error 5 when there is no current run; false
 // without a change when the doctor cancels. The notes' EFCreateError is
 // thrown on when they cannot be written.
-bool SaveMeasurement(AppState& state, SaveMeasurementDialog& dialog);
+bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialog& dialog);

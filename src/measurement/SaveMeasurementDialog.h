@@ -30,7 +30,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Button2Click();
+    void NameControls();
+    // "&Zrušit".
+    void Cancel();
 
     std::unique_ptr<Ui::SaveMeasurementDialog> ui;
 };

@@ -27,7 +27,7 @@ const QString databaseAccessError = QStringLiteral("Chyba při přístupu do dat
 class InfoPageTest : public StoredMeasurementsFixture, public testing::Test {
 protected:
     InfoPageTest() {
-        page.AttachSaveDialog(form4);
+        page.AttachSaveDialog(saveDialog);
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &page,
                          [this](const QStringList& entries) { filled.push_back(entries); });
         QObject::connect(&page, &InfoPage::MeasurementListsReset, &page, [this] { ++resets; });
@@ -37,7 +37,7 @@ protected:
     // Stores a run recorded on that day of March 2003 with these notes.
     void Store(int day, const QString& notes) {
         state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
-        ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(notes));
+        ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement(notes));
     }
 
     template <class T> T& Get(const char* name) {
@@ -67,8 +67,8 @@ protected:
         return edit;
     }
 
-    SaveMeasurementDialog form4{nullptr};
-    InfoPage page{state, nullptr};
+    SaveMeasurementDialog saveDialog{nullptr};
+    InfoPage page{state.session, state.run, nullptr};
     std::vector<QStringList> filled;
     int resets = 0;
     int unsaved = 0;
@@ -81,11 +81,11 @@ TEST_F(InfoPageTest, StartsEmptyWithItsButtonsDisabled) {
     EXPECT_EQ(Get<QPushButton>("Button22").text(), "&Editovat poznámky");
     EXPECT_EQ(Get<QPushButton>("Button20").text(), "&Smazat");
     EXPECT_FALSE(ButtonsEnabled());
-    QPlainTextEdit& memo = Get<QPlainTextEdit>("Memo2");
-    EXPECT_FALSE(memo.isEnabled());
-    EXPECT_EQ(memo.toPlainText(), "");
-    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QPlainTextEdit& notes = Get<QPlainTextEdit>("Memo2");
+    EXPECT_FALSE(notes.isEnabled());
+    EXPECT_EQ(notes.toPlainText(), "");
+    EXPECT_EQ(notes.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(notes.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     for (const char* large : {"Label20", "Label11", "Label18"}) {
         EXPECT_GT(Get<QLabel>(large).font().pointSize(), Get<QLabel>("Label19").font().pointSize())
             << large;
@@ -122,7 +122,7 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         EXPECT_EQ(resets, 1);
         EXPECT_TRUE(filled.empty());
         page.ClearMeasurementInfo();
-        page.ListBox1Click();
+        page.ShowSelectedMeasurement();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Notes(), "");
         EXPECT_TRUE(rec.service.shown.empty());
@@ -152,7 +152,7 @@ TEST_F(InfoPageTest, ShowsTheNewestFirstAndEachEntryChosen) {
     EXPECT_EQ(state.session.selectedMeasurementNumber, "0");
 
     fs::remove(Path("0.mem"));
-    page.ListBox1Click();
+    page.ShowSelectedMeasurement();
     EXPECT_EQ(Notes(), "");
     EXPECT_TRUE(rec.service.shown.empty());
 }
@@ -191,8 +191,8 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     EXPECT_EQ(Notes(), "první");
 
     // Focus coming back from a dialog or from another program is no entry.
-    QWidget* dialogMemo = form4.findChild<QWidget*>("Memo1");
-    for (QWidget* previous : {dialogMemo, static_cast<QWidget*>(nullptr)}) {
+    QWidget* dialogNotes = saveDialog.findChild<QWidget*>("Memo1");
+    for (QWidget* previous : {dialogNotes, static_cast<QWidget*>(nullptr)}) {
         page.ClearMeasurementInfo();
         Q_EMIT qApp->focusChanged(previous, &List());
         EXPECT_EQ(Shown(), QStringList({"", "", "", ""}));
@@ -209,11 +209,11 @@ TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
 
     QStringList dialogShowed;
     WhenShown<SaveMeasurementDialog>(page, [&](SaveMeasurementDialog& dialog) {
-        auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
+        auto& notes = *dialog.findChild<QPlainTextEdit*>("Memo1");
         dialogShowed = {dialog.findChild<QLabel*>("Label1")->text(),
-                        dialog.findChild<QLabel*>("Label2")->text(), memo.toPlainText()};
-        memo.moveCursor(QTextCursor::End);
-        TypeText(memo, QStringLiteral("bez potíží"));
+                        dialog.findChild<QLabel*>("Label2")->text(), notes.toPlainText()};
+        notes.moveCursor(QTextCursor::End);
+        TypeText(notes, QStringLiteral("bez potíží"));
         dialog.findChild<QPushButton*>("Button1")->click();
     });
     Get<QPushButton>("Button22").click();
@@ -222,9 +222,9 @@ TEST_F(InfoPageTest, EditsTheNotesInTheSaveDialog) {
     EXPECT_EQ(Notes(), "poznámky:\nbez potíží");
 
     WhenShown<SaveMeasurementDialog>(page, [&](SaveMeasurementDialog& dialog) {
-        auto& memo = *dialog.findChild<QPlainTextEdit*>("Memo1");
-        dialogShowed = {memo.toPlainText()};
-        TypeText(memo, QStringLiteral("zahodit"));
+        auto& notes = *dialog.findChild<QPlainTextEdit*>("Memo1");
+        dialogShowed = {notes.toPlainText()};
+        TypeText(notes, QStringLiteral("zahodit"));
         dialog.findChild<QPushButton*>("Button2")->click();
     });
     Get<QPushButton>("Button22").click();
@@ -306,8 +306,8 @@ protected:
     GraphListsTest() {
         ClearDisplay(graph.Display());
         graph.ResetView();
-        graph.SetMeasurementLoader([this](PressureCurve& graf, int position) {
-            return MeasurementStore(state).LoadMeasurement(graf, position);
+        graph.SetMeasurementLoader([this](PressureCurve& curve, int position) {
+            return MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
         });
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &graph,
                          &GraphPage::FillMeasurementLists);
@@ -337,7 +337,7 @@ protected:
 TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
     Store(1, QString());
     state.run.curve = MakeRun(5);
-    ASSERT_TRUE(MeasurementStore(state).StoreCurrentMeasurement(QString()));
+    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QString()));
     state.run.curve = MakeRun(9);
     page.FillMeasurementLists();
 

@@ -30,7 +30,7 @@ protected:
                                 FileHandle::Creation::MustExist, sharing);
     }
 
-    MeasurementStore store{state};
+    MeasurementStore store{state.session, state.run};
 };
 
 TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {

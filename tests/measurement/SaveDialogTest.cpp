@@ -23,26 +23,26 @@ protected:
         }
         return *widget;
     }
-    static QPlainTextEdit& Memo(SaveMeasurementDialog& dialog) {
+    static QPlainTextEdit& NotesEdit(SaveMeasurementDialog& dialog) {
         return Get<QPlainTextEdit>(dialog, "Memo1");
     }
 
     // Saves the run, acting in the dialog while it is shown.
     bool SaveWith(std::function<void(SaveMeasurementDialog&)> act) {
-        WhenShown<SaveMeasurementDialog>(form4, std::move(act), &shown);
-        return SaveMeasurement(state, form4);
+        WhenShown<SaveMeasurementDialog>(saveDialog, std::move(act), &shown);
+        return SaveMeasurement(state.session, state.run, saveDialog);
     }
 
-    SaveMeasurementDialog form4{nullptr};
+    SaveMeasurementDialog saveDialog{nullptr};
     int shown = 0;
 };
 
 TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
-    EXPECT_EQ(form4.objectName(), "Form4");
-    EXPECT_EQ(form4.windowTitle(), "Měření");
-    EXPECT_EQ(form4.size(), QSize(352, 327));
-    EXPECT_FALSE(form4.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(form4.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(saveDialog.objectName(), "Form4");
+    EXPECT_EQ(saveDialog.windowTitle(), "Měření");
+    EXPECT_EQ(saveDialog.size(), QSize(352, 327));
+    EXPECT_FALSE(saveDialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(saveDialog.windowFlags() & Qt::WindowMaximizeButtonHint);
     struct Control {
         const char* name;
         QRect geometry;
@@ -55,30 +55,31 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.name);
-        QWidget& widget = Get<QWidget>(form4, c.name);
+        QWidget& widget = Get<QWidget>(saveDialog, c.name);
         EXPECT_EQ(widget.geometry(), c.geometry);
         if (auto* label = qobject_cast<QLabel*>(&widget)) {
             EXPECT_EQ(label->text(), c.text);
         } else if (auto* button = qobject_cast<QPushButton*>(&widget)) {
             EXPECT_EQ(button->text(), c.text);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&widget)) {
-            EXPECT_EQ(memo->toPlainText(), c.text);
-            EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-            EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        } else if (auto* notes = qobject_cast<QPlainTextEdit*>(&widget)) {
+            EXPECT_EQ(notes->toPlainText(), c.text);
+            EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            EXPECT_EQ(notes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }
     }
-    EXPECT_EQ(Get<QLabel>(form4, "Label1").font().pointSize(), 12);
-    EXPECT_TRUE(Get<QPushButton>(form4, "Button1").isDefault());
+    EXPECT_EQ(Get<QLabel>(saveDialog, "Label1").font().pointSize(), 12);
+    EXPECT_TRUE(Get<QPushButton>(saveDialog, "Button1").isDefault());
 
     bool focused = false;
     state.run.curve = MakeRun(1);
     SaveWith([&](SaveMeasurementDialog& dialog) {
         // The focus arrives once the window system has activated the
         // dialog, which a busy machine may take a moment to do.
-        focused = QTest::qWaitFor([&] { return QApplication::focusWidget() == &Memo(dialog); });
+        focused =
+            QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); });
         // Enter in the notes starts a new line instead of saving.
-        QTest::keyClick(&Memo(dialog), Qt::Key_Return);
-        TypeText(Memo(dialog), QStringLiteral("x"));
+        QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
+        TypeText(NotesEdit(dialog), QStringLiteral("x"));
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     });
@@ -95,10 +96,10 @@ TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
     ASSERT_TRUE(SaveWith([&](SaveMeasurementDialog& dialog) {
         date = Get<QLabel>(dialog, "Label1").text();
         time = Get<QLabel>(dialog, "Label2").text();
-        notes = Memo(dialog).toPlainText();
-        TypeText(Memo(dialog), QStringLiteral("tlak v normě"));
-        QTest::keyClick(&Memo(dialog), Qt::Key_Return);
-        TypeText(Memo(dialog), QStringLiteral("žádné potíže"));
+        notes = NotesEdit(dialog).toPlainText();
+        TypeText(NotesEdit(dialog), QStringLiteral("tlak v normě"));
+        QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
+        TypeText(NotesEdit(dialog), QStringLiteral("žádné potíže"));
         Get<QPushButton>(dialog, "Button1").click();
     }));
     EXPECT_EQ(date, QLocale::system().toString(QDate(2003, 3, 5), QLocale::ShortFormat));
@@ -128,8 +129,8 @@ TEST_F(SaveDialogTest, EveryWayOfCancellingStoresNothingAndTheNextSaveStartsAfre
     };
     for (const auto& cancel : cancels) {
         EXPECT_FALSE(SaveWith([&](SaveMeasurementDialog& dialog) {
-            EXPECT_EQ(Memo(dialog).toPlainText(), "poznámky:\n");
-            TypeText(Memo(dialog), QStringLiteral("zapomenout"));
+            EXPECT_EQ(NotesEdit(dialog).toPlainText(), "poznámky:\n");
+            TypeText(NotesEdit(dialog), QStringLiteral("zapomenout"));
             cancel(dialog);
         }));
     }
@@ -143,8 +144,8 @@ TEST_F(SaveDialogTest, EveryWayOfCancellingStoresNothingAndTheNextSaveStartsAfre
 TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
     state.run.curve.reset();
     WhenShown<SaveMeasurementDialog>(
-        form4, [](SaveMeasurementDialog& dialog) { dialog.accept(); }, &shown);
-    EXPECT_FALSE(SaveMeasurement(state, form4));
+        saveDialog, [](SaveMeasurementDialog& dialog) { dialog.accept(); }, &shown);
+    EXPECT_FALSE(SaveMeasurement(state.session, state.run, saveDialog));
     QTest::qWait(30);
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(rec.service.shown.size(), 1u);
@@ -156,9 +157,9 @@ TEST_F(SaveDialogTest, WithoutARunReportsErrorFiveAndShowsNoDialog) {
 TEST_F(SaveDialogTest, StoresTheNotesAsShownWithANonBreakingSpaceAndNothingForeign) {
     state.run.curve = MakeRun(1);
     ASSERT_TRUE(SaveWith([](SaveMeasurementDialog& dialog) {
-        Memo(dialog).setPlainText(QStringLiteral("a\u00A0b"));
-        Memo(dialog).moveCursor(QTextCursor::End);
-        TypeText(Memo(dialog), QStringLiteral("\u4E2D€"));
+        NotesEdit(dialog).setPlainText(QStringLiteral("a\u00A0b"));
+        NotesEdit(dialog).moveCursor(QTextCursor::End);
+        TypeText(NotesEdit(dialog), QStringLiteral("\u4E2D€"));
         dialog.accept();
     }));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")), "a\xA0"

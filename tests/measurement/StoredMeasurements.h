@@ -24,13 +24,13 @@ inline DayCount March5th() {
 
 // A run of `count` samples: at time t the channels hold t, t + 1, ... t + 4.
 inline std::unique_ptr<PressureCurve> MakeRun(int count, DayCount recorded = March5th()) {
-    auto graf = std::make_unique<PressureCurve>(recorded);
+    auto curve = std::make_unique<PressureCurve>(recorded);
     for (int t = 0; t < count; ++t) {
         const auto v = std::uint16_t(t);
-        graf->Append(v, v, std::uint16_t(v + 1), std::uint16_t(v + 2), std::uint16_t(v + 3),
-                     std::uint16_t(v + 4));
+        curve->Append(v, v, std::uint16_t(v + 1), std::uint16_t(v + 2), std::uint16_t(v + 3),
+                      std::uint16_t(v + 4));
     }
-    return graf;
+    return curve;
 }
 
 // The index record as the program must store it: the date, the time and
