@@ -72,9 +72,10 @@ private:
 // The main window's part in a run: one sampling step per tick event, timed.
 class Host : public QWidget {
 public:
-    explicit Host(AppState& state)
-        : liveBitmap(MakeDisplayImage()), page(new MeasurementPage(state, liveBitmap, this)) {
-        ClearDisplay(page->PaintBox1());
+    Host(const Session& session, MeasurementRun& run)
+        : liveBitmap(MakeDisplayImage()),
+          page(new MeasurementPage(session, run, liveBitmap, this)) {
+        ClearDisplay(page->LiveDisplay());
         resize(640, 460);
     }
     MeasurementPage& Page() { return *page; }
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     SimulatedProbe simulated([curves = DemoPressureCurves()]() mutable { return curves.Now(); });
     TimedProbe lines(simulated);
     ProbePort port(lines);
-    Host host(state);
+    Host host(state.session, state.run);
     host.Page().AttachProbe(port, true);
     host.show();
 

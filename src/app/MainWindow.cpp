@@ -58,7 +58,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
 
     loginPage = new LoginPage(state.session, state.run, pageControl1);
     patientPage = new PatientPage(state.session, state.run, pageControl1);
-    measurementPage = new MeasurementPage(state, liveBitmap, pageControl1);
+    measurementPage = new MeasurementPage(state.session, state.run, liveBitmap, pageControl1);
     graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pageControl1);
     infoPage = new InfoPage(state.session, state.run, pageControl1);
     pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
@@ -106,7 +106,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
             &MainWindow::SaveCurrentMeasurement);
 
     // 3. Both displays start empty with their grid.
-    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(measurementPage->LiveDisplay());
     ClearDisplay(graphPage->Display());
 
     // 4. The login page, with the login name ready for typing.
@@ -173,7 +173,7 @@ bool MainWindow::ClosePatient() {
     patientPage->EnterNoPatientMode();
     infoPage->ClearMeasurementInfo();
     // 6. Both displays back to the empty grid.
-    ClearDisplay(measurementPage->PaintBox1());
+    ClearDisplay(measurementPage->LiveDisplay());
     ClearDisplay(graphPage->Display());
     // 7. and 8. No curves to compare, nothing to scroll.
     state.view.firstCurve.reset();
@@ -265,7 +265,7 @@ void MainWindow::PageControl1Enter() {
         loginPage->FocusRegistration();
     }
     state.session.doctor.login = ReadLastLogin();
-    PortSetting::ReadPortSetting(state);
+    state.run.portName.Set(PortSetting::ReadPortSetting());
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
 }
 

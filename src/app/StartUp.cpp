@@ -59,7 +59,7 @@ int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     auto* form2 = new AboutDialog(&form1);
     auto* form3 = new DoctorDialog(&form1);
     auto* form4 = new SaveMeasurementDialog(&form1);
-    auto* form5 = new ProbeSettingsDialog(state, port, &form1);
+    auto* form5 = new ProbeSettingsDialog(state.session, state.run, port, &form1);
     form1.AttachDialogs(form2, form3, form4, form5);
     form1.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &form1,

@@ -18,7 +18,6 @@ struct SampleTimer {
 struct MeasurementRun {
     std::unique_ptr<PressureCurve> curve;
     std::uint32_t sampleIndex = 0;
-    std::array<std::int32_t, 5> channelValue{};
     std::uint32_t sampleLimit = 0;
     SampleTimer timer;
     // From Start until the run has ended; the measurement page may not be

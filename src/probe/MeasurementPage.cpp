@@ -3,14 +3,16 @@
 #include "PortSetting.h"
 #include "ReadProbe.h"
 #include "SampleTimerControl.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
+#include "model/Session.h"
 #include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
 #include "ui_MeasurementPage.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PaintBox.h"
 
 #include <QApplication>
@@ -23,28 +25,75 @@ const QString stopCaption = QStringLiteral("S&top");
 constexpr int samplesPerPage = 600;
 constexpr std::int16_t normalPriority = 2;
 
+// A raw reading less the calibration offsets; what falls outside 0 to 255
+// counts as 0.
+ChannelValues Calibrated(const ChannelValues& raw, const ChannelValues& calibration) {
+    ChannelValues values{};
+    for (std::size_t channel = 0; channel < values.size(); ++channel) {
+        const std::int32_t value = raw[channel] - calibration[channel];
+        values[channel] = value < 0 || value > 255 ? 0 : value;
+    }
+    return values;
+}
+
 } // namespace
 
-MeasurementPage::MeasurementPage(AppState& appState, QImage& liveBitmap, QWidget* parent)
-    : QWidget(parent), state(appState), ui(std::make_unique<Ui::MeasurementPage>()),
-      paintBox1(new PaintBox(liveBitmap, this)) {
+MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& measurementRun,
+                                 QImage& liveBitmap, QWidget* parent)
+    : QWidget(parent), session(doctorSession), run(measurementRun),
+      ui(std::make_unique<Ui::MeasurementPage>()), liveDisplay(new PaintBox(liveBitmap, this)) {
     ui->setupUi(this);
-    paintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    paintBox1->move(20, 2);
-    paintBox1->lower();
+    NameControls();
+    liveDisplay->move(20, 2);
+    liveDisplay->lower();
 
-    ConnectGuarded(ui->Button4, &QPushButton::clicked, this, &MeasurementPage::Button4Click);
-    ConnectGuarded(ui->Button6, &QPushButton::clicked, this, &MeasurementPage::Button6Click);
-    ConnectGuarded(ui->Button16, &QPushButton::clicked, this, &MeasurementPage::Button16Click);
-    for (QRadioButton* button : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6}) {
+    ConnectGuarded(ui->startStopButton, &QPushButton::clicked, this,
+                   &MeasurementPage::StartOrStopRun);
+    ConnectGuarded(ui->probeSettingsButton, &QPushButton::clicked, this,
+                   &MeasurementPage::OpenProbeSettings);
+    ConnectGuarded(ui->saveMeasurementButton, &QPushButton::clicked, this,
+                   [this] { Q_EMIT SaveMeasurementRequested(); });
+    for (QRadioButton* button :
+         {ui->channelARadioButton, ui->channelBRadioButton, ui->channelCRadioButton,
+          ui->channelDRadioButton, ui->channelERadioButton, ui->allChannelsRadioButton}) {
         ConnectGuarded(button, &QRadioButton::clicked, this,
-                       [this, button] { RadioButtonClick(button); });
+                       [this, button] { ChooseDisplayChannel(button); });
     }
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         focusTracking = ConnectGuarded(application, &QApplication::focusChanged, this,
                                        &MeasurementPage::FocusChanged);
     }
+}
+
+void MeasurementPage::NameControls() {
+    SetObjectNames({{this, "TabSheet3"},
+                    {liveDisplay, "PaintBox1"},
+                    {ui->valueAxisTopLabel, "Label46"},
+                    {ui->valueAxisBottomLabel, "Label47"},
+                    {ui->displayChoiceLabel, "Label22"},
+                    {ui->channelARadioButton, "RadioButton1"},
+                    {ui->channelBRadioButton, "RadioButton2"},
+                    {ui->channelCRadioButton, "RadioButton3"},
+                    {ui->channelDRadioButton, "RadioButton4"},
+                    {ui->channelERadioButton, "RadioButton5"},
+                    {ui->allChannelsRadioButton, "RadioButton6"},
+                    {ui->channelAValueLabel, "Label3"},
+                    {ui->channelBValueLabel, "Label4"},
+                    {ui->channelCValueLabel, "Label5"},
+                    {ui->channelDValueLabel, "Label6"},
+                    {ui->channelEValueLabel, "Label7"},
+                    {ui->startStopButton, "Button4"},
+                    {ui->sampleTimeLabel, "Label8"},
+                    {ui->sampleTimeUnitLabel, "Label21"},
+                    {ui->calibrationHeadingLabel, "Label23"},
+                    {ui->calibrationALabel, "Label26"},
+                    {ui->calibrationBLabel, "Label27"},
+                    {ui->calibrationCLabel, "Label28"},
+                    {ui->calibrationDLabel, "Label29"},
+                    {ui->calibrationELabel, "Label30"},
+                    {ui->probeSettingsButton, "Button6"},
+                    {ui->saveMeasurementButton, "Button16"},
+                    {ui->simulatedProbeLabel, "SimulatedProbeLabel"}});
 }
 
 // Focus moves while the page's own widgets are destroyed; by then this is no
@@ -55,7 +104,7 @@ MeasurementPage::~MeasurementPage() {
 
 void MeasurementPage::AttachProbe(ProbePort& probePort, bool simulated) {
     port = &probePort;
-    ui->SimulatedProbeLabel->setVisible(simulated);
+    ui->simulatedProbeLabel->setVisible(simulated);
 }
 
 void MeasurementPage::AttachSettingsDialog(ProbeSettingsDialog& dialog) {
@@ -63,106 +112,104 @@ void MeasurementPage::AttachSettingsDialog(ProbeSettingsDialog& dialog) {
 }
 
 void MeasurementPage::FocusProbeSettings() {
-    ui->Button6->setFocus();
+    ui->probeSettingsButton->setFocus();
 }
 
-void MeasurementPage::Button4Click() {
-    if (ui->Button4->text() != startCaption) {
-        Idomereno();
+void MeasurementPage::StartOrStopRun() {
+    if (ui->startStopButton->text() != startCaption) {
+        EndRun();
         return;
     }
-    if (state.run.portName == PortSetting::noPort || port == nullptr ||
-        !port->Open(state.run.portName.View())) {
+    if (run.portName == PortSetting::noPort || port == nullptr ||
+        !port->Open(run.portName.View())) {
         ReportError(ErrorCode::PortUnavailable);
-        ui->Button6->setFocus();
+        ui->probeSettingsButton->setFocus();
         return;
     }
-    ClearDisplay(*paintBox1);
-    state.run.sampleIndex = 0;
-    ui->Button4->setText(stopCaption);
-    state.run.inProgress = true;
+    ClearDisplay(*liveDisplay);
+    run.sampleIndex = 0;
+    ui->startStopButton->setText(stopCaption);
+    run.inProgress = true;
     SetSaveButtonsEnabled(false);
-    ui->Button6->setEnabled(false);
-    SetRunPriority(std::int16_t(state.run.priorityMode));
-    state.run.curve = std::make_unique<PressureCurve>();
-    state.run.penUp = true;
-    state.run.sampleLimit = std::uint32_t(state.session.doctor.timeAxisSeconds) * 100;
-    state.run.livePage = 1;
+    ui->probeSettingsButton->setEnabled(false);
+    SetRunPriority(std::int16_t(run.priorityMode));
+    run.curve = std::make_unique<PressureCurve>();
+    run.penUp = true;
+    run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
+    run.livePage = 1;
     // The first step reads again; this readout only brings the probe's
     // lines into their resting state before the first tick.
-    ReadProbe(state, *port);
-    StartSampleTimer(state.run.timer, sampleTicks, window());
+    ReadProbe(*port);
+    StartSampleTimer(run.timer, sampleTicks, window());
 }
 
 void MeasurementPage::SamplingStep() {
-    if (!state.run.timer.measuring) {
+    if (!run.timer.measuring) {
         return; // queued before the run ended
     }
-    ReadProbe(state, *port);
-    for (std::size_t channel = 0; channel < state.run.channelValue.size(); ++channel) {
-        const std::int32_t value = state.run.channelValue[channel] - state.run.calibration[channel];
-        state.run.channelValue[channel] = value < 0 || value > 255 ? 0 : value;
-    }
-    const int x = int(state.run.sampleIndex) - (state.run.livePage - 1) * samplesPerPage;
-    DrawLiveSample(x);
-    const std::array<QLabel*, 5> valueLabels = {ui->Label3, ui->Label4, ui->Label5, ui->Label6,
-                                                ui->Label7};
+    const ChannelValues values = Calibrated(ReadProbe(*port), run.calibration);
+    const int x = int(run.sampleIndex) - (run.livePage - 1) * samplesPerPage;
+    DrawLiveSample(x, values);
+    const std::array<QLabel*, 5> valueLabels = {ui->channelAValueLabel, ui->channelBValueLabel,
+                                                ui->channelCValueLabel, ui->channelDValueLabel,
+                                                ui->channelEValueLabel};
     for (std::size_t channel = 0; channel < valueLabels.size(); ++channel) {
-        valueLabels[channel]->setText(QString::number(state.run.channelValue[channel]));
+        valueLabels[channel]->setText(QString::number(values[channel]));
     }
-    ui->Label8->setText(QString::number(std::uint64_t(state.run.sampleIndex) * 10));
-    const auto& v = state.run.channelValue;
-    state.run.curve->Append(std::uint16_t(state.run.sampleIndex), std::uint16_t(v[0]),
-                            std::uint16_t(v[1]), std::uint16_t(v[2]), std::uint16_t(v[3]),
-                            std::uint16_t(v[4]));
-    ++state.run.sampleIndex;
-    if (state.run.sampleIndex > state.run.sampleLimit) {
-        StopSampleTimer(state.run.timer, sampleTicks);
-        Idomereno();
-    } else if (state.run.sampleIndex > std::uint32_t(state.run.livePage) * samplesPerPage) {
-        ++state.run.livePage;
-        ClearDisplay(*paintBox1);
-        state.run.penUp = true;
+    ui->sampleTimeLabel->setText(QString::number(std::uint64_t(run.sampleIndex) * 10));
+    run.curve->Append(std::uint16_t(run.sampleIndex), std::uint16_t(values[0]),
+                      std::uint16_t(values[1]), std::uint16_t(values[2]), std::uint16_t(values[3]),
+                      std::uint16_t(values[4]));
+    ++run.sampleIndex;
+    if (run.sampleIndex > run.sampleLimit) {
+        StopSampleTimer(run.timer, sampleTicks);
+        EndRun();
+    } else if (run.sampleIndex > std::uint32_t(run.livePage) * samplesPerPage) {
+        ++run.livePage;
+        ClearDisplay(*liveDisplay);
+        run.penUp = true;
     }
 }
 
-void MeasurementPage::Idomereno() {
-    StopSampleTimer(state.run.timer, sampleTicks);
+void MeasurementPage::EndRun() {
+    StopSampleTimer(run.timer, sampleTicks);
     if (port != nullptr) {
         port->Close();
     }
     SetRunPriority(normalPriority);
-    ui->Button6->setEnabled(true);
-    ui->Button4->setText(startCaption);
-    if (state.session.patientLoaded) {
+    ui->probeSettingsButton->setEnabled(true);
+    ui->startStopButton->setText(startCaption);
+    if (session.patientLoaded) {
         SetSaveButtonsEnabled(true);
     }
-    state.run.penUp = true;
+    run.penUp = true;
     ShowIdleReadouts();
-    state.run.inProgress = false;
-    state.run.saved = false;
+    run.inProgress = false;
+    run.saved = false;
     Q_EMIT RunEnded();
     Messages().Beep();
 }
 
-void MeasurementPage::DrawLiveSample(int x) {
-    liveTrace.Draw(paintBox1->Image(), x, state.run.channelValue, state.run.penUp);
+void MeasurementPage::DrawLiveSample(int x, const ChannelValues& values) {
+    liveTrace.Draw(liveDisplay->Image(), x, values, run.penUp);
     // Only this column and the one before it, where a line comes from, have
     // changed; repainting just them keeps the step short.
-    paintBox1->update(QRect(x - 1, 0, 2, paintBox1->height()));
+    liveDisplay->update(QRect(x - 1, 0, 2, liveDisplay->height()));
 }
 
 void MeasurementPage::ShowIdleReadouts() {
-    for (QLabel* label : {ui->Label3, ui->Label4, ui->Label5, ui->Label6, ui->Label7}) {
+    for (QLabel* label : {ui->channelAValueLabel, ui->channelBValueLabel, ui->channelCValueLabel,
+                          ui->channelDValueLabel, ui->channelEValueLabel}) {
         label->setText(QStringLiteral("x"));
     }
-    ui->Label8->setText(QStringLiteral("0"));
+    ui->sampleTimeLabel->setText(QStringLiteral("0"));
 }
 
-void MeasurementPage::RadioButtonClick(QRadioButton* button) {
-    state.run.penUp = true;
+void MeasurementPage::ChooseDisplayChannel(QRadioButton* button) {
+    run.penUp = true;
     const std::array<QRadioButton*, 5> channelButtons = {
-        ui->RadioButton1, ui->RadioButton2, ui->RadioButton3, ui->RadioButton4, ui->RadioButton5};
+        ui->channelARadioButton, ui->channelBRadioButton, ui->channelCRadioButton,
+        ui->channelDRadioButton, ui->channelERadioButton};
     liveTrace.displayChannel = 0;
     for (std::size_t channel = 0; channel < channelButtons.size(); ++channel) {
         if (button == channelButtons[channel]) {
@@ -171,32 +218,34 @@ void MeasurementPage::RadioButtonClick(QRadioButton* button) {
     }
 }
 
-void MeasurementPage::TabSheet3Enter() {
-    const std::array<QLabel*, 5> labels = {ui->Label26, ui->Label27, ui->Label28, ui->Label29,
-                                           ui->Label30};
+void MeasurementPage::ShowCalibration() {
+    const std::array<QLabel*, 5> labels = {ui->calibrationALabel, ui->calibrationBLabel,
+                                           ui->calibrationCLabel, ui->calibrationDLabel,
+                                           ui->calibrationELabel};
     const QString letters = QStringLiteral("ABCDE");
     for (std::size_t channel = 0; channel < labels.size(); ++channel) {
         labels[channel]->setText(QStringLiteral("%1: %2")
                                      .arg(letters[qsizetype(channel)])
-                                     .arg(state.run.calibration[channel]));
+                                     .arg(run.calibration[channel]));
     }
 }
 
-void MeasurementPage::Button6Click() {
+void MeasurementPage::OpenProbeSettings() {
     if (settingsDialog == nullptr) {
         return;
     }
     settingsDialog->ShowCurrentSettings();
     settingsDialog->exec();
-    TabSheet3Enter();
+    ShowCalibration();
 }
 
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {
-    // Button4 is the page's default button: Enter presses it unless another
-    // push button has the focus, which then takes Enter itself.
+    // The start / stop button is the page's default button: Enter presses it
+    // unless another push button has the focus, which then takes Enter
+    // itself.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        ui->Button4->isEnabled()) {
-        ui->Button4->click();
+        ui->startStopButton->isEnabled()) {
+        ui->startStopButton->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -204,16 +253,12 @@ void MeasurementPage::keyPressEvent(QKeyEvent* event) {
 
 void MeasurementPage::FocusChanged(QWidget* previous, QWidget* now) {
     if (Contains(now) && !Contains(previous)) {
-        TabSheet3Enter();
+        ShowCalibration();
     }
 }
 
-void MeasurementPage::Button16Click() {
-    Q_EMIT SaveMeasurementRequested();
-}
-
 void MeasurementPage::SetSaveButtonsEnabled(bool enabled) {
-    ui->Button16->setEnabled(enabled);
+    ui->saveMeasurementButton->setEnabled(enabled);
     Q_EMIT SaveButtonsEnabled(enabled);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveTrace.h"
+#include "ReadProbe.h"
 #include "platform/TickThread.h"
 
 #include <QWidget>
@@ -16,7 +17,8 @@ class QImage;
 class QRadioButton;
 class ProbeSettingsDialog;
 class ProbePort;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // The measurement page: a run started and stopped with one button, sampled
 // every 10 ms, drawn on the live display and shown in the value labels;
@@ -25,10 +27,11 @@ class MeasurementPage : public QWidget {
     Q_OBJECT
 
 public:
-    MeasurementPage(AppState& state, QImage& liveBitmap, QWidget* parent);
+    MeasurementPage(const Session& session, MeasurementRun& run, QImage& liveBitmap,
+                    QWidget* parent);
     ~MeasurementPage() override;
 
-    PaintBox& PaintBox1() { return *paintBox1; }
+    PaintBox& LiveDisplay() { return *liveDisplay; }
 
     // The probe's port, which exists for the whole program, and whether it
     // is only the simulated probe, which the page then says plainly.
@@ -38,30 +41,26 @@ public:
     void FocusProbeSettings();
 
     // "&Start" starts a run, "S&top" ends it.
-    void Button4Click();
+    void StartOrStopRun();
     // One step of a run, for each tick that reached the main window.
     void SamplingStep();
-    // Ends a run.
-    void Idomereno();
-    void RadioButtonClick(QRadioButton* button);
+    void EndRun();
+    // All five channels as dots, or the chosen one as a line.
+    void ChooseDisplayChannel(QRadioButton* button);
     // Shows the calibration offsets in use.
-    void TabSheet3Enter();
-    // Opens the probe settings.
-    void Button6Click();
-    // "&Uložit měření": asks for the run to be saved.
-    void Button16Click();
+    void ShowCalibration();
+    void OpenProbeSettings();
 
     // Sets both "&Uložit měření" buttons, this page's and, through
     // SaveButtonsEnabled, the graph page's.
     void SetSaveButtonsEnabled(bool enabled);
 
 Q_SIGNALS:
-    // A run has ended and its curve is in currentGraf; the graph page takes
+    // A run has ended and its curve is the run's curve; the graph page takes
     // it now, before the end of the run is signalled with a beep.
     void RunEnded();
-    // The two "&Uložit měření" buttons, this page's Button16 and the graph
-    // page's Button5, are enabled or disabled together; Button16 has just
-    // been set.
+    // The two "&Uložit měření" buttons, this page's and the graph page's,
+    // are enabled or disabled together; this page's has just been set.
     void SaveButtonsEnabled(bool enabled);
     // "&Uložit měření" was pressed: the main window saves the run.
     void SaveMeasurementRequested();
@@ -70,14 +69,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void DrawLiveSample(int x);
+    void NameControls();
+    void DrawLiveSample(int x, const ChannelValues& values);
     void ShowIdleReadouts();
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;
 
-    AppState& state;
+    const Session& session;
+    MeasurementRun& run;
     std::unique_ptr<Ui::MeasurementPage> ui;
-    PaintBox* paintBox1;
+    PaintBox* liveDisplay;
     ProbePort* port = nullptr;
     ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;

@@ -1,6 +1,5 @@
 #include "PortSetting.h"
 
-#include "model/AppState.h"
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
 
@@ -16,26 +15,25 @@ constexpr std::array<std::string_view, 4> portNames = {"COM1", "COM2", "COM3", "
 
 } // namespace
 
-void ReadPortSetting(AppState& state) {
+std::string_view ReadPortSetting() {
     FileHandle handle =
         FileHandle::Open(file, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!handle.IsOpen()) {
-        state.run.portName.Set(noPort);
-        return;
+        return noPort;
     }
     std::array<char, longestName> bytes{};
     const std::size_t count = handle.Read(bytes.data(), bytes.size());
     const std::string_view name(bytes.data(), count);
-    state.run.portName.Set(noPort);
     for (const std::string_view port : portNames) {
         if (name == port) {
-            state.run.portName.Set(port);
+            return port;
         }
     }
+    return noPort;
 }
 
-void WritePortSetting(const AppState& state) {
+void WritePortSetting(std::string_view portName) {
     FileHandle handle =
         FileHandle::Open(file, FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing,
                          FileHandle::Sharing::Exclusive);
@@ -43,10 +41,9 @@ void WritePortSetting(const AppState& state) {
         ReportError(ErrorCode::CannotWriteToDisk);
         return;
     }
-    const std::string_view name = state.run.portName.View();
-    const std::size_t written = handle.Write(name.data(), name.size());
+    const std::size_t written = handle.Write(portName.data(), portName.size());
     handle.Close();
-    if (written < name.size()) {
+    if (written < portName.size()) {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
         ReportError(ErrorCode::CannotWriteToDisk);

@@ -2,13 +2,15 @@
 
 #include "PortSetting.h"
 #include "ReadProbe.h"
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
+#include "model/Session.h"
 #include "probe/ProbePort.h"
 #include "store/UsersFile.h"
 #include "ui_ProbeSettingsDialog.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
 
 #include <QFocusEvent>
@@ -35,84 +37,96 @@ bool ParseTimeAxis(const QString& text, std::int32_t& seconds) {
 
 } // namespace
 
-ProbeSettingsDialog::ProbeSettingsDialog(AppState& appState, ProbePort& probePort, QWidget* parent)
-    : QDialog(parent), state(appState), port(probePort),
+ProbeSettingsDialog::ProbeSettingsDialog(Session& doctorSession, MeasurementRun& measurementRun,
+                                         ProbePort& probePort, QWidget* parent)
+    : QDialog(parent), session(doctorSession), run(measurementRun), port(probePort),
       ui(std::make_unique<Ui::ProbeSettingsDialog>()) {
     ui->setupUi(this);
+    NameControls();
     MakeToolWindow(*this, QStringLiteral("Nastavení sondy"), QSize(353, 192));
-    ConnectGuarded(ui->ComboBox1, &QComboBox::activated, this,
-                   &ProbeSettingsDialog::ComboBox1Click);
-    ConnectGuarded(ui->Button1, &QPushButton::clicked, this, &ProbeSettingsDialog::Button1Click);
-    ConnectGuarded(ui->Button2, &QPushButton::clicked, this, &ProbeSettingsDialog::Button2Click);
-    ConnectGuarded(ui->Button3, &QPushButton::clicked, this, &ProbeSettingsDialog::Button3Click);
-    ui->Edit2->installEventFilter(this);
+    ConnectGuarded(ui->portComboBox, &QComboBox::activated, this, &ProbeSettingsDialog::ChoosePort);
+    ConnectGuarded(ui->okButton, &QPushButton::clicked, this, &ProbeSettingsDialog::AcceptSettings);
+    ConnectGuarded(ui->calibrateButton, &QPushButton::clicked, this,
+                   &ProbeSettingsDialog::CalibrateProbe);
+    ConnectGuarded(ui->clearCalibrationButton, &QPushButton::clicked, this,
+                   &ProbeSettingsDialog::ClearCalibration);
+    ui->timeAxisEdit->installEventFilter(this);
 }
 
 ProbeSettingsDialog::~ProbeSettingsDialog() = default;
 
+void ProbeSettingsDialog::NameControls() {
+    SetObjectNames({{this, "Form5"},
+                    {ui->portLabel, "Label1"},
+                    {ui->portComboBox, "ComboBox1"},
+                    {ui->timeAxisLabel, "Label4"},
+                    {ui->timeAxisEdit, "Edit2"},
+                    {ui->timeAxisUnitLabel, "Label5"},
+                    {ui->calibrateButton, "Button2"},
+                    {ui->clearCalibrationButton, "Button3"},
+                    {ui->realtimePriorityCheckBox, "CheckBox1"},
+                    {ui->okButton, "Button1"}});
+}
+
 void ProbeSettingsDialog::ClearRealtimeChoice() {
-    ui->CheckBox1->setChecked(false);
+    ui->realtimePriorityCheckBox->setChecked(false);
 }
 
 void ProbeSettingsDialog::ShowCurrentSettings() {
-    ui->ComboBox1->setCurrentIndex(ui->ComboBox1->findText(state.run.portName.Text()));
-    ui->Edit2->setText(QString::number(state.session.doctor.timeAxisSeconds));
+    ui->portComboBox->setCurrentIndex(ui->portComboBox->findText(run.portName.Text()));
+    ui->timeAxisEdit->setText(QString::number(session.doctor.timeAxisSeconds));
 }
 
-void ProbeSettingsDialog::ComboBox1Click(int index) {
+void ProbeSettingsDialog::ChoosePort(int index) {
     if (index < 0) {
         return;
     }
     if (index == 0) {
         port.Close();
-        state.run.portName.Set(PortSetting::noPort);
+        run.portName.Set(PortSetting::noPort);
         return;
     }
-    state.run.portName.SetText(ui->ComboBox1->itemText(index));
+    run.portName.SetText(ui->portComboBox->itemText(index));
 }
 
 bool ProbeSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the field for another control of the dialog checks it; the
     // dialog losing the focus to another window does not.
-    if (watched == ui->Edit2 && event->type() == QEvent::FocusOut) {
+    if (watched == ui->timeAxisEdit && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            RunGuarded(ui->Edit2, [this] { Edit2Exit(); });
+            RunGuarded(ui->timeAxisEdit, [this] { ValidateTimeAxis(); });
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void ProbeSettingsDialog::Edit2Exit() {
-    ValidateTimeAxis();
-}
-
 bool ProbeSettingsDialog::ValidateTimeAxis() {
-    const std::int32_t previous = state.session.doctor.timeAxisSeconds;
-    if (ParseTimeAxis(ui->Edit2->text(), state.session.doctor.timeAxisSeconds)) {
+    const std::int32_t previous = session.doctor.timeAxisSeconds;
+    if (ParseTimeAxis(ui->timeAxisEdit->text(), session.doctor.timeAxisSeconds)) {
         return true;
     }
     Messages().Show({QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"), QStringLiteral("Chyba!"),
                      MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok});
-    state.session.doctor.timeAxisSeconds = previous;
-    ui->Edit2->setText(QString::number(previous));
-    ui->Edit2->setFocus();
+    session.doctor.timeAxisSeconds = previous;
+    ui->timeAxisEdit->setText(QString::number(previous));
+    ui->timeAxisEdit->setFocus();
     StoreUser();
     return false;
 }
 
-void ProbeSettingsDialog::Button1Click() {
+void ProbeSettingsDialog::AcceptSettings() {
     if (!ValidateTimeAxis()) {
         return;
     }
-    state.run.priorityMode = ui->CheckBox1->isChecked() ? 0 : 1;
-    PortSetting::WritePortSetting(state);
-    state.run.calibration = pendingCalibration;
+    run.priorityMode = ui->realtimePriorityCheckBox->isChecked() ? 0 : 1;
+    PortSetting::WritePortSetting(run.portName.View());
+    run.calibration = pendingCalibration;
     StoreUser();
     accept();
 }
 
-void ProbeSettingsDialog::Button2Click() {
+void ProbeSettingsDialog::CalibrateProbe() {
     const MessageAnswer answer =
         Messages().Show({QStringLiteral("Uveďte sondu do klidového stavu a stiskněte tlačítko OK."),
                          QStringLiteral("Kalibrace sondy"), MessageIcon::Information,
@@ -120,23 +134,22 @@ void ProbeSettingsDialog::Button2Click() {
     if (answer != MessageAnswer::Ok) {
         return;
     }
-    if (state.run.portName == PortSetting::noPort || !port.Open(state.run.portName.View())) {
+    if (run.portName == PortSetting::noPort || !port.Open(run.portName.View())) {
         ReportError(ErrorCode::PortUnavailable);
         return;
     }
     // Two readouts in a row; the second one's values are the offsets.
-    ReadProbe(state, port);
-    ReadProbe(state, port);
-    pendingCalibration = state.run.channelValue;
+    ReadProbe(port);
+    pendingCalibration = ReadProbe(port);
     port.Close();
 }
 
-void ProbeSettingsDialog::Button3Click() {
+void ProbeSettingsDialog::ClearCalibration() {
     pendingCalibration.fill(0);
 }
 
 void ProbeSettingsDialog::StoreUser() {
-    if (state.session.loggedIn) {
-        SaveUser(state.session.doctor);
+    if (session.loggedIn) {
+        SaveUser(session.doctor);
     }
 }

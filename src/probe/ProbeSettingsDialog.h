@@ -11,7 +11,8 @@ class ProbeSettingsDialog;
 }
 
 class ProbePort;
-struct AppState;
+struct MeasurementRun;
+struct Session;
 
 // The probe settings dialog: the port the probe hangs on, the logged-in
 // doctor's time axis, realtime priority for runs, and the calibration.
@@ -21,7 +22,7 @@ class ProbeSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ProbeSettingsDialog(AppState& state, ProbePort& port, QWidget* parent);
+    ProbeSettingsDialog(Session& session, MeasurementRun& run, ProbePort& port, QWidget* parent);
     ~ProbeSettingsDialog() override;
 
     // Fills the port choice and the time axis from the values in use, for
@@ -31,12 +32,16 @@ public:
     // dialog is confirmed, runs at high priority.
     void ClearRealtimeChoice();
 
-    void ComboBox1Click(int index);
-    void Edit2Exit();
+    // Puts the chosen port in use at once; choosing none also closes the
+    // port. Only OK stores the choice.
+    void ChoosePort(int index);
     bool ValidateTimeAxis();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    // OK.
+    void AcceptSettings();
+    // "&Kalibrovat sondu": measures the offsets of the probe at rest.
+    void CalibrateProbe();
+    // "&Zrušit kalibraci".
+    void ClearCalibration();
 
     // Offsets measured or cleared here, put in use by OK. They outlive the
     // dialog's openings.
@@ -46,9 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NameControls();
     void StoreUser();
 
-    AppState& state;
+    Session& session;
+    MeasurementRun& run;
     ProbePort& port;
     std::unique_ptr<Ui::ProbeSettingsDialog> ui;
 };

@@ -1,6 +1,5 @@
 #include "ReadProbe.h"
 
-#include "model/AppState.h"
 #include "probe/ProbePort.h"
 
 namespace {
@@ -29,7 +28,7 @@ void ClockPulse(ProbePort& port, const HighResolutionCounter& counter) {
 
 } // namespace
 
-void ReadProbe(AppState& state, ProbePort& port, const HighResolutionCounter& counter) {
+ChannelValues ReadProbe(ProbePort& port, const HighResolutionCounter& counter) {
     // Pass 1: A on CTS, B on DSR, C on RI.
     std::int32_t a = 0;
     std::int32_t b = 0;
@@ -47,9 +46,6 @@ void ReadProbe(AppState& state, ProbePort& port, const HighResolutionCounter& co
         }
         ClockPulse(port, counter);
     }
-    state.run.channelValue[0] = a;
-    state.run.channelValue[1] = b;
-    state.run.channelValue[2] = c;
 
     // Pass 2: D on CTS, E on DSR; RI carries nothing.
     std::int32_t d = 0;
@@ -64,8 +60,7 @@ void ReadProbe(AppState& state, ProbePort& port, const HighResolutionCounter& co
         }
         ClockPulse(port, counter);
     }
-    state.run.channelValue[3] = d;
-    state.run.channelValue[4] = e;
+    return {a, b, c, d, e};
 }
 
 void WaitMicroseconds(std::uint64_t microseconds, const HighResolutionCounter& counter) {

@@ -2,18 +2,20 @@
 
 #include "platform/HighResolutionCounter.h"
 
+#include <array>
 #include <cstdint>
 
 class ProbePort;
-struct AppState;
 
-// One reading of the five channels through the open port, left raw (0 to
-// 255) in state.run.channelValue, A to E. Two passes, A B C and then D E, each
-// started by a break pulse with RTS selecting the group; the bits come most
-// significant first on CTS, DSR and RI, clocked by DTR. Afterwards RTS is
-// on and DTR and break are off.
-void ReadProbe(AppState& state, ProbePort& port,
-               const HighResolutionCounter& counter = SystemCounter());
+// The five channels A to E of one reading.
+using ChannelValues = std::array<std::int32_t, 5>;
+
+// One reading of the five channels through the open port, returned raw (0
+// to 255), A to E. Two passes, A B C and then D E, each started by a break
+// pulse with RTS selecting the group; the bits come most significant first
+// on CTS, DSR and RI, clocked by DTR. Afterwards RTS is on and DTR and break
+// are off.
+ChannelValues ReadProbe(ProbePort& port, const HighResolutionCounter& counter = SystemCounter());
 
 // Busy-waits at least the given time on the counter; returns at once when
 // the counter cannot be read. Never sleeps: the readout's delays are far

@@ -1,6 +1,6 @@
 #include "SampleTimerControl.h"
 
-#include "model/AppState.h"
+#include "model/MeasurementRun.h"
 #include "platform/TickThread.h"
 
 #include <QCoreApplication>

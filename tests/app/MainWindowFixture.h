@@ -29,7 +29,7 @@ protected:
         form2 = new AboutDialog(form1.get());
         form1->AttachDialogs(form2, new DoctorDialog(form1.get()),
                              new SaveMeasurementDialog(form1.get()),
-                             new ProbeSettingsDialog(state, port, form1.get()));
+                             new ProbeSettingsDialog(state.session, state.run, port, form1.get()));
     }
 
     void ShowAndActivate() {

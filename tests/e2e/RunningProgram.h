@@ -39,7 +39,7 @@ struct RunningProgram {
         auto* form2 = new AboutDialog(&form1);
         auto* form3 = new DoctorDialog(&form1);
         auto* form4 = new SaveMeasurementDialog(&form1);
-        auto* form5 = new ProbeSettingsDialog(state, port, &form1);
+        auto* form5 = new ProbeSettingsDialog(state.session, state.run, port, &form1);
         form1.AttachDialogs(form2, form3, form4, form5);
         form1.Measurement().AttachProbe(port, true);
     }

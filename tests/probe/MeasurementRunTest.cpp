@@ -32,39 +32,39 @@ const QColor black(0, 0, 0);
 // The main window with its measurement page as start-up builds them, on the
 // simulated probe. Readout k (0 being the one before the first tick) gives
 // the values the test's function makes of k.
-class MeasurementRun : public ::testing::Test {
+class MeasurementRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        form1 = std::make_unique<PageHost>(state);
-        auto* form5 = new ProbeSettingsDialog(state, port, form1.get());
-        page().AttachSettingsDialog(*form5);
+        host = std::make_unique<PageHost>(state.session, state.run);
+        auto* settingsDialog = new ProbeSettingsDialog(state.session, state.run, port, host.get());
+        page().AttachSettingsDialog(*settingsDialog);
         page().AttachProbe(port, true);
         state.run.portName.Set("COM1");
         state.session.doctor.timeAxisSeconds = 1;
     }
 
-    MeasurementPage& page() { return form1->Page(); }
+    MeasurementPage& page() { return host->Page(); }
 
     template <typename T> T* Find(const char* name) {
-        T* widget = form1->findChild<T*>(QString::fromLatin1(name));
+        T* widget = host->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
     QString Text(const char* label) { return Find<QLabel>(label)->text(); }
-    QPushButton* Button4() { return Find<QPushButton>("Button4"); }
-    QImage& Display() { return page().PaintBox1().Image(); }
+    QPushButton* StartStopButton() { return Find<QPushButton>("Button4"); }
+    QImage& Display() { return page().LiveDisplay().Image(); }
 
     // One tick, delivered as the tick thread delivers it, but at once.
     void Tick() {
         QEvent tick(QEvent::User);
-        QCoreApplication::sendEvent(form1.get(), &tick);
+        QCoreApplication::sendEvent(host.get(), &tick);
     }
 
     std::vector<SampleWords> Samples() {
         std::vector<SampleWords> samples;
-        PressureCurve& graf = *state.run.curve;
-        for (graf.Rewind(); !graf.AtEnd(); graf.Next()) {
-            samples.push_back(graf.Current());
+        PressureCurve& curve = *state.run.curve;
+        for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
+            samples.push_back(curve.Current());
         }
         return samples;
     }
@@ -80,16 +80,16 @@ protected:
     };
     SimulatedProbe probe{[this] { return values(readouts++); }};
     ProbePort port{probe};
-    std::unique_ptr<PageHost> form1;
+    std::unique_ptr<PageHost> host;
 };
 
-TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
+TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     state.run.calibration = {12, 0, 5, 0, 250};
     values = [](int) { return ProbeValues{10, 20, 5, 255, 0}; };
     QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
 
-    Button4()->click();
-    EXPECT_EQ(Button4()->text(), QStringLiteral("S&top"));
+    StartStopButton()->click();
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("S&top"));
     EXPECT_TRUE(state.run.inProgress);
     EXPECT_TRUE(state.run.timer.measuring);
     EXPECT_NE(state.run.timer.timerId, 0u);
@@ -116,7 +116,7 @@ TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(state.run.inProgress);
     EXPECT_FALSE(state.run.saved);
-    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
     EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
     for (const char* label : {"Label3", "Label4", "Label5", "Label6", "Label7"}) {
         EXPECT_EQ(Text(label), QStringLiteral("x")) << label;
@@ -130,8 +130,8 @@ TEST_F(MeasurementRun, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     EXPECT_EQ(Samples().size(), 101u);
 }
 
-TEST_F(MeasurementRun, LabelsShowEachSampleAndItsTime) {
-    Button4()->click();
+TEST_F(MeasurementRunTest, LabelsShowEachSampleAndItsTime) {
+    StartStopButton()->click();
     for (int i = 0; i < 4; ++i) {
         Tick();
         const int v = i + 1; // readout 0 came before the first tick
@@ -140,13 +140,13 @@ TEST_F(MeasurementRun, LabelsShowEachSampleAndItsTime) {
         EXPECT_EQ(Text("Label7"), QString::number(v + 4));
     }
     EXPECT_EQ(state.run.sampleIndex, 4u);
-    Button4()->click();
+    StartStopButton()->click();
 }
 
-TEST_F(MeasurementRun, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
+TEST_F(MeasurementRunTest, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
     QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
-    Button4()->click();
-    Button4()->click();
+    StartStopButton()->click();
+    StartStopButton()->click();
     ASSERT_TRUE(state.run.curve);
     EXPECT_TRUE(state.run.curve->Empty());
     EXPECT_EQ(ended.size(), 1);
@@ -154,14 +154,14 @@ TEST_F(MeasurementRun, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
     EXPECT_FALSE(state.run.inProgress);
     EXPECT_FALSE(state.run.saved);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
 }
 
-TEST_F(MeasurementRun, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) {
+TEST_F(MeasurementRunTest, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) {
     state.session.patientLoaded = true;
     QSignalSpy saveButtons(&page(), &MeasurementPage::SaveButtonsEnabled);
     bool checked = false;
-    QObject::connect(&page(), &MeasurementPage::RunEnded, form1.get(), [&] {
+    QObject::connect(&page(), &MeasurementPage::RunEnded, host.get(), [&] {
         checked = true;
         EXPECT_EQ(rec.service.beeps, 0);
         EXPECT_FALSE(state.run.inProgress);
@@ -171,34 +171,34 @@ TEST_F(MeasurementRun, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) {
         EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
         EXPECT_TRUE(Find<QPushButton>("Button16")->isEnabled());
     });
-    Button4()->click();
+    StartStopButton()->click();
     EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
     Tick();
-    Button4()->click();
+    StartStopButton()->click();
     EXPECT_TRUE(checked);
     ASSERT_EQ(saveButtons.size(), 2);
     EXPECT_FALSE(saveButtons[0][0].toBool());
     EXPECT_TRUE(saveButtons[1][0].toBool());
 }
 
-TEST_F(MeasurementRun, WithoutAPatientTheSaveButtonStaysDisabled) {
+TEST_F(MeasurementRunTest, WithoutAPatientTheSaveButtonStaysDisabled) {
     QSignalSpy saveButtons(&page(), &MeasurementPage::SaveButtonsEnabled);
-    Button4()->click();
-    Button4()->click();
+    StartStopButton()->click();
+    StartStopButton()->click();
     EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
     EXPECT_EQ(Find<QPushButton>("Button16")->text(), QStringLiteral("&Uložit měření"));
     ASSERT_EQ(saveButtons.size(), 1);
     EXPECT_FALSE(saveButtons[0][0].toBool());
 }
 
-TEST_F(MeasurementRun, EnterPressesTheFocusedButtonElseStart) {
+TEST_F(MeasurementRunTest, EnterPressesTheFocusedButtonElseStart) {
     state.session.patientLoaded = true;
-    Button4()->click();
-    Button4()->click(); // "&Uložit měření" is enabled now
+    StartStopButton()->click();
+    StartStopButton()->click(); // "&Uložit měření" is enabled now
     QSignalSpy saveRequested(&page(), &MeasurementPage::SaveMeasurementRequested);
     bool settingsShown = false;
-    QTimer::singleShot(0, form1.get(), [&] {
-        auto* dialog = form1->findChild<ProbeSettingsDialog*>();
+    QTimer::singleShot(0, host.get(), [&] {
+        auto* dialog = host->findChild<ProbeSettingsDialog*>();
         settingsShown = dialog->isVisible();
         dialog->close();
     });
@@ -207,17 +207,17 @@ TEST_F(MeasurementRun, EnterPressesTheFocusedButtonElseStart) {
     EXPECT_EQ(saveRequested.size(), 1);
     QTest::keyClick(Find<QPushButton>("Button6"), Qt::Key_Return);
     EXPECT_TRUE(settingsShown);
-    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
 
     // Anywhere else on the page Enter starts and stops a run.
     QTest::keyClick(Find<QRadioButton>("RadioButton2"), Qt::Key_Return);
-    EXPECT_EQ(Button4()->text(), QStringLiteral("S&top"));
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("S&top"));
     QTest::keyClick(Find<QRadioButton>("RadioButton2"), Qt::Key_Enter);
-    EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
     EXPECT_EQ(saveRequested.size(), 1);
 }
 
-TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
+TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
     ScriptedModemLines refusing;
     refusing.opensSucceed = false;
     ProbePort refusingPort(refusing);
@@ -235,14 +235,14 @@ TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
         state.run.curve = std::make_unique<PressureCurve>();
         state.run.curve->Append(0, 1, 2, 3, 4, 5);
         rec.service.shown.clear();
-        Button4()->setFocus();
-        Button4()->click();
+        StartStopButton()->setFocus();
+        StartStopButton()->click();
         ASSERT_EQ(rec.service.shown.size(), 1u);
-        EXPECT_EQ(form1->focusWidget(), Find<QPushButton>("Button6")) << "focus on the settings";
+        EXPECT_EQ(host->focusWidget(), Find<QPushButton>("Button6")) << "focus on the settings";
         EXPECT_EQ(
             rec.service.shown[0].text,
             QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));
-        EXPECT_EQ(Button4()->text(), QStringLiteral("&Start"));
+        EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
         EXPECT_FALSE(state.run.inProgress);
         EXPECT_FALSE(state.run.timer.measuring);
         EXPECT_FALSE(state.run.curve->Empty());
@@ -251,21 +251,21 @@ TEST_F(MeasurementRun, NoUsablePortShowsErrorSixAndChangesNothing) {
     }
 }
 
-TEST_F(MeasurementRun, ANewRunDropsTheUnsavedCurveWithoutAsking) {
-    Button4()->click();
+TEST_F(MeasurementRunTest, ANewRunDropsTheUnsavedCurveWithoutAsking) {
+    StartStopButton()->click();
     Tick();
-    Button4()->click();
+    StartStopButton()->click();
     ASSERT_EQ(Samples().size(), 1u);
-    Button4()->click();
+    StartStopButton()->click();
     EXPECT_TRUE(state.run.curve->Empty());
-    Button4()->click();
+    StartStopButton()->click();
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST_F(MeasurementRun, TheDisplayWrapsAfterSample600) {
+TEST_F(MeasurementRunTest, TheDisplayWrapsAfterSample600) {
     state.session.doctor.timeAxisSeconds = 7;
     values = [](int) { return ProbeValues{110, 110, 110, 110, 110}; };
-    Button4()->click();
+    StartStopButton()->click();
     Find<QRadioButton>("RadioButton1")->click();
     for (int i = 0; i < 600; ++i) {
         Tick();
@@ -283,10 +283,10 @@ TEST_F(MeasurementRun, TheDisplayWrapsAfterSample600) {
     EXPECT_EQ(Display().pixelColor(0, 145), silver);
     EXPECT_EQ(Display().pixelColor(2, 145), white);
     EXPECT_EQ(Samples().back()[5], 601);
-    Button4()->click();
+    StartStopButton()->click();
 }
 
-TEST_F(MeasurementRun, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
+TEST_F(MeasurementRunTest, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
     // Sample i (readout i + 1): A = 10 + i; B falls by 40 a sample except
     // at sample 2; C, D and E are 0.
     values = [](int k) {
@@ -295,7 +295,7 @@ TEST_F(MeasurementRun, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
         return ProbeValues{std::uint8_t(10 + i), std::uint8_t(b), 0, 0, 0};
     };
     const auto row = [](int value) { return 255 - value; };
-    Button4()->click();
+    StartStopButton()->click();
     Find<QRadioButton>("RadioButton2")->click();
     Tick();
     Tick(); // samples 0 and 1: B as a line
@@ -328,25 +328,25 @@ TEST_F(MeasurementRun, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoining) {
     EXPECT_EQ(Display().pixelColor(4, row(14)), black);
     EXPECT_EQ(Display().pixelColor(4, row(40)), black);
     EXPECT_EQ(Display().pixelColor(4, row(0)), black);
-    Button4()->click();
+    StartStopButton()->click();
 }
 
-TEST_F(MeasurementRun, ExtremeValuesLandOnTheTopAndBottomRows) {
+TEST_F(MeasurementRunTest, ExtremeValuesLandOnTheTopAndBottomRows) {
     values = [](int) { return ProbeValues{255, 0, 255, 0, 255}; };
-    Button4()->click();
+    StartStopButton()->click();
     Tick();
     Tick();
     EXPECT_EQ(Display().pixelColor(1, 0), black);
     EXPECT_EQ(Display().pixelColor(1, 255), black);
     EXPECT_EQ(Display().pixelColor(1, 1), white);
-    Button4()->click();
+    StartStopButton()->click();
     // The picture stays after the run.
     EXPECT_EQ(Display().pixelColor(1, 0), black);
 }
 
-TEST_F(MeasurementRun, ClearingLeavesTheSilverGridAndTheScreenShowsTheImage) {
+TEST_F(MeasurementRunTest, ClearingLeavesTheSilverGridAndTheScreenShowsTheImage) {
     Display().fill(Qt::black);
-    Button4()->click(); // a run starts on a cleared display
+    StartStopButton()->click(); // a run starts on a cleared display
     // A row and a column that no grid line of the other direction crosses.
     for (int x = 0; x < 600; ++x) {
         EXPECT_EQ(Display().pixelColor(x, 250), x % 20 == 0 && x <= 580 ? silver : white)
@@ -361,12 +361,12 @@ TEST_F(MeasurementRun, ClearingLeavesTheSilverGridAndTheScreenShowsTheImage) {
 
     Tick();
     Tick();
-    Button4()->click();
-    const QImage shown = page().PaintBox1().grab().toImage().convertToFormat(Display().format());
+    StartStopButton()->click();
+    const QImage shown = page().LiveDisplay().grab().toImage().convertToFormat(Display().format());
     EXPECT_EQ(shown, Display());
 }
 
-TEST_F(MeasurementRun, TheDemonstrationSaysInRedThatTheProbeIsSimulated) {
+TEST_F(MeasurementRunTest, TheDemonstrationSaysInRedThatTheProbeIsSimulated) {
     auto* notice = Find<QLabel>("SimulatedProbeLabel");
     EXPECT_FALSE(notice->isHidden());
     EXPECT_TRUE(notice->text().contains(QStringLiteral("Simulovaná sonda")));
@@ -375,7 +375,7 @@ TEST_F(MeasurementRun, TheDemonstrationSaysInRedThatTheProbeIsSimulated) {
     EXPECT_TRUE(notice->isHidden());
 }
 
-TEST_F(MeasurementRun, ThePageShowsItsControlsAtRest) {
+TEST_F(MeasurementRunTest, ThePageShowsItsControlsAtRest) {
     const std::pair<const char*, const char*> captions[] = {
         {"Label3", "x"},     {"Label7", "x"},           {"Label8", "0"},
         {"Label21", "ms"},   {"Label22", "zobrazit :"}, {"Label23", "kalibrace:"},
@@ -384,19 +384,19 @@ TEST_F(MeasurementRun, ThePageShowsItsControlsAtRest) {
     for (const auto& [name, caption] : captions) {
         EXPECT_EQ(Text(name), QString::fromUtf8(caption)) << name;
     }
-    EXPECT_EQ(Button4()->size(), QSize(113, 49));
-    EXPECT_TRUE(Button4()->isDefault());
+    EXPECT_EQ(StartStopButton()->size(), QSize(113, 49));
+    EXPECT_TRUE(StartStopButton()->isDefault());
     EXPECT_EQ(Find<QPushButton>("Button6")->text(), QStringLiteral("&Nastavení"));
     EXPECT_FALSE(Find<QPushButton>("Button16")->isEnabled());
     EXPECT_TRUE(Find<QRadioButton>("RadioButton6")->isChecked());
     EXPECT_EQ(Find<QRadioButton>("RadioButton6")->text(), QStringLiteral("vše"));
     EXPECT_EQ(Find<QRadioButton>("RadioButton3")->text(), QStringLiteral("C:"));
-    EXPECT_EQ(page().PaintBox1().geometry(), QRect(20, 2, 600, 256));
+    EXPECT_EQ(page().LiveDisplay().geometry(), QRect(20, 2, 600, 256));
 }
 
-TEST_F(MeasurementRun, EnteringThePageShowsTheCalibrationInUse) {
+TEST_F(MeasurementRunTest, EnteringThePageShowsTheCalibrationInUse) {
     state.run.calibration = {12, 0, 255, 7, 30};
-    page().TabSheet3Enter();
+    page().ShowCalibration();
     const std::pair<const char*, const char*> expected[] = {{"Label26", "A: 12"},
                                                             {"Label27", "B: 0"},
                                                             {"Label28", "C: 255"},

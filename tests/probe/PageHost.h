@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MeasurementRun.h"
+#include "model/Session.h"
 #include "probe/MeasurementPage.h"
 #include "widgets/PaintBox.h"
 
@@ -12,9 +14,10 @@
 // the main window does.
 class PageHost : public QWidget {
 public:
-    explicit PageHost(AppState& state)
-        : liveBitmap(MakeDisplayImage()), page(new MeasurementPage(state, liveBitmap, this)) {
-        ClearDisplay(page->PaintBox1());
+    PageHost(const Session& session, MeasurementRun& run)
+        : liveBitmap(MakeDisplayImage()),
+          page(new MeasurementPage(session, run, liveBitmap, this)) {
+        ClearDisplay(page->LiveDisplay());
     }
 
     MeasurementPage& Page() { return *page; }

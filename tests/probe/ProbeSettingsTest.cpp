@@ -36,10 +36,10 @@ protected:
         fs::create_directory("data");
         state.SetStartValues();
         state.run.portName.Set("COM1");
-        form1 = std::make_unique<PageHost>(state);
-        dialog = new ProbeSettingsDialog(state, port, form1.get());
-        form1->Page().AttachSettingsDialog(*dialog);
-        form1->Page().AttachProbe(port, false);
+        host = std::make_unique<PageHost>(state.session, state.run);
+        dialog = new ProbeSettingsDialog(state.session, state.run, port, host.get());
+        host->Page().AttachSettingsDialog(*dialog);
+        host->Page().AttachProbe(port, false);
     }
 
     template <typename T> T* Find(const char* name) {
@@ -47,8 +47,8 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    QLineEdit* Edit2() { return Find<QLineEdit>("Edit2"); }
-    QComboBox* ComboBox1() { return Find<QComboBox>("ComboBox1"); }
+    QLineEdit* TimeAxisEdit() { return Find<QLineEdit>("Edit2"); }
+    QComboBox* PortComboBox() { return Find<QComboBox>("ComboBox1"); }
 
     // Opens the dialog from the measurement page, lets the test work in it
     // while it is shown modally, and then leaves it with OK or the close box.
@@ -62,7 +62,7 @@ protected:
                 dialog->close();
             }
         });
-        form1->findChild<QPushButton*>(QStringLiteral("Button6"))->click();
+        host->findChild<QPushButton*>(QStringLiteral("Button6"))->click();
     }
 
     std::array<std::int32_t, 5> Calibrate(ProbeValues first, ProbeValues second) {
@@ -73,7 +73,7 @@ protected:
     }
 
     QString CalibrationLabel(const char* name) {
-        return form1->findChild<QLabel*>(QString::fromLatin1(name))->text();
+        return host->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
 
     TempWorkDir workDir;
@@ -88,7 +88,7 @@ protected:
         return v;
     }};
     ProbePort port{probe};
-    std::unique_ptr<PageHost> form1;
+    std::unique_ptr<PageHost> host;
     ProbeSettingsDialog* dialog = nullptr;
 };
 
@@ -115,16 +115,14 @@ TEST_F(ProbeSettings, ThePortSettingFileIsReadStrictly) {
         if (c.bytes) {
             WriteWholeFile(PortSetting::file, *c.bytes);
         }
-        state.run.portName.Set("COM2");
-        PortSetting::ReadPortSetting(state);
-        EXPECT_EQ(state.run.portName.View(), c.portName) << c.name;
+        EXPECT_EQ(PortSetting::ReadPortSetting(), c.portName) << c.name;
     }
 }
 
 TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
     for (const std::string_view name : {std::string_view("COM2"), PortSetting::noPort}) {
         state.run.portName.Set(name);
-        PortSetting::WritePortSetting(state);
+        PortSetting::WritePortSetting(state.run.portName.View());
         EXPECT_EQ(ReadWholeFile(PortSetting::file), std::string(name));
     }
     EXPECT_EQ(ReadWholeFile(PortSetting::file).size(), 5u);
@@ -134,7 +132,7 @@ TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
 TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory) {
     fs::remove_all("data");
     state.run.portName.Set("COM3");
-    PortSetting::WritePortSetting(state);
+    PortSetting::WritePortSetting(state.run.portName.View());
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
     EXPECT_EQ(state.run.portName.View(), "COM3");
@@ -150,7 +148,7 @@ TEST_F(ProbeSettings, AShortWriteRemovesTheFileAndReportsErrorOne) {
     rlimit small = previous;
     small.rlim_cur = 2;
     setrlimit(RLIMIT_FSIZE, &small);
-    PortSetting::WritePortSetting(state);
+    PortSetting::WritePortSetting(state.run.portName.View());
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -164,14 +162,14 @@ TEST_F(ProbeSettings, TheDialogIsLaidOutAsATooWindowWithItsControls) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Nastavení sondy"));
     EXPECT_EQ(dialog->size(), QSize(353, 192));
     QStringList items;
-    for (int i = 0; i < ComboBox1()->count(); ++i) {
-        items << ComboBox1()->itemText(i);
+    for (int i = 0; i < PortComboBox()->count(); ++i) {
+        items << PortComboBox()->itemText(i);
     }
     EXPECT_EQ(items,
               (QStringList{QStringLiteral("žádný"), QStringLiteral("COM1"), QStringLiteral("COM2"),
                            QStringLiteral("COM3"), QStringLiteral("COM4")}));
-    EXPECT_FALSE(ComboBox1()->isEditable());
-    EXPECT_EQ(Edit2()->maxLength(), 2);
+    EXPECT_FALSE(PortComboBox()->isEditable());
+    EXPECT_EQ(TimeAxisEdit()->maxLength(), 2);
     EXPECT_EQ(Find<QLabel>("Label1")->text(), QStringLiteral("Sonda je připojena na port:"));
     EXPECT_EQ(Find<QLabel>("Label4")->text(), QStringLiteral("Maximální délka časové osy"));
     EXPECT_EQ(Find<QLabel>("Label5")->text(), QStringLiteral("sec."));
@@ -195,8 +193,8 @@ TEST_F(ProbeSettings, OpeningShowsThePortAndTimeAxisInUse) {
         QString shownAxis;
         OpenDialog(
             [&] {
-                shownIndex = ComboBox1()->currentIndex();
-                shownAxis = Edit2()->text();
+                shownIndex = PortComboBox()->currentIndex();
+                shownAxis = TimeAxisEdit()->text();
             },
             false);
         EXPECT_EQ(shownIndex, c.index);
@@ -209,21 +207,21 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
     dialog->ShowCurrentSettings();
     for (const char* text : {"0", "-5", "ab", "", " 5", "+5", "1."}) {
         rec.service.shown.clear();
-        Edit2()->setText(QString::fromLatin1(text));
+        TimeAxisEdit()->setText(QString::fromLatin1(text));
         Find<QPushButton>("Button1")->setFocus();
         EXPECT_FALSE(dialog->ValidateTimeAxis()) << text;
-        EXPECT_EQ(dialog->focusWidget(), Edit2()) << text;
+        EXPECT_EQ(dialog->focusWidget(), TimeAxisEdit()) << text;
         ASSERT_EQ(rec.service.shown.size(), 1u) << text;
         const Message& m = rec.service.shown[0];
         EXPECT_EQ(m.text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
         EXPECT_EQ(m.title, QStringLiteral("Chyba!"));
         EXPECT_EQ(m.icon, MessageIcon::Warning);
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
-        EXPECT_EQ(Edit2()->text(), QStringLiteral("8")) << text;
+        EXPECT_EQ(TimeAxisEdit()->text(), QStringLiteral("8")) << text;
         EXPECT_EQ(state.session.doctor.timeAxisSeconds, 8) << text;
     }
     for (const auto& [text, seconds] : {std::pair{"99", 99}, {"1", 1}, {"07", 7}}) {
-        Edit2()->setText(QString::fromLatin1(text));
+        TimeAxisEdit()->setText(QString::fromLatin1(text));
         EXPECT_TRUE(dialog->ValidateTimeAxis()) << text;
         EXPECT_EQ(state.session.doctor.timeAxisSeconds, seconds);
     }
@@ -237,8 +235,8 @@ TEST_F(ProbeSettings, LeavingTheTimeAxisFieldChecksItAndHandsFailuresToTheProgra
     dialog->ShowCurrentSettings();
     dialog->show();
     QApplication::setActiveWindow(dialog);
-    Edit2()->setFocus(Qt::OtherFocusReason);
-    Edit2()->setText(QStringLiteral("0"));
+    TimeAxisEdit()->setFocus(Qt::OtherFocusReason);
+    TimeAxisEdit()->setText(QStringLiteral("0"));
     rec.service.onShow = [](const Message&) { throw std::runtime_error("message failed"); };
     Find<QPushButton>("Button3")->setFocus(Qt::TabFocusReason);
     rec.service.onShow = nullptr;
@@ -246,7 +244,7 @@ TEST_F(ProbeSettings, LeavingTheTimeAxisFieldChecksItAndHandsFailuresToTheProgra
 
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
-    EXPECT_EQ(failedSender, Edit2());
+    EXPECT_EQ(failedSender, TimeAxisEdit());
     dialog->hide();
 }
 
@@ -257,9 +255,9 @@ TEST_F(ProbeSettings, OkPutsTheDialogsValuesInUseAndStoresThem) {
     state.session.doctor.timeAxisSeconds = 6;
     OpenDialog(
         [&] {
-            ComboBox1()->setCurrentIndex(4);
-            dialog->ComboBox1Click(4);
-            Edit2()->setText(QStringLiteral("12"));
+            PortComboBox()->setCurrentIndex(4);
+            dialog->ChoosePort(4);
+            TimeAxisEdit()->setText(QStringLiteral("12"));
             Find<QCheckBox>("CheckBox1")->setChecked(true);
             Calibrate({1, 2, 3, 4, 5}, {9, 8, 7, 6, 5});
         },
@@ -289,7 +287,7 @@ TEST_F(ProbeSettings, OkWithAnInvalidTimeAxisKeepsTheDialogOpen) {
     bool stillOpen = false;
     OpenDialog(
         [&] {
-            Edit2()->setText(QStringLiteral("0"));
+            TimeAxisEdit()->setText(QStringLiteral("0"));
             Find<QPushButton>("Button1")->click();
             stillOpen = dialog->isVisible();
         },
@@ -303,8 +301,8 @@ TEST_F(ProbeSettings, TheCloseBoxKeepsThePortChoiceButNeitherStoresNorCalibrates
     WriteWholeFile(PortSetting::file, "COM1");
     OpenDialog(
         [&] {
-            ComboBox1()->setCurrentIndex(2);
-            dialog->ComboBox1Click(2);
+            PortComboBox()->setCurrentIndex(2);
+            dialog->ChoosePort(2);
             Find<QCheckBox>("CheckBox1")->setChecked(true);
             Calibrate({0, 0, 0, 0, 0}, {11, 12, 13, 14, 15});
         },
@@ -342,7 +340,7 @@ TEST_F(ProbeSettings, EnterPressesTheFocusedButtonElseOk) {
         [&] {
             QTest::keyClick(Find<QPushButton>("Button3"), Qt::Key_Return);
             stillOpen = dialog->isVisible();
-            QTest::keyClick(Edit2(), Qt::Key_Return);
+            QTest::keyClick(TimeAxisEdit(), Qt::Key_Return);
         },
         false);
     EXPECT_TRUE(stillOpen);
@@ -367,8 +365,8 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
 
     state.run.portName.Set("COM1");
     port.Open("COM1");
-    ComboBox1()->setCurrentIndex(0);
-    dialog->ComboBox1Click(0);
+    PortComboBox()->setCurrentIndex(0);
+    dialog->ChoosePort(0);
     EXPECT_FALSE(port.IsOpen()) << "choosing no port closes the port";
     rec.service.shown.clear();
     rec.service.answers.push_back(MessageAnswer::Ok);
@@ -385,7 +383,7 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisIsStoredBackForTheLoggedInDoctor) {
     state.session.doctor.directory.Set("0");
     state.session.doctor.timeAxisSeconds = 9;
     dialog->ShowCurrentSettings();
-    Edit2()->setText(QStringLiteral("x"));
+    TimeAxisEdit()->setText(QStringLiteral("x"));
     EXPECT_FALSE(dialog->ValidateTimeAxis());
     const std::string users = ReadWholeFile("data/drs.per");
     ASSERT_EQ(users.size(), UserRecord::size);

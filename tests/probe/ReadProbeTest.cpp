@@ -1,6 +1,5 @@
 #include "probe/ReadProbe.h"
 #include "ScriptedModemLines.h"
-#include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/ProbePort.h"
 
@@ -18,13 +17,11 @@ struct ScriptedReadout : ::testing::Test {
 
     std::array<std::int32_t, 5> Read() {
         lines.records.clear();
-        ReadProbe(state, port);
-        return state.run.channelValue;
+        return ReadProbe(port);
     }
 
     ScriptedModemLines lines;
     ProbePort port{lines};
-    AppState state;
 };
 
 // The operations one pass must make: the group select, the strobe, and for
@@ -182,8 +179,7 @@ TEST_F(ScriptedReadout, CompletesWithoutACounter) {
         return !rts && pulse == 7 ? ModemStatus::ring : 0u;
     };
     lines.records.clear();
-    ReadProbe(state, port, noCount);
-    EXPECT_EQ(state.run.channelValue, (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(ReadProbe(port, noCount), (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
     EXPECT_EQ(lines.records.size(), ExpectedPass(false).size() + ExpectedPass(true).size());
 }
 
@@ -196,12 +192,11 @@ TEST(ReadProbeOnSimulatedProbe, ReturnsExactlyTheValuesSet) {
     SimulatedProbe probe([&current] { return current; });
     ProbePort port(probe);
     ASSERT_TRUE(port.Open("COM3"));
-    AppState state;
     for (const ProbeValues& values : table) {
         current = values;
-        ReadProbe(state, port);
+        const ChannelValues read = ReadProbe(port);
         for (std::size_t channel = 0; channel < 5; ++channel) {
-            EXPECT_EQ(state.run.channelValue[channel], values[channel]) << "channel " << channel;
+            EXPECT_EQ(read[channel], values[channel]) << "channel " << channel;
         }
     }
 }
@@ -214,10 +209,8 @@ TEST(ReadProbeOnSimulatedProbe, TakesOneNewReadingPerReadout) {
     });
     ProbePort port(probe);
     ASSERT_TRUE(port.Open("COM1"));
-    AppState state;
-    ReadProbe(state, port);
-    ReadProbe(state, port);
-    EXPECT_EQ(state.run.channelValue, (std::array<std::int32_t, 5>{11, 11, 11, 11, 11}));
+    ReadProbe(port);
+    EXPECT_EQ(ReadProbe(port), (std::array<std::int32_t, 5>{11, 11, 11, 11, 11}));
 }
 
 } // namespace
