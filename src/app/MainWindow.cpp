@@ -12,6 +12,7 @@
 #include "model/Exceptions.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
+#include "platform/FileSystem.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbeSettingsDialog.h"
@@ -19,6 +20,7 @@
 #include "store/FilePrimitives.h"
 #include "store/UsersFile.h"
 #include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
 #include "widgets/PaintBox.h"
 
 #include <QApplication>
@@ -27,8 +29,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
-
-#include <filesystem>
 
 namespace {
 constexpr int clientWidth = 642;
@@ -39,12 +39,11 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      state(appState), pageControl1(new QTabWidget(this)) {
-    setObjectName(QStringLiteral("Form1"));
+      state(appState), pages(new QTabWidget(this)) {
+    SetObjectNames({{this, "Form1"}, {pages, "PageControl1"}});
     setWindowTitle(QStringLiteral("Vaskolin"));
     setFixedSize(clientWidth, clientHeight);
-    pageControl1->setObjectName(QStringLiteral("PageControl1"));
-    pageControl1->setGeometry(0, 0, clientWidth, clientHeight);
+    pages->setGeometry(0, 0, clientWidth, clientHeight);
 
     // 1. Exceptions that escape an event handler come to this window.
     SetEscapedExceptionHandler([this](QObject* sender, const std::exception* exception) {
@@ -55,18 +54,41 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     // 2. The display images, the size of the displays.
     liveBitmap = MakeDisplayImage();
     graphBitmap = MakeDisplayImage();
+    CreatePages();
+    ConnectPages();
 
-    loginPage = new LoginPage(state.session, state.run, pageControl1);
-    patientPage = new PatientPage(state.session, state.run, pageControl1);
-    measurementPage = new MeasurementPage(state.session, state.run, liveBitmap, pageControl1);
-    graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pageControl1);
-    infoPage = new InfoPage(state.session, state.run, pageControl1);
-    pageControl1->addTab(loginPage, QStringLiteral("Při&hlášení"));
-    pageControl1->addTab(patientPage, QStringLiteral("&Pacienti"));
-    pageControl1->addTab(measurementPage, QStringLiteral("&Měření"));
-    pageControl1->addTab(graphPage, QStringLiteral("&Graf"));
-    pageControl1->addTab(infoPage, QStringLiteral("&Info o měření"));
-    connect(loginPage, &LoginPage::AboutRequested, this, &MainWindow::Button1Click);
+    // 3. Both displays start empty with their grid.
+    ClearDisplay(measurementPage->LiveDisplay());
+    ClearDisplay(graphPage->Display());
+
+    // 4. The login page, with the login name ready for typing.
+    ShowPage(loginPage);
+    connect(pages, &QTabWidget::currentChanged, this, &MainWindow::CurrentPageChanged);
+    loginPage->FocusLogin();
+
+    // 5. The start values of the session and the run.
+    state.SetStartValues();
+
+    // 6. The graph view as its "&Reset" button leaves it: 1:1, scroll bars
+    // at 0, readouts cleared, redrawn.
+    graphPage->ResetView();
+}
+
+void MainWindow::CreatePages() {
+    loginPage = new LoginPage(state.session, state.run, pages);
+    patientPage = new PatientPage(state.session, state.run, pages);
+    measurementPage = new MeasurementPage(state.session, state.run, liveBitmap, pages);
+    graphPage = new GraphPage(state.view, state.run, state.session, graphBitmap, pages);
+    infoPage = new InfoPage(state.session, state.run, pages);
+    pages->addTab(loginPage, QStringLiteral("Při&hlášení"));
+    pages->addTab(patientPage, QStringLiteral("&Pacienti"));
+    pages->addTab(measurementPage, QStringLiteral("&Měření"));
+    pages->addTab(graphPage, QStringLiteral("&Graf"));
+    pages->addTab(infoPage, QStringLiteral("&Info o měření"));
+}
+
+void MainWindow::ConnectPages() {
+    connect(loginPage, &LoginPage::AboutRequested, this, &MainWindow::ShowAboutDialog);
     // The patients page takes over after a login; with no patient chosen
     // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
@@ -83,7 +105,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     connect(loginPage, &LoginPage::LoggedOut, patientPage, &PatientPage::LoggedOut);
     connect(patientPage, &PatientPage::PatientConfirmed, this, [this] {
         ShowPage(measurementPage);
-        PageControl1Change();
+        ActivePageChanged();
     });
     connect(this, &MainWindow::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
@@ -97,29 +119,13 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
             &GraphPage::ResetMeasurementLists);
     connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
             [this] { measurementPage->SetSaveButtonsEnabled(true); });
-    graphPage->SetMeasurementLoader([this](PressureCurve& graf, int position) {
-        return MeasurementStore(state.session, state.run).LoadMeasurement(graf, position);
+    graphPage->SetMeasurementLoader([this](PressureCurve& curve, int position) {
+        return MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
     });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);
     connect(graphPage, &GraphPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);
-
-    // 3. Both displays start empty with their grid.
-    ClearDisplay(measurementPage->LiveDisplay());
-    ClearDisplay(graphPage->Display());
-
-    // 4. The login page, with the login name ready for typing.
-    ShowPage(loginPage);
-    connect(pageControl1, &QTabWidget::currentChanged, this, &MainWindow::CurrentPageChanged);
-    loginPage->FocusLogin();
-
-    // 5. The application state's start values.
-    state.SetStartValues();
-
-    // 6. The graph view as its "&Reset" button leaves it: 1:1, scroll bars
-    // at 0, readouts cleared, redrawn.
-    graphPage->ResetView();
 }
 
 MainWindow::~MainWindow() {
@@ -127,11 +133,10 @@ MainWindow::~MainWindow() {
     SetEscapedExceptionHandler({});
 }
 
-void MainWindow::AttachDialogs(AboutDialog* aboutDialog, DoctorDialog* registration,
-                               SaveMeasurementDialog* saveDialog,
-                               ProbeSettingsDialog* probeSettings) {
-    form2 = aboutDialog;
-    form4 = saveDialog;
+void MainWindow::AttachDialogs(AboutDialog* about, DoctorDialog* registration,
+                               SaveMeasurementDialog* save, ProbeSettingsDialog* probeSettings) {
+    aboutDialog = about;
+    saveDialog = save;
     infoPage->AttachSaveDialog(*saveDialog);
     loginPage->SetRegistrationDialog(*registration);
     measurementPage->AttachSettingsDialog(*probeSettings);
@@ -142,7 +147,7 @@ void MainWindow::AttachDialogs(AboutDialog* aboutDialog, DoctorDialog* registrat
 
 // "&Uložit měření" on the measurement or the graph page.
 void MainWindow::SaveCurrentMeasurement() {
-    if (SaveMeasurement(state.session, state.run, *form4)) {
+    if (SaveMeasurement(state.session, state.run, *saveDialog)) {
         measurementPage->SetSaveButtonsEnabled(false);
     }
     infoPage->FillMeasurementLists();
@@ -157,7 +162,8 @@ bool MainWindow::ClosePatient() {
         if (answer == MessageAnswer::Cancel) {
             return false;
         }
-        if (answer == MessageAnswer::Yes && !SaveMeasurement(state.session, state.run, *form4)) {
+        if (answer == MessageAnswer::Yes &&
+            !SaveMeasurement(state.session, state.run, *saveDialog)) {
             return false;
         }
     }
@@ -182,7 +188,7 @@ bool MainWindow::ClosePatient() {
     return true;
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::MayClose() {
     if (state.run.timer.measuring) {
         Messages().Beep();
         return false;
@@ -198,7 +204,7 @@ bool MainWindow::FormCloseQuery() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool allowed = false;
-    RunGuarded(this, [&] { allowed = FormCloseQuery(); });
+    RunGuarded(this, [&] { allowed = MayClose(); });
     if (allowed) {
         event->accept();
     } else {
@@ -208,8 +214,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::ShowPage(QWidget* page) {
     changingByProgram = true;
-    pageControl1->setCurrentWidget(page);
-    activePageIndex = pageControl1->currentIndex();
+    pages->setCurrentWidget(page);
+    activePageIndex = pages->currentIndex();
     changingByProgram = false;
 }
 
@@ -220,17 +226,17 @@ void MainWindow::CurrentPageChanged(int index) {
         return;
     }
     bool allowed = false;
-    RunGuarded(pageControl1, [&] { allowed = PageControl1Changing(); });
+    RunGuarded(pages, [&] { allowed = MayLeaveActivePage(); });
     if (!allowed) {
-        ShowPage(pageControl1->widget(activePageIndex));
+        ShowPage(pages->widget(activePageIndex));
         return;
     }
     activePageIndex = index;
-    RunGuarded(pageControl1, [this] { PageControl1Change(); });
+    RunGuarded(pages, [this] { ActivePageChanged(); });
 }
 
-bool MainWindow::PageControl1Changing() {
-    QWidget* leaving = pageControl1->widget(activePageIndex);
+bool MainWindow::MayLeaveActivePage() {
+    QWidget* leaving = pages->widget(activePageIndex);
     if (leaving == patientPage && state.session.editingPatient) {
         ShowInformation(QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
                         QStringLiteral("Pacienti"));
@@ -243,18 +249,18 @@ bool MainWindow::PageControl1Changing() {
     return true;
 }
 
-void MainWindow::PageControl1Change() {
-    if (pageControl1->currentWidget() != measurementPage) {
+void MainWindow::ActivePageChanged() {
+    if (pages->currentWidget() != measurementPage) {
         return;
     }
-    if (!std::filesystem::exists(PortSetting::file)) {
+    if (!FileSystem::Exists(PortSetting::file)) {
         ShowInformation(QStringLiteral("První spuštění programu, proveďte prosím nastavení sondy."),
                         QStringLiteral("Poprvé"));
         measurementPage->FocusProbeSettings();
     }
 }
 
-void MainWindow::PageControl1Enter() {
+void MainWindow::PrepareDataFolderAndLastLogin() {
     if (state.session.loggedIn) {
         return;
     }
@@ -269,9 +275,9 @@ void MainWindow::PageControl1Enter() {
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
 }
 
-void MainWindow::Button1Click() {
-    if (form2 != nullptr) {
-        form2->exec();
+void MainWindow::ShowAboutDialog() {
+    if (aboutDialog != nullptr) {
+        aboutDialog->exec();
     }
 }
 
@@ -322,8 +328,8 @@ void MainWindow::showEvent(QShowEvent* e) {
         // when the window first appears. That moment is taken from the
         // first showing, since without a window manager (a virtual display)
         // the window may never be given the focus.
-        QTimer::singleShot(0, this,
-                           [this] { RunGuarded(pageControl1, [this] { PageControl1Enter(); }); });
+        QTimer::singleShot(
+            0, this, [this] { RunGuarded(pages, [this] { PrepareDataFolderAndLastLogin(); }); });
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
             move(area.center() - QPoint(width() / 2, height() / 2));

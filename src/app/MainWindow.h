@@ -28,8 +28,8 @@ public:
     ~MainWindow() override;
 
     // The dialogs are created right after the main window, in this order.
-    void AttachDialogs(AboutDialog* form2, DoctorDialog* form3, SaveMeasurementDialog* form4,
-                       ProbeSettingsDialog* form5);
+    void AttachDialogs(AboutDialog* about, DoctorDialog* registration, SaveMeasurementDialog* save,
+                       ProbeSettingsDialog* probeSettings);
 
     void HandleApplicationException(QObject* sender, const std::exception* exception);
 
@@ -39,25 +39,25 @@ public:
 
     // May the active page be left? Refuses while the patients page has
     // pending edits (with a message) or a run is in progress (with a beep).
-    bool PageControl1Changing();
+    bool MayLeaveActivePage();
     // After the user changed the page: the first-start hint of the probe
     // settings on the measurement page.
-    void PageControl1Change();
+    void ActivePageChanged();
     // When the focus first enters the pages, as the window first appears:
     // the data directory, the last login and the probe's port.
-    void PageControl1Enter();
+    void PrepareDataFolderAndLastLogin();
 
     // Leaves the current patient, offering to save an unsaved run; false
     // when the doctor cancels, and then nothing has changed.
     bool ClosePatient();
     // May the window close? Not during a run, nor when closing the patient
     // is cancelled; the logged-in doctor's record is written back.
-    bool FormCloseQuery();
+    bool MayClose();
 
     // Makes a page active by program, which asks no page's leave.
     void ShowPage(QWidget* page);
 
-    QTabWidget& PageControl() { return *pageControl1; }
+    QTabWidget& Pages() { return *pages; }
     MeasurementPage& Measurement() { return *measurementPage; }
 
 Q_SIGNALS:
@@ -70,21 +70,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Button1Click();
+    void CreatePages();
+    void ConnectPages();
+    void ShowAboutDialog();
     void CurrentPageChanged(int index);
     void SaveCurrentMeasurement();
 
     AppState& state;
     QImage liveBitmap;
     QImage graphBitmap;
-    QTabWidget* pageControl1;
+    QTabWidget* pages;
     LoginPage* loginPage = nullptr;
     PatientPage* patientPage = nullptr;
     MeasurementPage* measurementPage = nullptr;
     GraphPage* graphPage = nullptr;
     InfoPage* infoPage = nullptr;
-    AboutDialog* form2 = nullptr;
-    SaveMeasurementDialog* form4 = nullptr;
+    AboutDialog* aboutDialog = nullptr;
+    SaveMeasurementDialog* saveDialog = nullptr;
     bool shownBefore = false;
     int activePageIndex = 0;
     bool changingByProgram = false;

@@ -55,16 +55,16 @@ std::unique_ptr<ModemLines> MakeProbeLines(ProbeKind probe) {
 
 int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     AppState state;
-    MainWindow form1(state);
-    auto* form2 = new AboutDialog(&form1);
-    auto* form3 = new DoctorDialog(&form1);
-    auto* form4 = new SaveMeasurementDialog(&form1);
-    auto* form5 = new ProbeSettingsDialog(state.session, state.run, port, &form1);
-    form1.AttachDialogs(form2, form3, form4, form5);
-    form1.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
-    QObject::connect(&instance, &SingleInstance::ActivationRequested, &form1,
+    MainWindow mainWindow(state);
+    auto* aboutDialog = new AboutDialog(&mainWindow);
+    auto* doctorDialog = new DoctorDialog(&mainWindow);
+    auto* saveDialog = new SaveMeasurementDialog(&mainWindow);
+    auto* probeSettings = new ProbeSettingsDialog(state.session, state.run, port, &mainWindow);
+    mainWindow.AttachDialogs(aboutDialog, doctorDialog, saveDialog, probeSettings);
+    mainWindow.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
+    QObject::connect(&instance, &SingleInstance::ActivationRequested, &mainWindow,
                      &MainWindow::RestoreAndRaise);
-    form1.show();
+    mainWindow.show();
     return QApplication::exec();
 }
 

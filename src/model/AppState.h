@@ -4,8 +4,9 @@
 #include "MeasurementRun.h"
 #include "Session.h"
 
-// The session, the run and the graph view together, as the main window
-// holds them. Only the user-interface thread touches them.
+// The three owners of the program's state, as start-up creates them for
+// the main window, which hands each page and dialog only the parts it uses.
+// Only the user-interface thread touches them.
 struct AppState {
     Session session;
     MeasurementRun run;

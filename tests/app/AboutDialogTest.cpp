@@ -27,10 +27,10 @@ TEST_F(AboutDialogTest, OpensFromTheLoginPageAndEscClosesIt) {
     ShowAndActivate();
     int seen = 0;
     WhenShown<QDialog>(
-        *form1,
+        *mainWindow,
         [&](QDialog& shown) {
             QDialog* dialog = &shown;
-            EXPECT_EQ(dialog, form2);
+            EXPECT_EQ(dialog, aboutDialog);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("O aplikaci"));
             EXPECT_EQ(dialog->size(), QSize(342, 265));
             EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label11"))->text(),
@@ -42,22 +42,23 @@ TEST_F(AboutDialogTest, OpensFromTheLoginPageAndEscClosesIt) {
         &seen);
     QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
     EXPECT_EQ(seen, 1);
-    EXPECT_FALSE(form2->isVisible());
+    EXPECT_FALSE(aboutDialog->isVisible());
 }
 
 TEST_F(AboutDialogTest, ClickingTheAuthorOpensMailAndKeepsTheDialogOpen) {
     MailCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
-    form2->show();
-    auto* author = form2->findChild<QLabel*>(QStringLiteral("Label13"));
+    aboutDialog->show();
+    auto* author = aboutDialog->findChild<QLabel*>(QStringLiteral("Label13"));
     ASSERT_NE(author, nullptr);
     QTest::mouseClick(author, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].scheme(), QStringLiteral("mailto"));
-    EXPECT_TRUE(form2->isVisible());
-    QTest::mouseClick(form2->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(aboutDialog->isVisible());
+    QTest::mouseClick(aboutDialog->findChild<QPushButton*>(QStringLiteral("Button1")),
+                      Qt::LeftButton);
+    EXPECT_FALSE(aboutDialog->isVisible());
 }
 
 #include "AboutDialogTest.moc"

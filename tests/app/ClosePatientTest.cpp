@@ -31,7 +31,7 @@ protected:
     }
 
     bool SaveButtonEnabled(const char* page, const char* button) {
-        return form1->findChild<QWidget*>(QString::fromLatin1(page))
+        return mainWindow->findChild<QWidget*>(QString::fromLatin1(page))
             ->findChild<QPushButton*>(QString::fromLatin1(button))
             ->isEnabled();
     }
@@ -55,7 +55,7 @@ TEST_F(ClosingThePatient, WithoutAnUnsavedRunNothingIsAskedAndEverythingIsReset)
     OpenPatient();
     state.view.firstCurve = std::make_unique<PressureCurve>();
     Find<PaintBox>("PaintBox1")->Image().setPixelColor(310, 100, Qt::black);
-    EXPECT_TRUE(form1->ClosePatient());
+    EXPECT_TRUE(mainWindow->ClosePatient());
     EXPECT_TRUE(rec.service.shown.empty());
     ExpectNoPatientState();
     EXPECT_EQ(Find<PaintBox>("PaintBox1")->Image().pixelColor(310, 100), QColor(Qt::white));
@@ -63,7 +63,7 @@ TEST_F(ClosingThePatient, WithoutAnUnsavedRunNothingIsAskedAndEverythingIsReset)
 
 TEST_F(ClosingThePatient, RunRecordedWithoutAPatientIsDroppedWithoutAQuestion) {
     GiveUnsavedRun(state);
-    EXPECT_TRUE(form1->ClosePatient());
+    EXPECT_TRUE(mainWindow->ClosePatient());
     EXPECT_TRUE(rec.service.shown.empty());
     ExpectNoPatientState();
 }
@@ -73,7 +73,7 @@ TEST_F(ClosingThePatient, CancelKeepsThePatientAndTheRun) {
     GiveUnsavedRun(state);
     PressureCurve* run = state.run.curve.get();
     rec.service.answers = {MessageAnswer::Cancel};
-    EXPECT_FALSE(form1->ClosePatient());
+    EXPECT_FALSE(mainWindow->ClosePatient());
     ASSERT_EQ(rec.service.shown.size(), 1u);
     const Message& box = rec.service.shown[0];
     EXPECT_EQ(box.text, saveQuestion);
@@ -92,8 +92,8 @@ TEST_F(ClosingThePatient, CancelledSaveDialogKeepsEverything) {
     rec.service.answers = {MessageAnswer::Yes};
     int dialogsShown = 0;
     WhenShown<QDialog>(
-        *form1, [](QDialog& dialog) { dialog.reject(); }, &dialogsShown);
-    EXPECT_FALSE(form1->ClosePatient());
+        *mainWindow, [](QDialog& dialog) { dialog.reject(); }, &dialogsShown);
+    EXPECT_FALSE(mainWindow->ClosePatient());
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_NE(state.run.curve, nullptr);
     EXPECT_FALSE(state.run.saved);
@@ -104,14 +104,14 @@ TEST_F(ClosingThePatient, AnswerNoDropsTheRun) {
     OpenPatient();
     GiveUnsavedRun(state);
     rec.service.answers = {MessageAnswer::No};
-    EXPECT_TRUE(form1->ClosePatient());
+    EXPECT_TRUE(mainWindow->ClosePatient());
     ExpectNoPatientState();
 }
 
 TEST_F(ClosingThePatient, WindowStaysOpenDuringARunAndWhenClosingIsCancelled) {
     ShowAndActivate();
     state.run.timer.measuring = true;
-    EXPECT_FALSE(form1->close());
+    EXPECT_FALSE(mainWindow->close());
     EXPECT_EQ(rec.service.beeps, 1);
     EXPECT_TRUE(rec.service.shown.empty());
     state.run.timer.measuring = false;
@@ -119,10 +119,10 @@ TEST_F(ClosingThePatient, WindowStaysOpenDuringARunAndWhenClosingIsCancelled) {
     OpenPatient();
     GiveUnsavedRun(state);
     rec.service.answers = {MessageAnswer::Cancel};
-    EXPECT_FALSE(form1->close());
-    EXPECT_TRUE(form1->isVisible());
+    EXPECT_FALSE(mainWindow->close());
+    EXPECT_TRUE(mainWindow->isVisible());
     rec.service.answers = {MessageAnswer::No};
-    EXPECT_TRUE(form1->close());
+    EXPECT_TRUE(mainWindow->close());
 }
 
 TEST_F(ClosingThePatient, ClosingTheWindowWritesTheDoctorsRecordBackInPlace) {
@@ -142,7 +142,7 @@ TEST_F(ClosingThePatient, ClosingTheWindowWritesTheDoctorsRecordBackInPlace) {
     state.session.doctor.directory.Set("1");
     state.session.doctor.timeAxisSeconds = 42;
     ShowAndActivate();
-    EXPECT_TRUE(form1->close());
+    EXPECT_TRUE(mainWindow->close());
 
     const std::string after = ReadWholeFile("data/drs.per");
     ASSERT_EQ(after.size(), before.size());

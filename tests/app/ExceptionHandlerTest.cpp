@@ -28,7 +28,7 @@ protected:
     // A button on the main window whose click handler throws, clicked
     // through the event loop like a user would.
     void ClickThrowingButton(const QString& name, std::function<void()> thrower) {
-        auto* button = new QPushButton(form1.get());
+        auto* button = new QPushButton(mainWindow.get());
         button->setObjectName(name);
         QObject::connect(button, &QPushButton::clicked, button, Guarded(button, thrower));
         button->show();
@@ -45,7 +45,7 @@ TEST_F(ExceptionHandler, UnknownExceptionFromANamedControlNamesClassAndControl) 
     EXPECT_EQ(box.text, unknownErrorText);
     EXPECT_EQ(box.icon, MessageIcon::Error);
     EXPECT_EQ(box.buttons, MessageButtons::YesNo);
-    EXPECT_TRUE(form1->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
 }
 
 TEST_F(ExceptionHandler, ControlWithoutNameGivesACommaBeforeTheParenthesis) {
@@ -78,12 +78,12 @@ TEST_F(ExceptionHandler, ClassDerivedFromThePrinterExceptionCountsAsUnknown) {
 TEST_F(ExceptionHandler, BirthNumberErrorEmptiesAndFocusesTheBirthNumberField) {
     // The patients page's own birth number field, as a logged-in doctor
     // finds it: enabled, with a partly typed number.
-    auto* birthNumber = form1->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    auto* birthNumber = mainWindow->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
     ASSERT_NE(birthNumber, nullptr);
     birthNumber->setEnabled(true);
     birthNumber->setText(QStringLiteral("12345"));
     ShowAndActivate();
-    form1->PageControl().setCurrentIndex(1);
+    mainWindow->Pages().setCurrentIndex(1);
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EDBEditError(); });
     ASSERT_EQ(rec.service.shown.size(), 1u);
     const Message& box = rec.service.shown[0];
@@ -96,10 +96,10 @@ TEST_F(ExceptionHandler, BirthNumberErrorEmptiesAndFocusesTheBirthNumberField) {
 }
 
 TEST_F(ExceptionHandler, MissingSenderOrExceptionGivesThePlainTitle) {
-    form1->HandleApplicationException(nullptr, nullptr);
+    mainWindow->HandleApplicationException(nullptr, nullptr);
     const EConvertError error;
-    form1->HandleApplicationException(nullptr, &error);
-    form1->HandleApplicationException(form1.get(), nullptr);
+    mainWindow->HandleApplicationException(nullptr, &error);
+    mainWindow->HandleApplicationException(mainWindow.get(), nullptr);
     ASSERT_EQ(rec.service.shown.size(), 3u);
     for (const Message& box : rec.service.shown) {
         EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
@@ -111,10 +111,10 @@ TEST_F(ExceptionHandler, AnswerNoClosesTheMainWindowAndYesKeepsItOpen) {
     ShowAndActivate();
     rec.service.answers = {MessageAnswer::Yes};
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
-    EXPECT_TRUE(form1->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
     rec.service.answers = {MessageAnswer::No};
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
-    EXPECT_FALSE(form1->isVisible());
+    EXPECT_FALSE(mainWindow->isVisible());
 }
 
 // An object whose event handler throws without a guard of its own.
@@ -145,9 +145,9 @@ TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle
 }
 
 TEST_F(ExceptionHandler, ExceptionInASamplingStepReachesTheHandler) {
-    QObject::connect(form1.get(), &MainWindow::SampleTick, form1.get(),
+    QObject::connect(mainWindow.get(), &MainWindow::SampleTick, mainWindow.get(),
                      [] { throw EConvertError(); });
-    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
+    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EConvertError,Form1)"));

@@ -25,21 +25,22 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directory("data");
-        form1 = std::make_unique<MainWindow>(state);
-        form2 = new AboutDialog(form1.get());
-        form1->AttachDialogs(form2, new DoctorDialog(form1.get()),
-                             new SaveMeasurementDialog(form1.get()),
-                             new ProbeSettingsDialog(state.session, state.run, port, form1.get()));
+        mainWindow = std::make_unique<MainWindow>(state);
+        aboutDialog = new AboutDialog(mainWindow.get());
+        mainWindow->AttachDialogs(
+            aboutDialog, new DoctorDialog(mainWindow.get()),
+            new SaveMeasurementDialog(mainWindow.get()),
+            new ProbeSettingsDialog(state.session, state.run, port, mainWindow.get()));
     }
 
     void ShowAndActivate() {
-        form1->show();
-        form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form1.get()));
+        mainWindow->show();
+        mainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
     }
 
     template <typename T> T* Find(const char* name) {
-        T* widget = form1->findChild<T*>(QString::fromLatin1(name));
+        T* widget = mainWindow->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -49,6 +50,6 @@ protected:
     AppState state;
     SimulatedProbe probe{[] { return ProbeValues{}; }};
     ProbePort port{probe};
-    std::unique_ptr<MainWindow> form1;
-    AboutDialog* form2 = nullptr;
+    std::unique_ptr<MainWindow> mainWindow;
+    AboutDialog* aboutDialog = nullptr;
 };

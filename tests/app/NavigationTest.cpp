@@ -19,7 +19,7 @@ const QString registrationHint =
 
 class Navigation : public MainWindowFixture {
 protected:
-    QTabWidget& Pages() { return form1->PageControl(); }
+    QTabWidget& Pages() { return mainWindow->Pages(); }
 
     // Clicks a page's tab as the user would.
     void ClickTab(int index) {

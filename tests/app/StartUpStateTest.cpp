@@ -33,10 +33,10 @@ void ExpectEmptyDisplayWithGrid(QWidget* display) {
 using StartUpState = MainWindowFixture;
 
 TEST_F(StartUpState, WindowHasItsFivePagesAndFixedFrame) {
-    EXPECT_EQ(form1->windowTitle(), QStringLiteral("Vaskolin"));
-    EXPECT_EQ(form1->size(), QSize(642, 468));
-    EXPECT_EQ(form1->minimumSize(), form1->maximumSize());
-    const Qt::WindowFlags flags = form1->windowFlags();
+    EXPECT_EQ(mainWindow->windowTitle(), QStringLiteral("Vaskolin"));
+    EXPECT_EQ(mainWindow->size(), QSize(642, 468));
+    EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize());
+    const Qt::WindowFlags flags = mainWindow->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
@@ -99,19 +99,19 @@ TEST_F(StartUpState, DisplayRepaintsFromItsImage) {
 
 TEST_F(StartUpState, TickEventReachesTheMainWindowsHandler) {
     int ticks = 0;
-    QObject::connect(form1.get(), &MainWindow::SampleTick, form1.get(), [&] { ++ticks; });
-    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
-    QCoreApplication::postEvent(form1.get(), new QEvent(QEvent::User));
+    QObject::connect(mainWindow.get(), &MainWindow::SampleTick, mainWindow.get(), [&] { ++ticks; });
+    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
+    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(StartUpState, RestoreAndRaiseUnminimisesTheWindow) {
     ShowAndActivate();
-    form1->showMinimized();
+    mainWindow->showMinimized();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(form1->isMinimized());
-    form1->RestoreAndRaise();
-    EXPECT_FALSE(form1->isMinimized());
-    EXPECT_TRUE(form1->isVisible());
+    ASSERT_TRUE(mainWindow->isMinimized());
+    mainWindow->RestoreAndRaise();
+    EXPECT_FALSE(mainWindow->isMinimized());
+    EXPECT_TRUE(mainWindow->isVisible());
 }

@@ -225,23 +225,23 @@ protected:
     // window is active, as the user would find it.
     void StartProgram() {
         program = std::make_unique<RunningProgram>(probe);
-        program->form1.show();
-        program->form1.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&program->form1));
+        program->mainWindow.show();
+        program->mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&program->mainWindow));
     }
 
     template <class T> T& Control(const char* page, const char* name) {
-        return Child<T>(Child<QWidget>(program->form1, page), name);
+        return Child<T>(Child<QWidget>(program->mainWindow, page), name);
     }
     QString LabelText(const char* page, const char* name) {
         return Control<QLabel>(page, name).text();
     }
 
     void ClickTab(int index) {
-        QTabBar* bar = program->form1.PageControl().tabBar();
+        QTabBar* bar = program->mainWindow.Pages().tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
-    QString ActivePage() { return program->form1.PageControl().currentWidget()->objectName(); }
+    QString ActivePage() { return program->mainWindow.Pages().currentWidget()->objectName(); }
     QString FocusedControl() {
         const QWidget* focused = QApplication::focusWidget();
         return focused != nullptr ? focused->objectName() : QString();
@@ -257,7 +257,7 @@ protected:
     // One sampling tick, as the sample timer's event brings it.
     void Tick() {
         QEvent tick(QEvent::User);
-        QCoreApplication::sendEvent(&program->form1, &tick);
+        QCoreApplication::sendEvent(&program->mainWindow, &tick);
     }
 
     void FirstStartAsksForARegistration();
@@ -603,8 +603,8 @@ void RoadOfOneMeasurement::LogOutDiscardingTheRun() {
 }
 
 void RoadOfOneMeasurement::CloseWindow() {
-    EXPECT_TRUE(program->form1.close());
-    EXPECT_FALSE(program->form1.isVisible());
+    EXPECT_TRUE(program->mainWindow.close());
+    EXPECT_FALSE(program->mainWindow.isVisible());
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     program.reset();
 }

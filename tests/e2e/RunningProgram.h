@@ -35,16 +35,16 @@ private:
 // it: the port, the application state, the main window, then the four
 // dialogs, and the probe attached to the measurement page.
 struct RunningProgram {
-    explicit RunningProgram(ModemLines& probeLines) : port(probeLines), form1(state) {
-        auto* form2 = new AboutDialog(&form1);
-        auto* form3 = new DoctorDialog(&form1);
-        auto* form4 = new SaveMeasurementDialog(&form1);
-        auto* form5 = new ProbeSettingsDialog(state.session, state.run, port, &form1);
-        form1.AttachDialogs(form2, form3, form4, form5);
-        form1.Measurement().AttachProbe(port, true);
+    explicit RunningProgram(ModemLines& probeLines) : port(probeLines), mainWindow(state) {
+        auto* aboutDialog = new AboutDialog(&mainWindow);
+        auto* doctorDialog = new DoctorDialog(&mainWindow);
+        auto* saveDialog = new SaveMeasurementDialog(&mainWindow);
+        auto* probeSettings = new ProbeSettingsDialog(state.session, state.run, port, &mainWindow);
+        mainWindow.AttachDialogs(aboutDialog, doctorDialog, saveDialog, probeSettings);
+        mainWindow.Measurement().AttachProbe(port, true);
     }
 
     ProbePort port;
     AppState state;
-    MainWindow form1;
+    MainWindow mainWindow;
 };
