@@ -11,6 +11,7 @@
 #include "store/FilePrimitives.h"
 #include "store/NotesFile.h"
 #include "store/PatientsFile.h"
+#include "store/RecordFile.h"
 
 #include <array>
 #include <set>
@@ -33,24 +34,6 @@ std::string ReadAll(FileHandle& file) {
         bytes.append(chunk.data(), read);
     }
     return bytes;
-}
-
-MeasurementRecord RecordAt(std::string_view index, std::size_t position) {
-    MeasurementRecord::Bytes bytes{};
-    std::copy_n(index.begin() + std::ptrdiff_t(position * recordSize), recordSize, bytes.begin());
-    return MeasurementRecord::FromBytes(bytes);
-}
-
-// Every file number that a record of the index names.
-std::set<std::uint32_t> NumbersInIndex(std::string_view index) {
-    std::set<std::uint32_t> numbers;
-    for (std::size_t position = 0; position < index.size() / recordSize; ++position) {
-        const MeasurementRecord record = RecordAt(index, position);
-        if (IsDirectoryNumber(record.fileNumber.View())) {
-            numbers.insert(std::uint32_t(std::stoul(std::string(record.fileNumber.View()))));
-        }
-    }
-    return numbers;
 }
 
 void RemoveIfThere(const std::string& path) {
@@ -108,13 +91,14 @@ std::optional<QStringList> MeasurementStore::ListEntries() const {
     if (!file.IsOpen()) {
         return std::nullopt;
     }
-    const std::string index = ReadAll(file);
-    if (index.size() % recordSize != 0) {
-        return std::nullopt;
-    }
     QStringList entries;
-    for (std::size_t count = index.size() / recordSize; count > 0; --count) {
-        entries.append(RecordAt(index, count - 1).EntryText());
+    const RecordScan scan =
+        ScanRecords<MeasurementRecord>(file, [&](const ScannedRecord<MeasurementRecord>& stored) {
+            entries.prepend(stored.record.EntryText());
+            return ScanStep::Next;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
+        return std::nullopt;
     }
     return entries;
 }
@@ -130,16 +114,16 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
     if (!file.IsOpen() || !file.Seek(std::uint64_t(position) * recordSize)) {
         return std::nullopt;
     }
-    MeasurementRecord::Bytes bytes{};
-    const std::size_t read = file.Read(bytes.data(), bytes.size());
-    if (read == 0) {
-        return std::nullopt;
-    }
-    if (read < bytes.size()) {
+    std::optional<MeasurementRecord> record;
+    const RecordScan scan =
+        ScanRecords<MeasurementRecord>(file, [&](const ScannedRecord<MeasurementRecord>& stored) {
+            record = stored.record;
+            return ScanStep::Stop;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
         ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
     }
-    return MeasurementRecord::FromBytes(bytes);
+    return record;
 }
 
 std::optional<std::string> MeasurementStore::FileStem(const MeasurementRecord& record) const {
@@ -199,16 +183,23 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         ReportError(ErrorCode::DiskAccess);
         return false;
     }
-    const std::string records = ReadAll(file);
-    if (records.size() % recordSize != 0) {
+    // A number that a record still names stays taken even when its sample
+    // file is gone, so that two records never share their files.
+    std::set<std::uint32_t> named;
+    const RecordScan scan =
+        ScanRecords<MeasurementRecord>(file, [&](const ScannedRecord<MeasurementRecord>& stored) {
+            const std::string_view fileNumber = stored.record.fileNumber.View();
+            if (IsDirectoryNumber(fileNumber)) {
+                named.insert(std::uint32_t(std::stoul(std::string(fileNumber))));
+            }
+            return ScanStep::Next;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
         // A record appended after a damaged end would never be listed.
         ReportError(ErrorCode::DatabaseAccess);
         return false;
     }
-
-    // A number that a record still names stays taken even when its sample
-    // file is gone, so that two records never share their files.
-    const std::set<std::uint32_t> named = NumbersInIndex(records);
+    const std::uint64_t indexLength = scan.position;
     const auto number = LowestFreeNumber([&](std::uint32_t n) {
         return named.count(n) > 0 ||
                FileSystem::Exists(*directory + "/" + std::to_string(n) + ".mer");
@@ -236,10 +227,10 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     record.timeText.SetText(recorded.StoredTime());
     record.fileNumber.Set(std::to_string(*number));
     const MeasurementRecord::Bytes bytes = record.ToBytes();
-    const bool appended = file.Seek(records.size()) &&
+    const bool appended = file.Seek(indexLength) &&
                           file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
     if (!appended) {
-        RestoreIndex(file, index, backedUp, records.size());
+        RestoreIndex(file, index, backedUp, indexLength);
         ReportError(ErrorCode::CannotWriteToDisk);
         RemoveMeasurementFiles(stem);
         return false;

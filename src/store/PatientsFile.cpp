@@ -3,6 +3,7 @@
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
 #include "NotesFile.h"
+#include "RecordFile.h"
 #include "UsersFile.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
@@ -33,16 +34,16 @@ FileHandle OpenPatientsFile(const std::string& path, FileHandle::Access access,
     return FileHandle::Open(path, access, creation, FileHandle::Sharing::Exclusive);
 }
 
-enum class ReadResult { Record, End, Short };
-
-// A record cut short can only be the damaged end of the file; its bytes are
-// left in the buffer.
-ReadResult ReadRecord(FileHandle& file, PatientRecord::Bytes& bytes, std::size_t& read) {
-    read = file.Read(bytes.data(), bytes.size());
-    if (read == 0) {
-        return ReadResult::End;
-    }
-    return read < bytes.size() ? ReadResult::Short : ReadResult::Record;
+// Reads up to the first record with this birth number.
+RecordScan ScanToBirthNumber(FileHandle& file, std::string_view birthNumber,
+                             std::optional<PatientRecord>& found) {
+    return ScanRecords<PatientRecord>(file, [&](const ScannedRecord<PatientRecord>& stored) {
+        if (!(stored.record.birthNumber == birthNumber)) {
+            return ScanStep::Next;
+        }
+        found = stored.record;
+        return ScanStep::Stop;
+    });
 }
 
 // Everything a save needs to know of the file, read in one pass.
@@ -55,23 +56,22 @@ struct StoredPatients {
 
 StoredPatients ReadStoredPatients(FileHandle& file, std::string_view birthNumber) {
     StoredPatients stored;
-    PatientRecord::Bytes bytes{};
-    std::size_t read = 0;
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes, read);
-        stored.bytes.append(reinterpret_cast<const char*>(bytes.data()), read);
-        if (result != ReadResult::Record) {
-            stored.damagedEnd = result == ReadResult::Short;
-            return stored;
-        }
-        const PatientRecord record = PatientRecord::FromBytes(bytes);
-        if (!stored.matchAt && record.birthNumber == birthNumber) {
-            stored.matchAt = stored.bytes.size() - recordSize;
-        }
-        if (IsDirectoryNumber(record.dirNumber.View())) {
-            stored.numbers.insert(std::uint32_t(std::stoul(std::string(record.dirNumber.View()))));
-        }
-    }
+    const RecordScan scan =
+        ScanRecords<PatientRecord>(file, [&](const ScannedRecord<PatientRecord>& scanned) {
+            stored.bytes.append(scanned.bytes.begin(), scanned.bytes.end());
+            const PatientRecord& record = scanned.record;
+            if (!stored.matchAt && record.birthNumber == birthNumber) {
+                stored.matchAt = std::size_t(scanned.position);
+            }
+            if (IsDirectoryNumber(record.dirNumber.View())) {
+                stored.numbers.insert(
+                    std::uint32_t(std::stoul(std::string(record.dirNumber.View()))));
+            }
+            return ScanStep::Next;
+        });
+    stored.bytes += scan.cutShort;
+    stored.damagedEnd = scan.end == ScanEnd::DamagedEnd;
+    return stored;
 }
 
 // Replaces a file whole; a crash leaves the old content or the new one.
@@ -125,29 +125,21 @@ bool FindPatient(Session& session, std::string_view birthNumber) {
         }
         return false;
     }
-    PatientRecord::Bytes bytes{};
-    std::size_t read = 0;
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes, read);
-        if (result == ReadResult::Short) {
-            ReportError(ErrorCode::DatabaseAccess);
-        }
-        if (result != ReadResult::Record) {
-            return false;
-        }
-        const PatientRecord stored = PatientRecord::FromBytes(bytes);
-        if (!(stored.birthNumber == birthNumber)) {
-            continue;
-        }
-        if (!IsDirectoryNumber(stored.dirNumber.View())) {
-            ReportError(ErrorCode::DatabaseAccess);
-            return false;
-        }
-        session.patient = stored;
-        session.patient.birthNumber.Set(birthNumber);
-        session.patientLoaded = true;
-        return true;
+    std::optional<PatientRecord> stored;
+    if (ScanToBirthNumber(file, birthNumber, stored).end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
     }
+    if (!stored) {
+        return false;
+    }
+    if (!IsDirectoryNumber(stored->dirNumber.View())) {
+        ReportError(ErrorCode::DatabaseAccess);
+        return false;
+    }
+    session.patient = *stored;
+    session.patient.birthNumber.Set(birthNumber);
+    session.patientLoaded = true;
+    return true;
 }
 
 bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
@@ -254,24 +246,16 @@ void DeletePatient(Session& session, std::string_view birthNumber) {
         ReportError(ErrorCode::DiskAccess);
         return;
     }
-    PatientRecord::Bytes bytes{};
-    std::size_t read = 0;
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes, read);
-        if (result == ReadResult::Short) {
-            ReportError(ErrorCode::DatabaseAccess);
-        }
-        if (result != ReadResult::Record) {
-            break;
-        }
-        if (PatientRecord::FromBytes(bytes).birthNumber == birthNumber) {
-            const std::uint64_t recordStart = file.Position() - recordSize;
-            file.Close();
-            if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(recordStart), recordSize)) {
-                ReportError(ErrorCode::DiskAccess);
-                return;
-            }
-            break;
+    std::optional<PatientRecord> stored;
+    const RecordScan scan = ScanToBirthNumber(file, birthNumber, stored);
+    if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
+    }
+    if (stored) {
+        file.Close();
+        if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(scan.position), recordSize)) {
+            ReportError(ErrorCode::DiskAccess);
+            return;
         }
     }
     session.patientLoaded = false;

@@ -4,6 +4,7 @@
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
 #include "PasswordForm.h"
+#include "RecordFile.h"
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -17,19 +18,15 @@ namespace {
 constexpr std::size_t recordSize = UserRecord::size;
 constexpr std::size_t lastLoginLength = decltype(UserRecord::login)::capacity;
 
-enum class ReadResult { Record, End, Short };
-
-// A record cut short can only be the damaged end of the file.
-ReadResult ReadRecord(FileHandle& file, UserRecord::Bytes& bytes) {
-    const std::size_t read = file.Read(bytes.data(), bytes.size());
-    if (read == 0) {
-        return ReadResult::End;
-    }
-    return read < bytes.size() ? ReadResult::Short : ReadResult::Record;
-}
-
 FileHandle OpenUsersFile(FileHandle::Access access, FileHandle::Creation creation) {
     return FileHandle::Open(DataPaths::usersFile, access, creation, FileHandle::Sharing::Exclusive);
+}
+
+// Reads up to the first record with this login.
+RecordScan ScanToLogin(FileHandle& file, std::string_view login) {
+    return ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& stored) {
+        return stored.record.login == login ? ScanStep::Stop : ScanStep::Next;
+    });
 }
 
 std::string UserDirectory(std::uint32_t number) {
@@ -95,13 +92,7 @@ bool UserExists(std::string_view login) {
         return false;
     }
     // A damaged end is reported by the save that follows the question.
-    UserRecord::Bytes bytes{};
-    while (ReadRecord(file, bytes) == ReadResult::Record) {
-        if (UserRecord::FromBytes(bytes).login == login) {
-            return true;
-        }
-    }
-    return false;
+    return ScanToLogin(file, login).end == ScanEnd::Stopped;
 }
 
 std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword) {
@@ -110,38 +101,37 @@ std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typ
         return std::nullopt;
     }
     std::optional<PasswordForm> typedForm;
-    UserRecord::Bytes bytes{};
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes);
-        if (result == ReadResult::Short) {
-            ReportError(ErrorCode::DatabaseAccess);
-        }
-        if (result != ReadResult::Record) {
-            return std::nullopt;
-        }
-        const UserRecord stored = UserRecord::FromBytes(bytes);
-        if (!(stored.login == login)) {
-            continue;
-        }
-        if (!typedForm) {
-            typedForm = StoredPasswordForm(login, typedPassword);
-        }
-        if (SamePasswordForm(*typedForm, stored.password)) {
-            UserRecord user;
-            user.login.Set(login);
-            user.password = *typedForm;
-            user.directory = stored.directory;
-            user.firstName = stored.firstName;
-            user.surname = stored.surname;
+    std::optional<UserRecord> user;
+    const RecordScan scan =
+        ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& scanned) {
+            const UserRecord& stored = scanned.record;
+            if (!(stored.login == login)) {
+                return ScanStep::Next;
+            }
+            if (!typedForm) {
+                typedForm = StoredPasswordForm(login, typedPassword);
+            }
+            if (!SamePasswordForm(*typedForm, stored.password)) {
+                return ScanStep::Next;
+            }
+            user.emplace();
+            user->login.Set(login);
+            user->password = *typedForm;
+            user->directory = stored.directory;
+            user->firstName = stored.firstName;
+            user->surname = stored.surname;
             // A time axis outside 1 to 99 seconds comes from a damaged record:
             // a run would never end by itself or outgrow its time index. The
             // doctor starts with a new doctor's axis instead.
             const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
                                    stored.timeAxisSeconds <= maximumTimeAxisSeconds;
-            user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
-            return user;
-        }
+            user->timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
+            return ScanStep::Stop;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
     }
+    return user;
 }
 
 void SaveUser(const UserRecord& given) {
@@ -157,30 +147,27 @@ void SaveUser(const UserRecord& given) {
         return;
     }
 
-    std::uint64_t position = 0;
     std::optional<UserRecord::Bytes> previous;
     std::set<std::uint32_t> numbersOfUsers;
-    UserRecord::Bytes bytes{};
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes);
-        if (result == ReadResult::Short) {
-            // Writing after a damaged end would misalign every new record.
-            ReportError(ErrorCode::DatabaseAccess);
-            return;
-        }
-        if (result == ReadResult::End) {
-            break;
-        }
-        const UserRecord stored = UserRecord::FromBytes(bytes);
-        if (stored.login == record.login) {
-            previous = bytes;
-            break;
-        }
-        if (IsDirectoryNumber(stored.directory.View())) {
-            numbersOfUsers.insert(std::uint32_t(std::stoul(std::string(stored.directory.View()))));
-        }
-        position += recordSize;
+    const RecordScan scan =
+        ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& stored) {
+            if (stored.record.login == record.login) {
+                previous = stored.bytes;
+                return ScanStep::Stop;
+            }
+            const std::string_view directory = stored.record.directory.View();
+            if (IsDirectoryNumber(directory)) {
+                numbersOfUsers.insert(std::uint32_t(std::stoul(std::string(directory))));
+            }
+            return ScanStep::Next;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
+        // Writing after a damaged end would misalign every new record.
+        ReportError(ErrorCode::DatabaseAccess);
+        return;
     }
+    // The matching record is rewritten in place; a new one goes at the end.
+    const std::uint64_t position = scan.position;
 
     if (previous) {
         record.directory = UserRecord::FromBytes(*previous).directory;
@@ -230,22 +217,15 @@ void DeleteUser(const UserRecord& currentUser, std::string_view login) {
         ReportError(ErrorCode::DiskAccess);
         return;
     }
-    UserRecord::Bytes bytes{};
-    for (;;) {
-        const ReadResult result = ReadRecord(file, bytes);
-        if (result == ReadResult::Short) {
-            ReportError(ErrorCode::DatabaseAccess);
-        }
-        if (result != ReadResult::Record) {
-            return;
-        }
-        if (UserRecord::FromBytes(bytes).login == login) {
-            break;
-        }
+    const RecordScan scan = ScanToLogin(file, login);
+    if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
     }
-    const std::uint64_t recordStart = file.Position() - recordSize;
+    if (scan.end != ScanEnd::Stopped) {
+        return;
+    }
     file.Close();
-    if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(recordStart),
+    if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(scan.position),
                           recordSize)) {
         ReportError(ErrorCode::DiskAccess);
     }
