@@ -14,6 +14,7 @@
 #include "store/RecordFile.h"
 
 #include <array>
+#include <optional>
 #include <set>
 
 namespace {
@@ -66,6 +67,42 @@ void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std:
     if (!restored) {
         ReportError(ErrorCode::DiskAccess);
     }
+}
+
+// Where a new measurement goes: after the last record of the index, under
+// the lowest file number that no record names and no sample file holds.
+struct NewEntry {
+    std::uint64_t indexLength = 0;
+    std::uint32_t fileNumber = 0;
+};
+
+// Nothing, after saying why, when the index is damaged or every number is
+// taken.
+std::optional<NewEntry> ChooseNewEntry(FileHandle& index, const std::string& directory) {
+    // A number that a record still names stays taken even when its sample
+    // file is gone, so that two records never share their files.
+    std::set<std::uint32_t> named;
+    const RecordScan scan =
+        ScanRecords<MeasurementRecord>(index, [&](const ScannedRecord<MeasurementRecord>& stored) {
+            if (const auto number = DirectoryNumberIn(stored.record.fileNumber.View())) {
+                named.insert(*number);
+            }
+            return ScanStep::Next;
+        });
+    if (scan.end == ScanEnd::DamagedEnd) {
+        // A record appended after a damaged end would never be listed.
+        ReportError(ErrorCode::DatabaseAccess);
+        return std::nullopt;
+    }
+    const auto number = LowestFreeNumber([&](std::uint32_t n) {
+        return named.count(n) > 0 ||
+               FileSystem::Exists(directory + "/" + std::to_string(n) + ".mer");
+    });
+    if (!number) {
+        ReportError(ErrorCode::DatabaseUpdate);
+        return std::nullopt;
+    }
+    return NewEntry{scan.position, *number};
 }
 
 } // namespace
@@ -183,32 +220,11 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         ReportError(ErrorCode::DiskAccess);
         return false;
     }
-    // A number that a record still names stays taken even when its sample
-    // file is gone, so that two records never share their files.
-    std::set<std::uint32_t> named;
-    const RecordScan scan =
-        ScanRecords<MeasurementRecord>(file, [&](const ScannedRecord<MeasurementRecord>& stored) {
-            const std::string_view fileNumber = stored.record.fileNumber.View();
-            if (IsDirectoryNumber(fileNumber)) {
-                named.insert(std::uint32_t(std::stoul(std::string(fileNumber))));
-            }
-            return ScanStep::Next;
-        });
-    if (scan.end == ScanEnd::DamagedEnd) {
-        // A record appended after a damaged end would never be listed.
-        ReportError(ErrorCode::DatabaseAccess);
+    const auto entry = ChooseNewEntry(file, *directory);
+    if (!entry) {
         return false;
     }
-    const std::uint64_t indexLength = scan.position;
-    const auto number = LowestFreeNumber([&](std::uint32_t n) {
-        return named.count(n) > 0 ||
-               FileSystem::Exists(*directory + "/" + std::to_string(n) + ".mer");
-    });
-    if (!number) {
-        ReportError(ErrorCode::DatabaseUpdate);
-        return false;
-    }
-    const std::string stem = *directory + "/" + std::to_string(*number);
+    const std::string stem = *directory + "/" + std::to_string(entry->fileNumber);
     if (!WriteMeasurementFiles(stem, notes)) {
         ReportError(ErrorCode::CannotWriteToDisk);
         return false;
@@ -225,12 +241,12 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     MeasurementRecord record;
     record.dateText.SetText(recorded.StoredDate());
     record.timeText.SetText(recorded.StoredTime());
-    record.fileNumber.Set(std::to_string(*number));
+    record.fileNumber.Set(std::to_string(entry->fileNumber));
     const MeasurementRecord::Bytes bytes = record.ToBytes();
-    const bool appended = file.Seek(indexLength) &&
+    const bool appended = file.Seek(entry->indexLength) &&
                           file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
     if (!appended) {
-        RestoreIndex(file, index, backedUp, indexLength);
+        RestoreIndex(file, index, backedUp, entry->indexLength);
         ReportError(ErrorCode::CannotWriteToDisk);
         RemoveMeasurementFiles(stem);
         return false;

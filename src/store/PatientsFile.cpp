@@ -63,15 +63,62 @@ StoredPatients ReadStoredPatients(FileHandle& file, std::string_view birthNumber
             if (!stored.matchAt && record.birthNumber == birthNumber) {
                 stored.matchAt = std::size_t(scanned.position);
             }
-            if (IsDirectoryNumber(record.dirNumber.View())) {
-                stored.numbers.insert(
-                    std::uint32_t(std::stoul(std::string(record.dirNumber.View()))));
+            if (const auto number = DirectoryNumberIn(record.dirNumber.View())) {
+                stored.numbers.insert(*number);
             }
             return ScanStep::Next;
         });
     stored.bytes += scan.cutShort;
     stored.damagedEnd = scan.end == ScanEnd::DamagedEnd;
     return stored;
+}
+
+// A patient already stored keeps his directory; his record is replaced
+// where it stands.
+bool ReplaceStoredRecord(const StoredPatients& stored, PatientRecord& record,
+                         std::string& updated) {
+    PatientRecord::Bytes bytes{};
+    std::copy_n(stored.bytes.begin() + std::ptrdiff_t(*stored.matchAt), recordSize, bytes.begin());
+    const PatientRecord previous = PatientRecord::FromBytes(bytes);
+    if (!IsDirectoryNumber(previous.dirNumber.View())) {
+        ReportError(ErrorCode::DatabaseAccess);
+        return false;
+    }
+    record.dirNumber = previous.dirNumber;
+    const PatientRecord::Bytes out = record.ToBytes();
+    std::copy(out.begin(), out.end(), updated.begin() + std::ptrdiff_t(*stored.matchAt));
+    return true;
+}
+
+// A new patient gets the lowest free directory number and his record is
+// appended. Returns the directory made for him, or nothing when there is
+// none, after saying why.
+std::optional<std::string> AppendNewRecord(const PatientsFiles& files, const StoredPatients& stored,
+                                           PatientRecord& record, std::string& updated) {
+    if (stored.damagedEnd) {
+        // Appending after a damaged end would misalign every new record.
+        ReportError(ErrorCode::DatabaseAccess);
+        return std::nullopt;
+    }
+    // A number that a record holds stays his even when his directory
+    // is gone, so no two patients ever share one.
+    const auto number = LowestFreeNumber([&](std::uint32_t n) {
+        return stored.numbers.count(n) > 0 ||
+               FileSystem::Exists(files.directory + "/" + std::to_string(n));
+    });
+    if (!number) {
+        ReportError(ErrorCode::DatabaseUpdate);
+        return std::nullopt;
+    }
+    std::string directory = files.directory + "/" + std::to_string(*number);
+    if (!FileSystem::MakeDirectory(directory)) {
+        ReportError(ErrorCode::CannotWriteToDisk);
+        return std::nullopt;
+    }
+    record.dirNumber.Set(std::to_string(*number));
+    const PatientRecord::Bytes out = record.ToBytes();
+    updated.append(out.begin(), out.end());
+    return directory;
 }
 
 // Replaces a file whole; a crash leaves the old content or the new one.
@@ -168,41 +215,14 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
     std::string updated = stored.bytes;
     std::optional<std::string> createdDirectory;
     if (stored.matchAt) {
-        PatientRecord::Bytes bytes{};
-        std::copy_n(stored.bytes.begin() + std::ptrdiff_t(*stored.matchAt), recordSize,
-                    bytes.begin());
-        const PatientRecord previous = PatientRecord::FromBytes(bytes);
-        if (!IsDirectoryNumber(previous.dirNumber.View())) {
-            ReportError(ErrorCode::DatabaseAccess);
+        if (!ReplaceStoredRecord(stored, record, updated)) {
             return false;
         }
-        record.dirNumber = previous.dirNumber;
-        const PatientRecord::Bytes out = record.ToBytes();
-        std::copy(out.begin(), out.end(), updated.begin() + std::ptrdiff_t(*stored.matchAt));
     } else {
-        if (stored.damagedEnd) {
-            // Appending after a damaged end would misalign every new record.
-            ReportError(ErrorCode::DatabaseAccess);
+        createdDirectory = AppendNewRecord(files, stored, record, updated);
+        if (!createdDirectory) {
             return false;
         }
-        // A number that a record holds stays his even when his directory
-        // is gone, so no two patients ever share one.
-        const auto number = LowestFreeNumber([&](std::uint32_t n) {
-            return stored.numbers.count(n) > 0 ||
-                   FileSystem::Exists(files.directory + "/" + std::to_string(n));
-        });
-        if (!number) {
-            ReportError(ErrorCode::DatabaseUpdate);
-            return false;
-        }
-        createdDirectory = files.directory + "/" + std::to_string(*number);
-        if (!FileSystem::MakeDirectory(*createdDirectory)) {
-            ReportError(ErrorCode::CannotWriteToDisk);
-            return false;
-        }
-        record.dirNumber.Set(std::to_string(*number));
-        const PatientRecord::Bytes out = record.ToBytes();
-        updated.append(out.begin(), out.end());
     }
 
     if (!WriteWholeFile(files.file, updated)) {

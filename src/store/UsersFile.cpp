@@ -155,9 +155,8 @@ void SaveUser(const UserRecord& given) {
                 previous = stored.bytes;
                 return ScanStep::Stop;
             }
-            const std::string_view directory = stored.record.directory.View();
-            if (IsDirectoryNumber(directory)) {
-                numbersOfUsers.insert(std::uint32_t(std::stoul(std::string(directory))));
+            if (const auto number = DirectoryNumberIn(stored.record.directory.View())) {
+                numbersOfUsers.insert(*number);
             }
             return ScanStep::Next;
         });

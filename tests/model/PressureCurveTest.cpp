@@ -5,53 +5,53 @@
 #include <vector>
 
 TEST(PressureCurve, NewCurveIsEmptyAndReadsZeros) {
-    PressureCurve graf;
-    EXPECT_TRUE(graf.Empty());
-    EXPECT_FALSE(graf.Next());
-    EXPECT_EQ(graf.Value(1), 0);
-    EXPECT_EQ(graf.Time(), 0);
-    EXPECT_EQ(graf.LastTime(), 0);
-    EXPECT_EQ(graf.Average(1, 1, 1, 1, 1), 0);
-    EXPECT_EQ(graf.Current(), (SampleWords{0, 0, 0, 0, 0, 0}));
+    PressureCurve curve;
+    EXPECT_TRUE(curve.Empty());
+    EXPECT_FALSE(curve.Next());
+    EXPECT_EQ(curve.Value(1), 0);
+    EXPECT_EQ(curve.Time(), 0);
+    EXPECT_EQ(curve.LastTime(), 0);
+    EXPECT_EQ(curve.Average(1, 1, 1, 1, 1), 0);
+    EXPECT_EQ(curve.Current(), (SampleWords{0, 0, 0, 0, 0, 0}));
 }
 
 TEST(PressureCurve, OneSampleReadsBackThenTheCursorStopsAtTheEnd) {
-    PressureCurve graf;
-    graf.Append(0, 10, 20, 30, 40, 50);
-    graf.Rewind();
-    EXPECT_EQ(graf.Value(1), 10);
-    EXPECT_EQ(graf.Value(5), 50);
-    EXPECT_EQ(graf.Time(), 0);
-    EXPECT_EQ(graf.Current(), (SampleWords{10, 20, 30, 40, 50, 0}));
-    EXPECT_FALSE(graf.Next());
-    EXPECT_EQ(graf.Value(1), 0);
-    EXPECT_FALSE(graf.Next());
+    PressureCurve curve;
+    curve.Append(0, 10, 20, 30, 40, 50);
+    curve.Rewind();
+    EXPECT_EQ(curve.Value(1), 10);
+    EXPECT_EQ(curve.Value(5), 50);
+    EXPECT_EQ(curve.Time(), 0);
+    EXPECT_EQ(curve.Current(), (SampleWords{10, 20, 30, 40, 50, 0}));
+    EXPECT_FALSE(curve.Next());
+    EXPECT_EQ(curve.Value(1), 0);
+    EXPECT_FALSE(curve.Next());
 }
 
 TEST(PressureCurve, AppendDoesNotMoveTheCursor) {
-    PressureCurve graf;
-    graf.Append(0, 1, 1, 1, 1, 1);
-    graf.Rewind();
-    graf.Append(1, 2, 2, 2, 2, 2);
-    EXPECT_EQ(graf.Value(1), 1);
+    PressureCurve curve;
+    curve.Append(0, 1, 1, 1, 1, 1);
+    curve.Rewind();
+    curve.Append(1, 2, 2, 2, 2, 2);
+    EXPECT_EQ(curve.Value(1), 1);
 }
 
 TEST(PressureCurve, WalkVisitsEverySampleInOrder) {
-    PressureCurve graf;
+    PressureCurve curve;
     for (std::uint16_t t = 0; t < 3; ++t) {
-        graf.Append(t, t, 0, 0, 0, 0);
+        curve.Append(t, t, 0, 0, 0, 0);
     }
-    EXPECT_EQ(graf.LastTime(), 2);
+    EXPECT_EQ(curve.LastTime(), 2);
     std::vector<int> times;
     std::vector<bool> moves;
-    graf.Rewind();
-    times.push_back(graf.Time());
+    curve.Rewind();
+    times.push_back(curve.Time());
     bool more = true;
     while (more) {
-        more = graf.Next();
+        more = curve.Next();
         moves.push_back(more);
         if (more) {
-            times.push_back(graf.Time());
+            times.push_back(curve.Time());
         }
     }
     EXPECT_EQ(times, (std::vector<int>{0, 1, 2}));
@@ -74,40 +74,40 @@ TEST(PressureCurve, AverageIsTheWeightedMeanRoundedUp) {
         {{255, 0, 0, 0, 1}, {0, 0, 0, 0, 256}, 1},
     };
     for (const Case& c : cases) {
-        PressureCurve graf;
+        PressureCurve curve;
         const auto& v = c.values;
-        graf.Append(0, v[0], v[1], v[2], v[3], v[4]);
-        graf.Rewind();
+        curve.Append(0, v[0], v[1], v[2], v[3], v[4]);
+        curve.Rewind();
         const auto& w = c.weights;
-        EXPECT_EQ(graf.Average(w[0], w[1], w[2], w[3], w[4]), c.expected);
+        EXPECT_EQ(curve.Average(w[0], w[1], w[2], w[3], w[4]), c.expected);
     }
 }
 
 TEST(PressureCurve, LargestValuesReadBackUnsigned) {
-    PressureCurve graf;
-    graf.Append(65535, 65535, 65535, 65535, 65535, 65535);
-    graf.Rewind();
+    PressureCurve curve;
+    curve.Append(65535, 65535, 65535, 65535, 65535, 65535);
+    curve.Rewind();
     for (int channel = 1; channel <= 5; ++channel) {
-        EXPECT_EQ(graf.Value(channel), 65535);
+        EXPECT_EQ(curve.Value(channel), 65535);
     }
-    EXPECT_EQ(graf.Time(), 65535);
-    EXPECT_EQ(graf.LastTime(), 65535);
+    EXPECT_EQ(curve.Time(), 65535);
+    EXPECT_EQ(curve.LastTime(), 65535);
 }
 
 TEST(PressureCurve, LongestRunHoldsEverySample) {
     constexpr int samples = 9901; // a 99-second run
-    PressureCurve graf;
+    PressureCurve curve;
     for (int t = 0; t < samples; ++t) {
-        graf.Append(std::uint16_t(t), std::uint16_t(t % 256), std::uint16_t(255 - t % 256), 0, 0,
+        curve.Append(std::uint16_t(t), std::uint16_t(t % 256), std::uint16_t(255 - t % 256), 0, 0,
                     std::uint16_t(t));
     }
-    EXPECT_EQ(graf.LastTime(), 9900);
-    graf.Rewind();
+    EXPECT_EQ(curve.LastTime(), 9900);
+    curve.Rewind();
     int count = 1;
-    bool consistent = graf.Value(1) == 0 && graf.Value(2) == 255;
-    while (graf.Next()) {
-        consistent = consistent && graf.Time() == count && graf.Value(1) == count % 256 &&
-                     graf.Value(5) == count;
+    bool consistent = curve.Value(1) == 0 && curve.Value(2) == 255;
+    while (curve.Next()) {
+        consistent = consistent && curve.Time() == count && curve.Value(1) == count % 256 &&
+                     curve.Value(5) == count;
         ++count;
     }
     EXPECT_EQ(count, samples);
@@ -115,9 +115,9 @@ TEST(PressureCurve, LongestRunHoldsEverySample) {
 }
 
 TEST(PressureCurve, RecordedIsTheLocalDateAndTimeOfCreation) {
-    PressureCurve graf;
+    PressureCurve curve;
     // Some time after 1 January 2024 (45292) and before 2100 (73051).
-    EXPECT_GT(graf.recorded, 45292.0);
-    EXPECT_LT(graf.recorded, 73051.0);
+    EXPECT_GT(curve.recorded, 45292.0);
+    EXPECT_LT(curve.recorded, 73051.0);
     EXPECT_EQ(PressureCurve(12345.5).recorded, 12345.5);
 }
