@@ -131,8 +131,13 @@ TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
 
 TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory) {
     fs::remove_all("data");
-    state.run.portName.Set("COM3");
-    PortSetting::WritePortSetting(state.run.portName.View());
+    // The doctor picks COM3 from the list.
+    OpenDialog(
+        [this] {
+            PortComboBox()->setCurrentIndex(3);
+            Q_EMIT PortComboBox()->activated(3);
+        },
+        true);
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
     EXPECT_EQ(state.run.portName.View(), "COM3");
