@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
+#include "app/PageChangeGuard.h"
 #include "doctors/DoctorDialog.h"
 #include "doctors/LoginPage.h"
 #include "doctors/PatientPage.h"
@@ -63,6 +64,11 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
 
     // 4. The login page, with the login name ready for typing.
     ShowPage(loginPage);
+    new PageChangeGuard(*pages, [this] {
+        bool allowed = false;
+        RunGuarded(pages, [&] { allowed = MayLeaveActivePage(); });
+        return allowed;
+    });
     connect(pages, &QTabWidget::currentChanged, this, &MainWindow::CurrentPageChanged);
     loginPage->FocusLogin();
 
@@ -219,8 +225,9 @@ void MainWindow::ShowPage(QWidget* page) {
     changingByProgram = false;
 }
 
-// The tab widget has no way to refuse a change before it happens, so a
-// refused change is turned back at once, before anything is painted.
+// The page change guard has already asked before the user's change; the
+// question is asked again here, silently when it was granted, to turn back
+// a change that reached the tab widget some other way.
 void MainWindow::CurrentPageChanged(int index) {
     if (changingByProgram) {
         return;

@@ -1,7 +1,10 @@
 #include "QtMessageService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+
+#include <utility>
 
 namespace {
 
@@ -73,12 +76,32 @@ MessageAnswer FromQtButton(int button, MessageButtons shown) {
     return MessageAnswer::Ok;
 }
 
+// Every answer can be given from the keyboard with Alt and its letter.
+void GiveAccessKeys(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const char16_t*> captions[] = {
+        {QMessageBox::Ok, u"&OK"},
+        {QMessageBox::Yes, u"&Ano"},
+        {QMessageBox::No, u"&Ne"},
+        {QMessageBox::Cancel, u"&Zrušit"},
+    };
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = box.button(button)) {
+            shown->setText(QString::fromUtf16(caption));
+        }
+    }
+}
+
 } // namespace
 
 MessageAnswer QtMessageService::Show(const Message& message) {
     QMessageBox box(ToQtIcon(message.icon), message.title, message.text,
                     ToQtButtons(message.buttons), QApplication::activeWindow());
+    // Like the program's other dialogs, a message has only a close box and
+    // cannot be minimised or maximised on its own.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
     box.setDefaultButton(ToQtButton(message.defaultAnswer));
+    GiveAccessKeys(box);
     return FromQtButton(box.exec(), message.buttons);
 }
 

@@ -11,9 +11,6 @@
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 namespace {
 
 const QString changesTitle = QStringLiteral("Změna údajů");
@@ -88,10 +85,6 @@ void DoctorDialog::PrepareEditMode(UserRecord& doctor, MeasurementRun& run) {
 }
 
 void DoctorDialog::showEvent(QShowEvent* event) {
-    // Centred on the screen, not over the main window.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
     QDialog::showEvent(event);
     StartWithoutChanges();
     if (firstFocus != nullptr) {

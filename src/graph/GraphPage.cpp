@@ -164,7 +164,10 @@ void GraphPage::SetMeasurementLoader(MeasurementLoader loader) {
     loadMeasurement = std::move(loader);
 }
 
+// The run just made is what the doctor wants to see, whichever stored
+// measurement the first list showed before it.
 void GraphPage::TakeNewRun() {
+    ui->firstMeasurementComboBox->setCurrentIndex(0);
     ShowFirstChoice();
 }
 

@@ -42,8 +42,8 @@ public:
     using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
 
-    // A run has ended: the first list's choice is applied again, so that
-    // "aktuální měření" shows the new run, and the graph is redrawn.
+    // A run has ended: the first list goes back to "aktuální měření" and
+    // shows the new run, whatever it showed before, and the graph is redrawn.
     void TakeNewRun();
 
     // The page's "&Uložit měření" follows the measurement page's one.

@@ -6,9 +6,6 @@
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 SaveMeasurementDialog::SaveMeasurementDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::SaveMeasurementDialog>()) {
     ui->setupUi(this);
@@ -52,9 +49,6 @@ QString SaveMeasurementDialog::Notes() const {
 }
 
 void SaveMeasurementDialog::showEvent(QShowEvent* event) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
     QDialog::showEvent(event);
     ui->notesEdit->setFocus();
     ui->notesEdit->moveCursor(QTextCursor::End);

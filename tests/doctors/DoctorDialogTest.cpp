@@ -6,10 +6,8 @@
 #include "store/PasswordForm.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,16 +65,14 @@ protected:
     DoctorDialog dialog{nullptr};
 };
 
-TEST(DoctorDialogPlacement, OpensCentredOnTheScreenWhereverTheMainWindowIs) {
+TEST(DoctorDialogPlacement, OpensCentredOverTheMainWindowWhereverItIs) {
     QWidget mainWindow;
     mainWindow.setGeometry(20, 20, 400, 300);
     mainWindow.show();
     DoctorDialog dialog(&mainWindow);
     dialog.PrepareNewMode();
     dialog.show();
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    // A window frame may shift the client area by a few pixels.
-    EXPECT_LE((dialog.geometry().center() - area.center()).manhattanLength(), 10);
+    EXPECT_EQ(dialog.geometry().center(), mainWindow.geometry().center());
     dialog.hide();
 }
 

@@ -331,6 +331,29 @@ TEST_F(GraphPageTest, EndOfARunShowsACopyOfIt) {
     EXPECT_EQ(CountColour(Qt::black), 1);
 }
 
+TEST_F(GraphPageTest, EndOfARunShowsItEvenWhenAStoredMeasurementWasChosen) {
+    AddStoredMeasurement([](PressureCurve& curve, int) {
+        for (std::uint16_t t = 0; t < 50; ++t) {
+            curve.Append(t, 30, 30, 30, 30, 30);
+        }
+        return true;
+    });
+    Choose("ComboBox1", 1);
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    ASSERT_EQ(Bar("ScrollBar1").maximum(), 49);
+    ASSERT_EQ(Picture().pixelColor(10, 225), Qt::black);
+
+    EndRun(300, 100);
+    QComboBox& firstList = Get<QComboBox>("ComboBox1");
+    EXPECT_EQ(firstList.currentIndex(), 0);
+    EXPECT_EQ(firstList.currentText(), QStringLiteral("aktuální měření"));
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_EQ(state.view.firstCurve->recorded, state.run.curve->recorded);
+    EXPECT_EQ(Bar("ScrollBar1").maximum(), 299);
+    EXPECT_EQ(Picture().pixelColor(299, 155), Qt::black);
+    EXPECT_NE(Picture().pixelColor(10, 225), Qt::black) << "the stored curve is gone";
+}
+
 TEST_F(GraphPageTest, ReadoutAfterARunEnds) {
     Click("Button19");
     Click("Button19");
