@@ -7,6 +7,7 @@
 #include "store/UsersFile.h"
 #include "ui_DoctorDialog.h"
 #include "widgets/Cp1250Validator.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -95,7 +96,7 @@ void DoctorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     StartWithoutChanges();
     if (firstFocus != nullptr) {
-        firstFocus->setFocus();
+        FocusAndSelectAll(*firstFocus);
     }
 }
 
@@ -127,12 +128,12 @@ void DoctorDialog::SaveDoctor() {
     }
     if (ui->loginEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"jméno\" mysí být vyplněna."));
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
     if (ui->passwordEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"heslo\" mysí být vyplněna."));
-        ui->passwordEdit->setFocus();
+        FocusAndSelectAll(*ui->passwordEdit);
         return;
     }
     const std::string login = Bytes(*ui->loginEdit);
@@ -140,7 +141,7 @@ void DoctorDialog::SaveDoctor() {
     if (!editing && UserExists(login)) {
         ShowEntryError(QStringLiteral(
             "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
 

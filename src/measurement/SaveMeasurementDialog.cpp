@@ -2,6 +2,7 @@
 
 #include "ui_SaveMeasurementDialog.h"
 #include "widgets/Cp1250TextFilter.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -56,8 +57,7 @@ void SaveMeasurementDialog::showEvent(QShowEvent* event) {
         move(screen->availableGeometry().center() - rect().center());
     }
     QDialog::showEvent(event);
-    ui->notesEdit->setFocus();
-    ui->notesEdit->moveCursor(QTextCursor::End);
+    FocusAndSelectAll(*ui->notesEdit);
 }
 
 void SaveMeasurementDialog::Cancel() {

@@ -112,6 +112,8 @@ TEST_F(LoginPageTest, WrongLoginsKeepTheNameAndEmptyThePassword) {
         EXPECT_EQ(Edit("Edit1")->text(), QString::fromUtf8(login));
         EXPECT_TRUE(Edit("Edit2")->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), Edit("Edit1"));
+        // Selected whole, so that typing another name replaces it.
+        EXPECT_EQ(Edit("Edit1")->selectedText(), QString::fromUtf8(login));
         EXPECT_FALSE(state.session.loggedIn);
     }
 }
