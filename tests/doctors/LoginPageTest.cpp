@@ -5,6 +5,7 @@
 #include "model/AppState.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,6 +79,19 @@ TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
         EXPECT_EQ(QApplication::focusWidget(), Edit(c.focused));
         EXPECT_EQ(EnabledStates(), loggedOut);
     }
+}
+
+// The panel's frame is etched: a lowered outer bevel (dark above, light
+// below) around a raised inner one (light above, dark below).
+TEST_F(LoginPageTest, LoginPanelHasAnEtchedFrame) {
+    QWidget* panel = page.findChild<QWidget*>("Panel1");
+    ASSERT_NE(panel, nullptr);
+    const QImage image = panel->grab().toImage();
+    const int x = image.width() / 2;
+    const int bottom = image.height() - 1;
+    const auto lightness = [&](int y) { return image.pixelColor(x, y).lightness(); };
+    EXPECT_LT(lightness(0), lightness(1));
+    EXPECT_GT(lightness(bottom), lightness(bottom - 1));
 }
 
 TEST_F(LoginPageTest, PasswordFieldsShowEveryCharacterAsAStar) {
