@@ -7,6 +7,7 @@
 #include "store/UsersFile.h"
 #include "ui_DoctorDialog.h"
 #include "widgets/Cp1250Validator.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -88,7 +89,7 @@ void DoctorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     StartWithoutChanges();
     if (firstFocus != nullptr) {
-        firstFocus->setFocus();
+        FocusAndSelectAll(*firstFocus);
     }
 }
 
@@ -120,12 +121,12 @@ void DoctorDialog::SaveDoctor() {
     }
     if (ui->loginEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"jméno\" mysí být vyplněna."));
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
     if (ui->passwordEdit->text().isEmpty()) {
         ShowEntryError(QStringLiteral("Položka¨\"heslo\" mysí být vyplněna."));
-        ui->passwordEdit->setFocus();
+        FocusAndSelectAll(*ui->passwordEdit);
         return;
     }
     const std::string login = Bytes(*ui->loginEdit);
@@ -133,7 +134,7 @@ void DoctorDialog::SaveDoctor() {
     if (!editing && UserExists(login)) {
         ShowEntryError(QStringLiteral(
             "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
 

@@ -8,6 +8,7 @@
 #include "store/UsersFile.h"
 #include "ui_LoginPage.h"
 #include "widgets/Cp1250Validator.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 
@@ -59,7 +60,7 @@ void LoginPage::SetRegistrationDialog(DoctorDialog& dialog) {
 }
 
 void LoginPage::FocusLogin() {
-    ui->loginEdit->setFocus();
+    FocusAndSelectAll(*ui->loginEdit);
 }
 
 void LoginPage::FocusRegistration() {
@@ -85,12 +86,12 @@ void LoginPage::LogIn() {
     }
     if (ui->loginEdit->text().isEmpty()) {
         ShowLoginWarning(QStringLiteral("Nebylo zadáno jméno!"));
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
     if (ui->passwordEdit->text().isEmpty()) {
         ShowLoginWarning(QStringLiteral("Nebylo zadáno heslo!"));
-        ui->passwordEdit->setFocus();
+        FocusAndSelectAll(*ui->passwordEdit);
         return;
     }
     const std::string login = Cp1250::Encode(ui->loginEdit->text()).value_or(std::string());
@@ -99,7 +100,7 @@ void LoginPage::LogIn() {
     if (!doctor) {
         ShowLoginWarning(QStringLiteral("Špatné jméno nebo heslo!"));
         ui->passwordEdit->clear();
-        ui->loginEdit->setFocus();
+        FocusAndSelectAll(*ui->loginEdit);
         return;
     }
     session.doctor = *doctor;
@@ -125,7 +126,7 @@ void LoginPage::LogOut() {
     ui->logoutButton->setEnabled(false);
     ui->editDoctorButton->setEnabled(false);
     session.loggedIn = false;
-    ui->loginEdit->setFocus();
+    FocusAndSelectAll(*ui->loginEdit);
     session.doctor.timeAxisSeconds = newUserTimeAxisSeconds;
     run.priorityMode = 1;
     Q_EMIT LoggedOut();

@@ -8,6 +8,7 @@
 #include "ui_PatientPage.h"
 #include "widgets/Cp1250TextFilter.h"
 #include "widgets/Cp1250Validator.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 
@@ -141,7 +142,7 @@ QString PatientPage::NotesText() const {
 
 void PatientPage::ClearBirthNumber() {
     ui->birthNumberEdit->clear();
-    ui->birthNumberEdit->setFocus();
+    FocusAndSelectAll(*ui->birthNumberEdit);
 }
 
 void PatientPage::EnterNoPatientMode() {
@@ -157,7 +158,7 @@ void PatientPage::EnterNoPatientMode() {
 
 void PatientPage::LoggedIn() {
     ui->birthNumberEdit->setEnabled(true);
-    ui->birthNumberEdit->setFocus();
+    FocusAndSelectAll(*ui->birthNumberEdit);
 }
 
 void PatientPage::LoggedOut() {
@@ -225,7 +226,7 @@ void PatientPage::OfferRegistration() {
     ui->birthNumberEdit->setEnabled(false);
     ui->editDetailsButton->setEnabled(false);
     SetDetailsEnabled(true);
-    ui->firstNameEdit->setFocus();
+    FocusAndSelectAll(*ui->firstNameEdit);
     ui->cancelChangesButton->setEnabled(true);
     ui->saveChangesButton->setEnabled(true);
 }
@@ -234,7 +235,7 @@ void PatientPage::StartEditingDetails() {
     SetDetailsEnabled(true);
     ui->changePatientButton->setEnabled(false);
     ui->editDetailsButton->setEnabled(false);
-    ui->insurerEdit->setFocus();
+    FocusAndSelectAll(*ui->insurerEdit);
     ui->cancelChangesButton->setEnabled(true);
     ui->deletePatientButton->show();
     session.editingPatient = true;
@@ -325,12 +326,12 @@ void PatientPage::ReturnToEditing(bool editingStoredPatient) {
     ui->cancelChangesButton->setEnabled(true);
     ui->deletePatientButton->setVisible(editingStoredPatient);
     session.editingPatient = true;
-    (editingStoredPatient ? ui->insurerEdit : ui->firstNameEdit)->setFocus();
+    FocusAndSelectAll(editingStoredPatient ? *ui->insurerEdit : *ui->firstNameEdit);
 }
 
 void PatientPage::ChangePatient() {
     if (ClosePatient()) {
-        ui->birthNumberEdit->setFocus();
+        FocusAndSelectAll(*ui->birthNumberEdit);
     }
 }
 
@@ -344,5 +345,5 @@ void PatientPage::DeleteCurrentPatient() {
     ClosePatient();
     session.editingPatient = false;
     session.patientDirty = false;
-    ui->birthNumberEdit->setFocus();
+    FocusAndSelectAll(*ui->birthNumberEdit);
 }

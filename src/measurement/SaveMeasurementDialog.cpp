@@ -2,6 +2,7 @@
 
 #include "ui_SaveMeasurementDialog.h"
 #include "widgets/Cp1250TextFilter.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -50,8 +51,7 @@ QString SaveMeasurementDialog::Notes() const {
 
 void SaveMeasurementDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ui->notesEdit->setFocus();
-    ui->notesEdit->moveCursor(QTextCursor::End);
+    FocusAndSelectAll(*ui->notesEdit);
 }
 
 void SaveMeasurementDialog::Cancel() {

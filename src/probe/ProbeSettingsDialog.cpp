@@ -9,6 +9,7 @@
 #include "probe/ProbePort.h"
 #include "store/UsersFile.h"
 #include "ui_ProbeSettingsDialog.h"
+#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -110,7 +111,7 @@ bool ProbeSettingsDialog::ValidateTimeAxis() {
                      MessageIcon::Warning, MessageButtons::Ok, MessageAnswer::Ok});
     session.doctor.timeAxisSeconds = previous;
     ui->timeAxisEdit->setText(QString::number(previous));
-    ui->timeAxisEdit->setFocus();
+    FocusAndSelectAll(*ui->timeAxisEdit);
     StoreUser();
     return false;
 }

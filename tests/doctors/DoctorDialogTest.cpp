@@ -89,6 +89,7 @@ TEST_F(DoctorDialogTest, NewModeWaitsForAChangeOtherThanTheLogin) {
 TEST_F(DoctorDialogTest, EditModeOpensWithTheDoctorsNamesAndNoPassword) {
     OpenForAnna();
     EXPECT_EQ(QApplication::focusWidget(), Edit("Edit4"));
+    EXPECT_EQ(Edit("Edit4")->selectedText(), QStringLiteral("Anna"));
     EXPECT_FALSE(Button("Button1")->isEnabled());
     EXPECT_FALSE(Edit("Edit1")->isEnabled());
     EXPECT_EQ(Edit("Edit1")->text(), QStringLiteral("anna"));

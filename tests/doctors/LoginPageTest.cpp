@@ -5,6 +5,7 @@
 #include "model/AppState.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,6 +81,19 @@ TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
     }
 }
 
+// The panel's frame is etched: a lowered outer bevel (dark above, light
+// below) around a raised inner one (light above, dark below).
+TEST_F(LoginPageTest, LoginPanelHasAnEtchedFrame) {
+    QWidget* panel = page.findChild<QWidget*>("Panel1");
+    ASSERT_NE(panel, nullptr);
+    const QImage image = panel->grab().toImage();
+    const int x = image.width() / 2;
+    const int bottom = image.height() - 1;
+    const auto lightness = [&](int y) { return image.pixelColor(x, y).lightness(); };
+    EXPECT_LT(lightness(0), lightness(1));
+    EXPECT_GT(lightness(bottom), lightness(bottom - 1));
+}
+
 TEST_F(LoginPageTest, PasswordFieldsShowEveryCharacterAsAStar) {
     const std::vector<QLineEdit*> passwords = {Edit("Edit2"),
                                                doctorDialog.findChild<QLineEdit*>("Edit2"),
@@ -112,6 +126,8 @@ TEST_F(LoginPageTest, WrongLoginsKeepTheNameAndEmptyThePassword) {
         EXPECT_EQ(Edit("Edit1")->text(), QString::fromUtf8(login));
         EXPECT_TRUE(Edit("Edit2")->text().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), Edit("Edit1"));
+        // Selected whole, so that typing another name replaces it.
+        EXPECT_EQ(Edit("Edit1")->selectedText(), QString::fromUtf8(login));
         EXPECT_FALSE(state.session.loggedIn);
     }
 }

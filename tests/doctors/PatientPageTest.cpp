@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -306,6 +308,39 @@ TEST_F(PatientPageTest, RegistrationStoresThePlaceholdersAsTyped) {
     EXPECT_EQ(confirmed.count(), 0);
 }
 
+// The program puts the focus into a detail field with its text selected,
+// so what the doctor types there replaces the placeholder or the stored
+// value instead of being added to it.
+TEST_F(PatientPageTest, TypingWhereTheProgramPutTheFocusReplacesTheFieldsText) {
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        const char* field;
+        QString typed;
+        std::function<QString()> stored;
+    };
+    const Case cases[] = {
+        {"registering", [this] { StartRegistration(); }, "Edit3", QStringLiteral("Petr"),
+         [this] { return ReadPatients().at(1).firstName.Text(); }},
+        {"changing details",
+         [this] {
+             ConfirmPetr();
+             Click("Button11");
+         },
+         "Edit6", QStringLiteral("205"), [this] { return ReadPatients().at(0).insurer.Text(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_EQ(QApplication::focusWidget(), Edit(c.field));
+        Type(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(Edit(c.field)->text(), c.typed);
+        Click("Button13");
+        EXPECT_EQ(c.stored(), c.typed);
+        Click("Button14");
+    }
+}
+
 TEST_F(PatientPageTest, CancelledRegistrationReturnsToNoPatient) {
     state.run.saved = false;
     StartRegistration();
@@ -321,7 +356,7 @@ TEST_F(PatientPageTest, CancelledRegistrationReturnsToNoPatient) {
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Změna údajů"));
     EXPECT_EQ(rec.service.shown[0].defaultAnswer, MessageAnswer::No);
     EXPECT_EQ(CurrentMode(), registering);
-    EXPECT_EQ(Edit("Edit3")->text(), QStringLiteral("jménoEva"));
+    EXPECT_EQ(Edit("Edit3")->text(), QStringLiteral("Eva"));
 
     rec.service.answers = {MessageAnswer::Yes};
     Click("Button15");
@@ -398,7 +433,7 @@ TEST_F(PatientPageTest, FailedStoreKeepsTheRegistrationOrEditAsTyped) {
     Click("Button13");
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
     EXPECT_EQ(CurrentMode(), registering);
-    EXPECT_EQ(Edit("Edit3")->text(), QStringLiteral("jménoEva"));
+    EXPECT_EQ(Edit("Edit3")->text(), QStringLiteral("Eva"));
     EXPECT_FALSE(state.session.patientLoaded);
     EXPECT_EQ(listsChanged.count(), 0);
 
@@ -407,7 +442,7 @@ TEST_F(PatientPageTest, FailedStoreKeepsTheRegistrationOrEditAsTyped) {
     Click("Button13");
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(CurrentMode(), patientShown);
-    EXPECT_EQ(ReadPatients()[1].firstName.Text(), QStringLiteral("jménoEva"));
+    EXPECT_EQ(ReadPatients()[1].firstName.Text(), QStringLiteral("Eva"));
 
     // Editing a stored patient: the edit stays open and memory keeps the
     // stored record.

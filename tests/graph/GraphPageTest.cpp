@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,7 +177,14 @@ TEST_F(GraphPageTest, ControlsInTheirDesignState) {
     EXPECT_EQ(LabelText("Label44"), "0");
     EXPECT_FALSE(Get<QPushButton>("Button5").isEnabled());
     EXPECT_EQ(Get<QLabel>("Label39").font().pointSize(), 12);
-    EXPECT_EQ(Get<QPushButton>("Button18").font().pointSize(), 20);
+    // The large "+" and "-" fit inside their small buttons' frames.
+    for (const char* zoom : {"Button10", "Button12", "Button18", "Button19"}) {
+        const QPushButton& button = Get<QPushButton>(zoom);
+        const QRect ink = QFontMetrics(button.font()).tightBoundingRect(button.text());
+        EXPECT_GT(button.font().pointSize(), Get<QLabel>("Label39").font().pointSize()) << zoom;
+        EXPECT_LE(ink.width(), button.width() - 4) << zoom;
+        EXPECT_LE(ink.height(), button.height() - 4) << zoom;
+    }
     EXPECT_EQ(Get<QLabel>("Label9").font().pointSize(), 10);
 
     for (const char* bar : {"ScrollBar1", "ScrollBar2", "ScrollBar3"}) {

@@ -82,7 +82,9 @@ TEST_F(InfoPageTest, StartsEmptyWithItsButtonsDisabled) {
     EXPECT_EQ(Get<QPushButton>("Button20").text(), "&Smazat");
     EXPECT_FALSE(ButtonsEnabled());
     QPlainTextEdit& notes = Get<QPlainTextEdit>("Memo2");
-    EXPECT_FALSE(notes.isEnabled());
+    // Shown for reading in the normal text colour, never greyed out.
+    EXPECT_TRUE(notes.isEnabled());
+    EXPECT_TRUE(notes.isReadOnly());
     EXPECT_EQ(notes.toPlainText(), "");
     EXPECT_EQ(notes.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(notes.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -71,19 +72,28 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     EXPECT_TRUE(Get<QPushButton>(saveDialog, "Button1").isDefault());
 
     bool focused = false;
+    bool selectedWhole = false;
+    QString typed;
     state.run.curve = MakeRun(1);
     SaveWith([&](SaveMeasurementDialog& dialog) {
         // The focus arrives once the window system has activated the
         // dialog, which a busy machine may take a moment to do.
         focused =
             QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); });
-        // Enter in the notes starts a new line instead of saving.
+        const QTextCursor cursor = NotesEdit(dialog).textCursor();
+        selectedWhole = cursor.selectionStart() == 0 &&
+                        cursor.selectionEnd() == NotesEdit(dialog).toPlainText().size();
+        // Enter in the notes starts a new line instead of saving; it and
+        // what follows replace the selected notes.
         QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
         TypeText(NotesEdit(dialog), QStringLiteral("x"));
+        typed = NotesEdit(dialog).toPlainText();
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     });
     EXPECT_TRUE(focused);
+    EXPECT_TRUE(selectedWhole);
+    EXPECT_EQ(typed, QStringLiteral("\nx"));
     EXPECT_EQ(shown, 1);
 }
 
@@ -97,6 +107,8 @@ TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
         date = Get<QLabel>(dialog, "Label1").text();
         time = Get<QLabel>(dialog, "Label2").text();
         notes = NotesEdit(dialog).toPlainText();
+        // Below the first line, which the notes open selected.
+        QTest::keyClick(&NotesEdit(dialog), Qt::Key_End, Qt::ControlModifier);
         TypeText(NotesEdit(dialog), QStringLiteral("tlak v normě"));
         QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
         TypeText(NotesEdit(dialog), QStringLiteral("žádné potíže"));

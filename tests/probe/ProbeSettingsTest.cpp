@@ -223,6 +223,7 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
         EXPECT_EQ(m.icon, MessageIcon::Warning);
         EXPECT_EQ(m.buttons, MessageButtons::Ok);
         EXPECT_EQ(TimeAxisEdit()->text(), QStringLiteral("8")) << text;
+        EXPECT_EQ(TimeAxisEdit()->selectedText(), QStringLiteral("8")) << text;
         EXPECT_EQ(state.session.doctor.timeAxisSeconds, 8) << text;
     }
     for (const auto& [text, seconds] : {std::pair{"99", 99}, {"1", 1}, {"07", 7}}) {
