@@ -2,7 +2,6 @@
 
 #include "ui_SaveMeasurementDialog.h"
 #include "widgets/Cp1250TextFilter.h"
-#include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/ToolWindow.h"
@@ -51,7 +50,9 @@ QString SaveMeasurementDialog::Notes() const {
 
 void SaveMeasurementDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FocusAndSelectAll(*ui->notesEdit);
+    // The notes keep their first line; the doctor writes below it.
+    ui->notesEdit->setFocus();
+    ui->notesEdit->moveCursor(QTextCursor::End);
 }
 
 void SaveMeasurementDialog::Cancel() {

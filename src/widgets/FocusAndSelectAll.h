@@ -1,12 +1,11 @@
 #pragma once
 
 class QLineEdit;
-class QPlainTextEdit;
 
 // Puts the focus into a field with its whole text selected, as reaching it
 // with Tab does, so that the first key the doctor presses replaces what the
 // field shows (a placeholder such as "jméno", a refused value) instead of
 // being added to it. Every place where the program itself moves the focus
-// into a text field goes through here.
+// into a single-line field goes through here. A notes box is not: it keeps
+// its cursor at the end, so that no key replaces notes already written.
 void FocusAndSelectAll(QLineEdit& field);
-void FocusAndSelectAll(QPlainTextEdit& field);

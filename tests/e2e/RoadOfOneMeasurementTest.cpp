@@ -436,8 +436,6 @@ void RoadOfOneMeasurement::SaveFirstRunWithNotes(const RunStart& firstRun) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Měření"));
             QPlainTextEdit& notes = Child<QPlainTextEdit>(dialog, "Memo1");
             EXPECT_EQ(notes.toPlainText(), QStringLiteral("poznámky:\n"));
-            // The notes open selected whole; the lines go below the first.
-            QTest::keyClick(&notes, Qt::Key_End, Qt::ControlModifier);
             TypeLines(notes, measurementNotesLines);
             Child<QPushButton>(dialog, "Button1").click();
         });

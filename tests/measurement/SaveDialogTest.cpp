@@ -72,7 +72,7 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     EXPECT_TRUE(Get<QPushButton>(saveDialog, "Button1").isDefault());
 
     bool focused = false;
-    bool selectedWhole = false;
+    bool cursorAtEnd = false;
     QString typed;
     state.run.curve = MakeRun(1);
     SaveWith([&](SaveMeasurementDialog& dialog) {
@@ -81,10 +81,10 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
         focused =
             QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); });
         const QTextCursor cursor = NotesEdit(dialog).textCursor();
-        selectedWhole = cursor.selectionStart() == 0 &&
-                        cursor.selectionEnd() == NotesEdit(dialog).toPlainText().size();
-        // Enter in the notes starts a new line instead of saving; it and
-        // what follows replace the selected notes.
+        cursorAtEnd =
+            !cursor.hasSelection() && cursor.position() == NotesEdit(dialog).toPlainText().size();
+        // Enter in the notes starts a new line instead of saving; nothing
+        // of the notes is replaced.
         QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
         TypeText(NotesEdit(dialog), QStringLiteral("x"));
         typed = NotesEdit(dialog).toPlainText();
@@ -92,8 +92,8 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
         dialog.reject();
     });
     EXPECT_TRUE(focused);
-    EXPECT_TRUE(selectedWhole);
-    EXPECT_EQ(typed, QStringLiteral("\nx"));
+    EXPECT_TRUE(cursorAtEnd);
+    EXPECT_EQ(typed, QStringLiteral("poznámky:\n\nx"));
     EXPECT_EQ(shown, 1);
 }
 
@@ -107,8 +107,6 @@ TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
         date = Get<QLabel>(dialog, "Label1").text();
         time = Get<QLabel>(dialog, "Label2").text();
         notes = NotesEdit(dialog).toPlainText();
-        // Below the first line, which the notes open selected.
-        QTest::keyClick(&NotesEdit(dialog), Qt::Key_End, Qt::ControlModifier);
         TypeText(NotesEdit(dialog), QStringLiteral("tlak v normě"));
         QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
         TypeText(NotesEdit(dialog), QStringLiteral("žádné potíže"));
