@@ -166,10 +166,11 @@ TEST(GraphPrinter, HeaderFromThePatientRecord) {
 
 // Renders the first page of a PDF file back at 150 dpi, a quarter of the
 // printing resolution, so that the four-fold picture comes back at its own
-// size. Empty when Ghostscript is not there.
+// size, with Ghostscript (scripts/install-deps installs it).
 QImage RenderBack(const QString& pdf) {
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty()) {
+        ADD_FAILURE() << "Ghostscript (gs) renders the PDF back; run scripts/install-deps";
         return {};
     }
     const QString png = pdf + QStringLiteral(".png");
@@ -205,9 +206,7 @@ TEST(GraphPrinter, PrintsIntoAPdfFile) {
         EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
         const QImage page = RenderBack(file);
-        if (page.isNull()) {
-            GTEST_SKIP() << "Ghostscript is needed to render the PDF back";
-        }
+        ASSERT_FALSE(page.isNull());
         // Device pixels of the printable area, then a quarter of them.
         const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
         const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
