@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
 #include "measurement/RecordingTime.h"
@@ -75,8 +76,8 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     SaveWith([&](SaveMeasurementDialog& dialog) {
         // The focus arrives once the window system has activated the
         // dialog, which a busy machine may take a moment to do.
-        focused =
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); });
+        focused = QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); },
+                                  windowSystemPatience);
         // Enter in the notes starts a new line instead of saving.
         QTest::keyClick(&NotesEdit(dialog), Qt::Key_Return);
         TypeText(NotesEdit(dialog), QStringLiteral("x"));
