@@ -15,6 +15,7 @@
 #include "widgets/PaintBox.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -371,12 +372,21 @@ void GraphPage::ClearHorizontalScrollRanges() {
 
 void GraphPage::Print() {
     QPrinter printer(QPrinter::HighResolution);
+    // Naming the file to offer turns the printer into a PDF writer; the
+    // system's printer is then chosen again, where there is one.
+    printer.setOutputFileName(lastPrintFile.isEmpty()
+                                  ? QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))
+                                  : lastPrintFile);
+    printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog printDialog(&printer, this);
     printDialog.setObjectName(QStringLiteral("PrintDialog1"));
     printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
                            QAbstractPrintDialog::PrintShowPageSize);
     if (printDialog.exec() != QDialog::Accepted) {
         return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        lastPrintFile = printer.outputFileName();
     }
     printer.setResolution(printResolution);
     std::optional<QString> header;

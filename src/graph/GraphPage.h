@@ -74,7 +74,8 @@ public:
     // becomes the second curve.
     void ShowSecondChoice();
     // "&Tisk": prints the picture; throws EPrinter when no printer can be
-    // used.
+    // used. The dialog offers the file last printed to, at first
+    // "Vaskolin.pdf" in the working folder.
     void Print();
 
 Q_SIGNALS:
@@ -110,4 +111,5 @@ private:
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QLabel*, 12> colourLabels{};
     std::array<QCheckBox*, 5> averagingBoxes{};
+    QString lastPrintFile;
 };

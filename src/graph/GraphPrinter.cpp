@@ -2,7 +2,9 @@
 
 #include "model/Exceptions.h"
 #include "model/PatientRecord.h"
+#include "platform/FileSystem.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -24,6 +26,11 @@ QString PrintHeader(const PatientRecord& patient) {
 void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header) {
     printer.setDocName(QStringLiteral("Vaskolin"));
     if (!printer.isValid()) {
+        throw EPrinter();
+    }
+    // The printout names the patient: a file of it is for its owner only.
+    const QString file = printer.outputFileName();
+    if (!file.isEmpty() && !FileSystem::MakeOwnerOnlyFile(QFile::encodeName(file).toStdString())) {
         throw EPrinter();
     }
     QPainter painter;

@@ -1,7 +1,6 @@
 #include "RecordingTime.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "model/CzechDateTime.h"
 
 #include <cmath>
 
@@ -31,13 +30,9 @@ QString RecordingTime::StoredTime() const {
 }
 
 QString RecordingTime::ShownDate() const {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return CzechShortDate(date);
 }
 
 QString RecordingTime::ShownTime() const {
-    // Qt's long time format names the time zone, which the recording's
-    // local time does not carry.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return time.toString(format.trimmed());
+    return CzechLongTime(time);
 }

@@ -18,8 +18,7 @@ struct RecordingTime {
     QString StoredDate() const;
     QString StoredTime() const;
 
-    // The system's short date format and its long time format (without a
-    // time zone), as the save dialog shows them.
+    // The Czech short date and long time, as the save dialog shows them.
     QString ShownDate() const;
     QString ShownTime() const;
 };

@@ -24,6 +24,18 @@ bool MakeDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0;
 }
 
+bool MakeOwnerOnlyFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool done =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return done;
+}
+
 bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }

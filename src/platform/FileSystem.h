@@ -23,6 +23,11 @@ bool Exists(const std::string& path);
 // One level; the new directory is open to its owner only.
 bool MakeDirectory(const std::string& path);
 
+// Makes a file readable and writable by its owner only, creating it empty
+// when it is missing; what the file holds stays. False for anything but a
+// regular file or when the mode cannot be changed.
+bool MakeOwnerOnlyFile(const std::string& path);
+
 // Removes a name that is not a directory; a symbolic link is removed, not
 // what it points to.
 bool RemoveFile(const std::string& path);

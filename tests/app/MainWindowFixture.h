@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActiveWindow.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "app/AboutDialog.h"
@@ -33,11 +34,7 @@ protected:
             new ProbeSettingsDialog(state.session, state.run, port, mainWindow.get()));
     }
 
-    void ShowAndActivate() {
-        mainWindow->show();
-        mainWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
-    }
+    void ShowAndActivate() { ASSERT_TRUE(ShowActive(*mainWindow)); }
 
     template <typename T> T* Find(const char* name) {
         T* widget = mainWindow->findChild<T*>(QString::fromLatin1(name));

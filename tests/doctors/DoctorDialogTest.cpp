@@ -1,4 +1,5 @@
 #include "doctors/DoctorDialog.h"
+#include "ActiveWindow.h"
 #include "RecordingMessageService.h"
 #include "StoredUsers.h"
 #include "model/AppState.h"
@@ -49,11 +50,7 @@ protected:
         Show();
     }
 
-    void Show() {
-        dialog.show();
-        dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    }
+    void Show() { ASSERT_TRUE(ShowActive(dialog)); }
 
     QLineEdit* Edit(const char* name) { return dialog.findChild<QLineEdit*>(name); }
     QPushButton* Button(const char* name) { return dialog.findChild<QPushButton*>(name); }

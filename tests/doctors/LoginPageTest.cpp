@@ -1,4 +1,5 @@
 #include "doctors/LoginPage.h"
+#include "ActiveWindow.h"
 #include "RecordingMessageService.h"
 #include "StoredUsers.h"
 #include "doctors/DoctorDialog.h"
@@ -22,9 +23,7 @@ protected:
         StoreAnnaAndBara();
         state.SetStartValues();
         page.SetRegistrationDialog(doctorDialog);
-        page.show();
-        page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(ShowActive(page));
     }
 
     QLineEdit* Edit(const char* name) { return page.findChild<QLineEdit*>(name); }

@@ -1,5 +1,6 @@
 #include "doctors/PatientPage.h"
 #include "../store/StoredPatients.h"
+#include "ActiveWindow.h"
 #include "RecordingMessageService.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
@@ -92,9 +93,7 @@ protected:
             page.EnterNoPatientMode();
             return true;
         });
-        page.show();
-        page.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        ASSERT_TRUE(ShowActive(page));
         page.LoggedIn();
     }
     void TearDown() override { SetEscapedExceptionHandler({}); }

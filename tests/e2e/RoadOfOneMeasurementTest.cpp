@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ExpectedFiles.h"
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
@@ -202,9 +203,7 @@ bool ClickIntoDialog(QAbstractButton& button, std::function<void(Dialog&)> steps
     button.click();
     // The main window is active again once the dialog is gone, as the
     // window system makes it.
-    QWidget* window = button.window();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(ShowActive(*button.window()));
     return shown == 1;
 }
 
@@ -225,9 +224,7 @@ protected:
     // window is active, as the user would find it.
     void StartProgram() {
         program = std::make_unique<RunningProgram>(probe);
-        program->mainWindow.show();
-        program->mainWindow.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&program->mainWindow));
+        ASSERT_TRUE(ShowActive(program->mainWindow));
     }
 
     template <class T> T& Control(const char* page, const char* name) {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -567,6 +569,37 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
     EXPECT_TRUE(bytes.contains(utf16)) << "the job is titled Vaskolin";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
+}
+
+TEST_F(GraphPageTest, PrintDialogOffersTheFileLastPrintedTo) {
+    TempWorkDir dir;
+    EndRun(100, 100);
+    const QString inWorkingFolder =
+        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"));
+    const QString chosen = QString::fromStdString((dir.Path() / "kontrola.pdf").string());
+    std::vector<QString> offered;
+    const auto offeredThen = [&](std::function<void(QPrintDialog&)> act) {
+        WhenShown<QPrintDialog>(page, [&offered, act](QPrintDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(name, nullptr);
+            offered.push_back(name->text());
+            act(dialog);
+        });
+        Click("Button7");
+    };
+    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
+    offeredThen([&](QPrintDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(chosen);
+        dialog.accept();
+    });
+    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
+    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
+    const std::vector<QString> expected = {inWorkingFolder, inWorkingFolder, chosen, chosen};
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(QFile::permissions(chosen),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_FALSE(QFile::exists(inWorkingFolder));
+    EXPECT_TRUE(messages.service.shown.empty());
 }
 
 TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -163,10 +166,11 @@ TEST(GraphPrinter, HeaderFromThePatientRecord) {
 
 // Renders the first page of a PDF file back at 150 dpi, a quarter of the
 // printing resolution, so that the four-fold picture comes back at its own
-// size. Empty when Ghostscript is not there.
+// size, with Ghostscript (scripts/install-deps installs it).
 QImage RenderBack(const QString& pdf) {
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (gs.isEmpty()) {
+        ADD_FAILURE() << "Ghostscript (gs) renders the PDF back; run scripts/install-deps";
         return {};
     }
     const QString png = pdf + QStringLiteral(".png");
@@ -202,9 +206,7 @@ TEST(GraphPrinter, PrintsIntoAPdfFile) {
         EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
         const QImage page = RenderBack(file);
-        if (page.isNull()) {
-            GTEST_SKIP() << "Ghostscript is needed to render the PDF back";
-        }
+        ASSERT_FALSE(page.isNull());
         // Device pixels of the printable area, then a quarter of them.
         const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
         const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -254,6 +256,47 @@ TEST(GraphPrinter, PrintsIntoAPdfFile) {
         EXPECT_GE(ink.top(), (origin.y() + lineHeight) / 4 - 1);
         EXPECT_LE(ink.bottom(), (origin.y() + 2 * lineHeight) / 4 + 1);
         EXPECT_GT(ink.width(), 50);
+    }
+}
+
+// The printout names the patient: whatever the umask, and whatever mode a
+// file it replaces had, only its owner may read the file.
+TEST(GraphPrinter, PrintedFileIsForItsOwnerOnly) {
+    struct Case {
+        const char* name;
+        std::optional<QFile::Permissions> existing;
+    };
+    const Case cases[] = {
+        {"new file", std::nullopt},
+        {"file readable by all",
+         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        {"file writable by all", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther},
+    };
+    TempWorkDir dir;
+    // Files are created open to everybody while the test runs.
+    struct OpenUmask {
+        mode_t before = ::umask(0);
+        ~OpenUmask() { ::umask(before); }
+    } openUmask;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QString::fromStdString((dir.Path() / "graph.pdf").string());
+        QFile::remove(file);
+        if (c.existing) {
+            WriteWholeFile(file.toStdString(), std::string(100'000, 'x'));
+            ASSERT_TRUE(QFile::setPermissions(file, *c.existing));
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        PrintGraph(printer, GraphPicture(), header);
+        struct stat status {};
+        ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        const std::string printed = ReadWholeFile(file.toStdString());
+        EXPECT_EQ(printed.substr(0, 4), "%PDF");
+        EXPECT_EQ(printed.find("xxxx"), std::string::npos) << "the old bytes are gone";
     }
 }
 

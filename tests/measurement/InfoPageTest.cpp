@@ -1,4 +1,5 @@
 #include "measurement/InfoPage.h"
+#include "ActiveWindow.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
 #include "graph/GraphPage.h"
@@ -180,9 +181,7 @@ TEST_F(InfoPageTest, EnteringThePageShowsTheSelectedEntryAgain) {
     // The page is the fixture's; the window must not delete it.
     const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(
         &page, [](QWidget* p) { p->setParent(nullptr); });
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ShowActive(window));
     outside->setFocus();
     page.FillMeasurementLists();
     page.ClearMeasurementInfo();

@@ -1,3 +1,4 @@
+#include "ActiveWindow.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
 #include "measurement/RecordingTime.h"
@@ -78,8 +79,8 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     SaveWith([&](SaveMeasurementDialog& dialog) {
         // The focus arrives once the window system has activated the
         // dialog, which a busy machine may take a moment to do.
-        focused =
-            QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); });
+        focused = QTest::qWaitFor([&] { return QApplication::focusWidget() == &NotesEdit(dialog); },
+                                  windowSystemPatience);
         const QTextCursor cursor = NotesEdit(dialog).textCursor();
         cursorAtEnd =
             !cursor.hasSelection() && cursor.position() == NotesEdit(dialog).toPlainText().size();
@@ -97,7 +98,14 @@ TEST_F(SaveDialogTest, LaidOutAsAToolWindowWithTheNotesFocused) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
+// The program's own date and time texts do not follow the locale; this
+// test program runs under LC_ALL=C.UTF-8, and the default locale is set to
+// C too, where Qt writes the date "5 Mar 2003".
+TEST_F(SaveDialogTest, ShowsTheRunsStartInCzechWhateverTheLocaleAndStoresItFixed) {
+    ASSERT_NE(QLocale::system().toString(QDate(2003, 3, 5), QLocale::ShortFormat), "05.03.2003")
+        << "the system's locale must not be a Czech one here";
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
     state.run.curve = MakeRun(3);
     state.run.saved = false;
     QString date;
@@ -112,9 +120,9 @@ TEST_F(SaveDialogTest, ShowsTheRunsStartInTheSystemsFormatsAndStoresItFixed) {
         TypeText(NotesEdit(dialog), QStringLiteral("žádné potíže"));
         Get<QPushButton>(dialog, "Button1").click();
     }));
-    EXPECT_EQ(date, QLocale::system().toString(QDate(2003, 3, 5), QLocale::ShortFormat));
-    EXPECT_TRUE(time.contains("07:09")) << time.toStdString();
-    EXPECT_FALSE(time.contains(QDateTime::currentDateTime().timeZoneAbbreviation()));
+    QLocale::setDefault(previous);
+    EXPECT_EQ(date, "05.03.2003");
+    EXPECT_EQ(time, "14:07:09");
     EXPECT_EQ(notes, "poznámky:\n");
     EXPECT_EQ(Index(), IndexRecordBytes("05.03.2003", "14:07", "0"));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")),
@@ -177,24 +185,29 @@ TEST_F(SaveDialogTest, StoresTheNotesAsShownWithANonBreakingSpaceAndNothingForei
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST(RecordingTime, StoredFormsDropSecondsAndNeverRoundIntoTheNextDay) {
+TEST(RecordingTime, ShownInCzechStoredWithoutSecondsNeverRoundedIntoTheNextDay) {
     struct Case {
         DayCount recorded;
         const char* date;
         const char* time;
+        const char* shownTime;
     };
     const Case cases[] = {
-        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 9)), "05.03.2003", "14:07"},
-        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 59, 999)), "05.03.2003", "14:07"},
-        {DateTimeAt(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), "31.12.1999", "23:59"},
-        {DateTimeAt(QDate(2000, 1, 1), QTime(0, 0)), "01.01.2000", "00:00"},
-        {DateTimeAt(QDate(2026, 1, 1), QTime(0, 0)) - 1e-10, "01.01.2026", "00:00"},
+        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 9)), "05.03.2003", "14:07", "14:07:09"},
+        {DateTimeAt(QDate(2003, 3, 5), QTime(14, 7, 59, 999)), "05.03.2003", "14:07", "14:07:59"},
+        {DateTimeAt(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), "31.12.1999", "23:59",
+         "23:59:59"},
+        {DateTimeAt(QDate(2000, 1, 1), QTime(0, 0)), "01.01.2000", "00:00", "0:00:00"},
+        {DateTimeAt(QDate(2026, 12, 16), QTime(9, 5, 3)), "16.12.2026", "09:05", "9:05:03"},
+        {DateTimeAt(QDate(2026, 1, 1), QTime(0, 0)) - 1e-10, "01.01.2026", "00:00", "0:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
         const RecordingTime time = RecordingTime::Of(c.recorded);
         EXPECT_EQ(time.StoredDate(), c.date);
         EXPECT_EQ(time.StoredTime(), c.time);
+        EXPECT_EQ(time.ShownDate(), c.date);
+        EXPECT_EQ(time.ShownTime(), c.shownTime);
     }
 }
 
