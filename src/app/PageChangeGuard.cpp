@@ -64,8 +64,10 @@ bool PageChangeGuard::eventFilter(QObject* watched, QEvent* event) {
     return !mayLeave();
 }
 
+// The tab bar is asked about its tabs only for the input events that can
+// change the page: other events also reach it while it is being destroyed,
+// when it is no longer a tab bar.
 int PageChangeGuard::TargetOfTabBarEvent(QEvent* event) const {
-    const int current = tabBar.currentIndex();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -83,14 +85,14 @@ int PageChangeGuard::TargetOfTabBarEvent(QEvent* event) const {
         }
         const QPoint delta = wheel->angleDelta();
         const int along = qAbs(delta.y()) > qAbs(delta.x()) ? delta.y() : delta.x();
-        return NearestEnabledTab(tabBar, current, along > 0 ? -1 : 1);
+        return NearestEnabledTab(tabBar, tabBar.currentIndex(), along > 0 ? -1 : 1);
     }
     case QEvent::KeyPress:
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Left:
-            return NearestEnabledTab(tabBar, current, -1);
+            return NearestEnabledTab(tabBar, tabBar.currentIndex(), -1);
         case Qt::Key_Right:
-            return NearestEnabledTab(tabBar, current, 1);
+            return NearestEnabledTab(tabBar, tabBar.currentIndex(), 1);
         default:
             return -1;
         }
