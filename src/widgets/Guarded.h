@@ -34,16 +34,24 @@ template <typename Handler> void RunGuarded(QObject* sender, Handler&& handler) 
     }
 }
 
+// Calls the handler with the signal's arguments when it takes them, else
+// with none. A function template of its own, so that the call not taken is
+// never compiled.
+template <typename Handler, typename... Arguments>
+void CallWithArgumentsOrNone(Handler& handler, Arguments&&... arguments) {
+    if constexpr (std::is_invocable_v<Handler&, Arguments...>) {
+        handler(std::forward<Arguments>(arguments)...);
+    } else {
+        handler();
+    }
+}
+
 // A slot for connect() that runs the handler guarded. The handler may take
 // the signal's arguments or none.
 template <typename Handler> auto Guarded(QObject* sender, Handler handler) {
     return [sender, handler = std::move(handler)](auto&&... arguments) mutable {
         RunGuarded(sender, [&] {
-            if constexpr (std::is_invocable_v<Handler&, decltype(arguments)...>) {
-                handler(std::forward<decltype(arguments)>(arguments)...);
-            } else {
-                handler();
-            }
+            CallWithArgumentsOrNone(handler, std::forward<decltype(arguments)>(arguments)...);
         });
     };
 }
@@ -55,14 +63,13 @@ template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver,
                                        Handler handler) {
     if constexpr (std::is_member_function_pointer_v<Handler>) {
-        return QObject::connect(
-            sender, signal, receiver, Guarded(sender, [receiver, handler](auto&&... arguments) {
-                if constexpr (std::is_invocable_v<Handler, Receiver*, decltype(arguments)...>) {
-                    std::invoke(handler, receiver, std::forward<decltype(arguments)>(arguments)...);
-                } else {
-                    std::invoke(handler, receiver);
-                }
-            }));
+        // Callable exactly with the arguments the member function takes.
+        auto callMember = [receiver, handler](auto&&... arguments)
+            -> decltype(std::invoke(handler, receiver,
+                                    std::forward<decltype(arguments)>(arguments)...)) {
+            return std::invoke(handler, receiver, std::forward<decltype(arguments)>(arguments)...);
+        };
+        return QObject::connect(sender, signal, receiver, Guarded(sender, std::move(callMember)));
     } else {
         return QObject::connect(sender, signal, receiver, Guarded(sender, std::move(handler)));
     }

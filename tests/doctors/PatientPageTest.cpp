@@ -320,13 +320,13 @@ TEST_F(PatientPageTest, TypingWhereTheProgramPutTheFocusReplacesTheFieldsText) {
     };
     const Case cases[] = {
         {"registering", [this] { StartRegistration(); }, "Edit3", QStringLiteral("Petr"),
-         [this] { return ReadPatients().at(1).firstName.Text(); }},
+         [] { return ReadPatients().at(1).firstName.Text(); }},
         {"changing details",
          [this] {
              ConfirmPetr();
              Click("Button11");
          },
-         "Edit6", QStringLiteral("205"), [this] { return ReadPatients().at(0).insurer.Text(); }},
+         "Edit6", QStringLiteral("205"), [] { return ReadPatients().at(0).insurer.Text(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

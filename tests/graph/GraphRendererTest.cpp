@@ -16,7 +16,6 @@ namespace {
 
 const QColor red(255, 0, 0);
 const QColor blue(0, 0, 255);
-const QColor white(255, 255, 255);
 
 // A curve whose samples have the times 0, 1, 2, ... and the channel A
 // values given; the other channels are 0.
