@@ -99,7 +99,7 @@ TEST(PressureCurve, LongestRunHoldsEverySample) {
     PressureCurve curve;
     for (int t = 0; t < samples; ++t) {
         curve.Append(std::uint16_t(t), std::uint16_t(t % 256), std::uint16_t(255 - t % 256), 0, 0,
-                    std::uint16_t(t));
+                     std::uint16_t(t));
     }
     EXPECT_EQ(curve.LastTime(), 9900);
     curve.Rewind();
