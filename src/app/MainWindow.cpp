@@ -271,12 +271,16 @@ void MainWindow::PrepareDataFolderAndLastLogin() {
     if (state.session.loggedIn) {
         return;
     }
-    if (!EnsureDirectory(DataPaths::dataDirectory)) {
+    const bool dataFolderThere = EnsureDirectory(DataPaths::dataDirectory);
+    // Only a folder made just now means a first start; anything else in
+    // its place has been reported as a damaged store.
+    if (!dataFolderThere && FileSystem::DirectoryExists(DataPaths::dataDirectory)) {
         ShowInformation(
             QStringLiteral("První spuštění programu, zaregistrujte prosím nového uživatele."),
             QStringLiteral("Poprvé"));
         loginPage->FocusRegistration();
     }
+    RemoveLeftoversOfInterruptedWrites();
     state.session.doctor.login = ReadLastLogin();
     state.run.portName.Set(PortSetting::ReadPortSetting());
     loginPage->ShowLastLogin(state.session.doctor.login.Text());

@@ -126,6 +126,7 @@ std::optional<QStringList> MeasurementStore::ListEntries() const {
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
+        ReportUnreadable(file.Failure());
         return std::nullopt;
     }
     QStringList entries;
@@ -135,6 +136,7 @@ std::optional<QStringList> MeasurementStore::ListEntries() const {
             return ScanStep::Next;
         });
     if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
         return std::nullopt;
     }
     return entries;
@@ -148,7 +150,11 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
     FileHandle file =
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen() || !file.Seek(std::uint64_t(position) * recordSize)) {
+    if (!file.IsOpen()) {
+        ReportUnreadable(file.Failure());
+        return std::nullopt;
+    }
+    if (!file.Seek(std::uint64_t(position) * recordSize)) {
         return std::nullopt;
     }
     std::optional<MeasurementRecord> record;
@@ -183,7 +189,7 @@ bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QStr
             FileHandle::Open(samplePath, FileHandle::Access::ReadWrite,
                              FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
         if (!file.IsOpen()) {
-            ReportError(ErrorCode::DiskAccess);
+            ReportOpenFailure(file.Failure());
             return false;
         }
         if (!file.Truncate(0) || file.Write(samples.data(), samples.size()) != samples.size() ||
@@ -217,7 +223,7 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportError(ErrorCode::DiskAccess);
+        ReportOpenFailure(file.Failure());
         return false;
     }
     const auto entry = ChooseNewEntry(file, *directory);
@@ -270,9 +276,16 @@ bool MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
         FileHandle::Open(*stem + ".mer", FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!file.IsOpen()) {
+        // The record names a sample file that is not there: the store is
+        // damaged.
+        if (file.Failure() == OpenFailure::Missing) {
+            ReportError(ErrorCode::DatabaseAccess);
+        } else {
+            ReportUnreadable(file.Failure());
+        }
         return false;
     }
-    if (!SampleFile::AppendSamples(curve, ReadAll(file))) {
+    if (file.Size() > SampleFile::largestFile || !SampleFile::AppendSamples(curve, ReadAll(file))) {
         ReportError(ErrorCode::DatabaseAccess);
         return false;
     }

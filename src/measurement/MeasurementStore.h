@@ -31,13 +31,14 @@ public:
 
     // The entries of the three lists of stored measurements, newest first
     // ("05.03.2003 - 14:07"); nothing when the lists are to show no stored
-    // measurement: no patient, no readable index, or an index whose length
-    // is not a whole number of records.
+    // measurement: no patient, no index, an index held by a writer, or one
+    // that cannot be read (error 2, error 4 for a link or non-file in its
+    // place) or whose length is not a whole number of records (error 4).
     std::optional<QStringList> ListEntries() const;
 
     // The index record at this position, read with a shared open. Nothing
-    // when the index cannot be opened or has no such record; a record cut
-    // short shows error 4 first.
+    // when the index cannot be opened or has no such record; an index that
+    // is there but cannot be read and a record cut short are said so first.
     std::optional<MeasurementRecord> ReadRecord(int position) const;
 
     // The patient directory and the record's file number, to which ".mer"
@@ -63,8 +64,9 @@ public:
     // Appends the samples of the measurement at this index position to an
     // empty curve and notes its file number in the session's
     // selectedMeasurementNumber.
-    // False when there is nothing to load; a damaged record or sample file
-    // shows error 4.
+    // False when there is nothing to load; a damaged record, a missing
+    // sample file or one that no run can have written (longer than the
+    // longest run, or not whole records) shows error 4.
     bool LoadMeasurement(PressureCurve& curve, int position);
 
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };

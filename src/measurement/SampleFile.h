@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UserRecord.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +15,11 @@ class PressureCurve;
 namespace SampleFile {
 
 inline constexpr std::size_t recordSize = 12;
+
+// A run takes a sample every 10 ms for at most the longest time axis, and
+// one more as it ends (99 s: 9,901 samples); a longer file is a damaged one.
+inline constexpr std::size_t longestRunSamples = std::size_t(maximumTimeAxisSeconds) * 100 + 1;
+inline constexpr std::size_t largestFile = longestRunSamples * recordSize;
 
 // Walks the curve from its start, so it leaves the cursor at the end.
 std::string Bytes(PressureCurve& curve);

@@ -1,5 +1,7 @@
 #include "FileHandle.h"
 
+#include "Directory.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,40 +9,87 @@
 #include <unistd.h>
 #include <utility>
 
+namespace {
+constexpr mode_t ownerOnlyFile = 0600;
+}
+
 FileHandle::~FileHandle() {
     Close();
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), failure(other.failure) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         Close();
         fd = std::exchange(other.fd, -1);
+        failure = other.failure;
     }
     return *this;
 }
 
+void FileHandle::Fail(OpenFailure why) {
+    Close();
+    failure = why;
+}
+
 FileHandle FileHandle::Open(const std::string& path, Access access, Creation creation,
                             Sharing sharing) {
-    int flags = O_CLOEXEC | (access == Access::Read ? O_RDONLY : O_RDWR);
+    const auto [directory, name] = Directory::OfPath(path);
+    if (!directory.IsOpen()) {
+        FileHandle file;
+        file.Fail(directory.Failure());
+        return file;
+    }
+    return OpenIn(directory, name, access, creation, sharing);
+}
+
+FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& name, Access access,
+                              Creation creation, Sharing sharing) {
+    // Not blocking, so that a pipe planted under a store file's name cannot
+    // hold the open; it is then refused as no regular file.
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (access == Access::Read ? O_RDONLY : O_RDWR);
     if (creation == Creation::CreateIfMissing) {
         flags |= O_CREAT;
     }
-    FileHandle file(::open(path.c_str(), flags, 0600));
+    FileHandle file(::openat(directory.Descriptor(), name.c_str(), flags, ownerOnlyFile));
     if (!file.IsOpen()) {
+        file.Fail(OpenFailureOf(errno));
         return file;
     }
     struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        file.Fail(OpenFailure::WrongKind);
+        return file;
+    }
     const int lock = (sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || ::flock(file.fd, lock) != 0) {
-        file.Close();
+    if (::flock(file.fd, lock) != 0) {
+        file.Fail(OpenFailureOf(errno));
+        return file;
+    }
+    if (access == Access::ReadWrite) {
+        ::fchmod(file.fd, ownerOnlyFile);
+        directory.KeepToOwner();
     }
     return file;
 }
 
-FileHandle FileHandle::CreateUnique(std::string& pathTemplate) {
-    return FileHandle(::mkostemp(pathTemplate.data(), O_CLOEXEC));
+FileHandle FileHandle::CreateNew(const Directory& directory, const std::string& name) {
+    FileHandle file(::openat(directory.Descriptor(), name.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnlyFile));
+    if (!file.IsOpen()) {
+        file.Fail(OpenFailureOf(errno));
+        return file;
+    }
+    // The umask may have taken the owner's own bits.
+    ::fchmod(file.fd, ownerOnlyFile);
+    return file;
+}
+
+std::uint64_t FileHandle::Size() const {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? std::uint64_t(status.st_size) : 0;
 }
 
 namespace {

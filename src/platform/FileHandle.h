@@ -1,13 +1,20 @@
 #pragma once
 
+#include "OpenFailure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+class Directory;
+
 // An open file of the record store. An exclusive open holds the file's only
 // lock and a shared open a read lock; a lock that cannot be had at once
 // makes the open fail, so nothing ever waits for another opener. Closing
-// the handle releases the lock.
+// the handle releases the lock. No symbolic link is followed on the way to
+// the file (see Directory) nor as the file itself, and only a regular file
+// opens. A file opened for writing is made readable and writable by its
+// owner only, and the directory that holds it its owner's only.
 class FileHandle {
 public:
     enum class Access { Read, ReadWrite };
@@ -21,17 +28,24 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
-    // Only regular files open; a file created here is readable and writable
-    // by its owner only.
     static FileHandle Open(const std::string& path, Access access, Creation creation,
                            Sharing sharing);
 
-    // A new file, readable and writable by its owner only, whose name is
-    // the given path with its six trailing "X" replaced by unique
-    // characters; the name made is written back into the path.
-    static FileHandle CreateUnique(std::string& pathTemplate);
+    // The file with this name in the held directory.
+    static FileHandle OpenIn(const Directory& directory, const std::string& name, Access access,
+                             Creation creation, Sharing sharing);
+
+    // A new file with this name in the held directory, for reading and
+    // writing, without a lock; fails when the name is taken.
+    static FileHandle CreateNew(const Directory& directory, const std::string& name);
 
     bool IsOpen() const { return fd >= 0; }
+
+    // Why the open failed; None while the file is open.
+    OpenFailure Failure() const { return failure; }
+
+    // The file's length in bytes.
+    std::uint64_t Size() const;
 
     // The number of bytes read; fewer than asked at the end of the file, and
     // a read error counts as the end.
@@ -52,6 +66,8 @@ public:
 
 private:
     explicit FileHandle(int descriptor) : fd(descriptor) {}
+    void Fail(OpenFailure why);
 
     int fd = -1;
+    OpenFailure failure = OpenFailure::None;
 };

@@ -1,41 +1,47 @@
 #include "ReplacementFile.h"
 
-#include "FileSystem.h"
+#include "LeftoverTemporaries.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
+#include <utility>
 
 namespace {
-
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
+// Attempts at a temporary name that no other file has.
+constexpr int nameAttempts = 16;
 } // namespace
 
-ReplacementFile::ReplacementFile(const std::string& path)
-    : targetPath(path), target(FileHandle::Open(path, FileHandle::Access::ReadWrite,
-                                                FileHandle::Creation::CreateIfMissing,
-                                                FileHandle::Sharing::Exclusive)) {
-    if (!target.IsOpen()) {
+ReplacementFile::ReplacementFile(const std::string& path) {
+    auto [held, name] = Directory::OfPath(path);
+    directory = std::move(held);
+    targetName = std::move(name);
+    if (!directory.IsOpen()) {
         return;
     }
-    temporaryPath = targetPath + ".XXXXXX";
-    temporary = FileHandle::CreateUnique(temporaryPath);
-    if (!temporary.IsOpen()) {
-        temporaryPath.clear();
-        // Only a directory that takes no new file for want of permission
-        // leaves rewriting the target in place. Any other failure, a full
-        // disk above all, fails the replacement and leaves the target be.
-        const bool noPermission = errno == EACCES || errno == EPERM || errno == EROFS;
-        if (!noPermission || !target.Truncate(0)) {
-            target.Close();
+    target =
+        FileHandle::OpenIn(directory, targetName, FileHandle::Access::ReadWrite,
+                           FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
+    if (target.IsOpen()) {
+        RemoveLeftoverTemporaries(directory, targetName);
+        MakeTemporary();
+    }
+}
+
+void ReplacementFile::MakeTemporary() {
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        const std::string name = TemporaryNameFor(targetName);
+        temporary = FileHandle::CreateNew(directory, name);
+        if (temporary.IsOpen()) {
+            temporaryName = name;
+            return;
         }
+        if (!directory.KindOf(name)) {
+            break; // not a name that another file has
+        }
+    }
+    // Only a directory that takes no new file for want of permission
+    // leaves rewriting the target in place. Any other failure, a full
+    // disk above all, fails the replacement and leaves the target be.
+    if (temporary.Failure() != OpenFailure::Denied || !target.Truncate(0)) {
+        target.Close();
     }
 }
 
@@ -55,12 +61,12 @@ bool ReplacementFile::Commit() {
     }
     bool replaced = temporary.Flush();
     temporary.Close();
-    replaced = replaced && std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0;
+    replaced = replaced && directory.Rename(temporaryName, targetName);
     if (replaced) {
-        temporaryPath.clear();
+        temporaryName.clear();
         // A rename is only lasting once the directory that holds the name
         // is on disk.
-        replaced = FileSystem::SyncDirectory(DirectoryOf(targetPath));
+        replaced = directory.Sync();
     }
     Discard();
     return replaced;
@@ -68,9 +74,9 @@ bool ReplacementFile::Commit() {
 
 void ReplacementFile::Discard() {
     temporary.Close();
-    if (!temporaryPath.empty()) {
-        ::unlink(temporaryPath.c_str());
-        temporaryPath.clear();
+    if (!temporaryName.empty()) {
+        directory.RemoveFile(temporaryName);
+        temporaryName.clear();
     }
     target.Close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Directory.h"
 #include "FileHandle.h"
 
 #include <cstddef>
@@ -9,10 +10,12 @@
 // temporary file beside the target and is flushed and renamed over the
 // target only once it is complete, so a crash at any moment leaves either
 // the old file or the new one, never a part of it. Meanwhile the target is
-// held as an exclusive open would hold it. Where the directory takes no new
-// file for want of permission (it is read-only) the target itself is
-// rewritten, the only way left; when the temporary file cannot be made for
-// any other reason (a full disk) the replacement fails.
+// held as an exclusive open would hold it, and the temporary files that
+// earlier crashes left in its directory are removed. Where the directory
+// takes no new file for want of permission (it is read-only) the target
+// itself is rewritten, the only way left; when the temporary file cannot be
+// made for any other reason (a full disk) the replacement fails. Paths are
+// walked as Directory walks them, and the new file is its owner's only.
 class ReplacementFile {
 public:
     // Fails (IsOpen false) when the target cannot be opened for writing or
@@ -25,6 +28,11 @@ public:
 
     bool IsOpen() const { return target.IsOpen(); }
 
+    // Why the target could not be opened.
+    OpenFailure Failure() const {
+        return directory.IsOpen() ? target.Failure() : directory.Failure();
+    }
+
     // The number of bytes written; fewer than asked when the disk is full.
     std::size_t Write(const void* buffer, std::size_t count);
 
@@ -32,10 +40,12 @@ public:
     bool Commit();
 
 private:
+    void MakeTemporary();
     void Discard();
 
-    std::string targetPath;
-    std::string temporaryPath;
+    Directory directory;
+    std::string targetName;
+    std::string temporaryName;
     FileHandle target;
     FileHandle temporary;
 };

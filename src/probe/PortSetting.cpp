@@ -2,9 +2,9 @@
 
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
+#include "platform/FileSystem.h"
 
 #include <array>
-#include <filesystem>
 
 namespace PortSetting {
 
@@ -44,8 +44,7 @@ void WritePortSetting(std::string_view portName) {
     const std::size_t written = handle.Write(portName.data(), portName.size());
     handle.Close();
     if (written < portName.size()) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        FileSystem::RemoveFile(file);
         ReportError(ErrorCode::CannotWriteToDisk);
     }
 }

@@ -1,8 +1,12 @@
 #include "FilePrimitives.h"
 
+#include "DataPaths.h"
+#include "DirectoryNumber.h"
 #include "model/ReportError.h"
+#include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/ReplacementFile.h"
 
 #include <array>
@@ -16,13 +20,39 @@ FileHandle OpenSource(const std::string& path) {
                             FileHandle::Sharing::Exclusive);
 }
 
-bool IsDotEntry(const std::string& name) {
-    return name == "." || name == "..";
+void RemoveFileReporting(const Directory& directory, const std::string& name) {
+    if (!directory.RemoveFile(name)) {
+        ReportError(ErrorCode::DiskAccess);
+    }
 }
 
-void DeleteFileReporting(const std::string& path) {
-    if (!FileSystem::RemoveFile(path)) {
+// Removes the files in the directory, and the directories one level deep
+// with the files in them. A deeper directory is not entered, so it and its
+// parent stay. A link is removed as a name, never followed. Every failure
+// shows error 2 and the walk goes on.
+void EmptyDirectory(const Directory& directory) {
+    const auto entries = directory.List();
+    if (!entries) {
         ReportError(ErrorCode::DiskAccess);
+        return;
+    }
+    for (const Directory::Entry& entry : *entries) {
+        if (entry.kind != Directory::Kind::Directory) {
+            RemoveFileReporting(directory, entry.name);
+            continue;
+        }
+        const Directory inner = directory.Child(entry.name);
+        const auto innerEntries = inner.IsOpen() ? inner.List() : std::nullopt;
+        if (innerEntries) {
+            for (const Directory::Entry& innerEntry : *innerEntries) {
+                RemoveFileReporting(inner, innerEntry.name);
+            }
+        } else {
+            ReportError(ErrorCode::DiskAccess);
+        }
+        if (!directory.RemoveDirectory(entry.name)) {
+            ReportError(ErrorCode::DiskAccess);
+        }
     }
 }
 
@@ -85,56 +115,70 @@ bool EnsureDirectory(const std::string& path) {
     if (FileSystem::DirectoryExists(path)) {
         return true;
     }
+    if (FileSystem::Exists(path)) {
+        // A link or a file where the directory should be: the store is
+        // damaged, and nothing is made or entered through it.
+        ReportError(ErrorCode::DatabaseAccess);
+        return false;
+    }
     if (!FileSystem::MakeDirectory(path)) {
         ReportError(ErrorCode::CannotWriteToDisk);
     }
     return false;
 }
 
-void DeleteDirectoryContents() {
-    const auto entries = FileSystem::ListDirectory(".");
-    if (!entries) {
-        ReportError(ErrorCode::DiskAccess);
+void DeleteDirectoryWithContents(const std::string& parentPath, const std::string& name) {
+    const Directory parent = Directory::Open(parentPath);
+    const Directory doomed = parent.IsOpen() ? parent.Child(name) : Directory();
+    if (!doomed.IsOpen()) {
+        ReportError(ErrorCode::DatabaseAccess);
         return;
     }
-    for (const FileSystem::DirectoryEntry& entry : *entries) {
-        if (IsDotEntry(entry.name)) {
-            continue;
-        }
-        if (!entry.isDirectory) {
-            DeleteFileReporting(entry.name);
-            continue;
-        }
-        if (const auto inner = FileSystem::ListDirectory(entry.name)) {
-            for (const FileSystem::DirectoryEntry& innerEntry : *inner) {
-                if (!IsDotEntry(innerEntry.name)) {
-                    DeleteFileReporting(entry.name + "/" + innerEntry.name);
-                }
-            }
-        } else {
-            ReportError(ErrorCode::DiskAccess);
-        }
-        if (!FileSystem::RemoveDirectory(entry.name)) {
-            ReportError(ErrorCode::DiskAccess);
-        }
+    EmptyDirectory(doomed);
+    if (!parent.RemoveDirectory(name)) {
+        ReportError(ErrorCode::DiskAccess);
     }
 }
 
-void DeleteDirectoryWithContents(const std::string& parent, const std::string& name) {
-    const auto remembered = FileSystem::CurrentDirectory();
-    if (!remembered || !FileSystem::ChangeDirectory(parent + "/" + name)) {
+bool ReportUnreadable(OpenFailure failure) {
+    switch (failure) {
+    case OpenFailure::Link:
+    case OpenFailure::WrongKind:
         ReportError(ErrorCode::DatabaseAccess);
+        return true;
+    case OpenFailure::Denied:
+    case OpenFailure::Other:
+        ReportError(ErrorCode::DiskAccess);
+        return true;
+    case OpenFailure::None:
+    case OpenFailure::Missing:
+    case OpenFailure::Busy:
+        return false;
+    }
+    return false;
+}
+
+void ReportOpenFailure(OpenFailure failure) {
+    const bool damaged = failure == OpenFailure::Link || failure == OpenFailure::WrongKind;
+    ReportError(damaged ? ErrorCode::DatabaseAccess : ErrorCode::DiskAccess);
+}
+
+void RemoveLeftoversOfInterruptedWrites() {
+    const Directory data = Directory::Open(DataPaths::dataDirectory);
+    if (!data.IsOpen()) {
         return;
     }
-    DeleteDirectoryContents();
-    if (FileSystem::ChangeDirectory(*remembered) && FileSystem::ChangeDirectory(parent)) {
-        if (!FileSystem::RemoveDirectory(name)) {
-            ReportError(ErrorCode::DiskAccess);
-        }
-    } else {
-        ReportError(ErrorCode::DatabaseAccess);
+    RemoveLeftoverTemporaries(data);
+    const auto entries = data.List();
+    if (!entries) {
+        return;
     }
-    if (!FileSystem::ChangeDirectory(*remembered)) {
-        ReportError(ErrorCode::DiskAccess);
+    for (const Directory::Entry& entry : *entries) {
+        if (entry.kind == Directory::Kind::Directory && IsDirectoryNumber(entry.name)) {
+            const Directory doctor = data.Child(entry.name);
+            if (doctor.IsOpen()) {
+                RemoveLeftoverTemporaries(doctor);
+            }
+        }
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OpenFailure.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,18 +25,31 @@ bool CopyFileSkipping(const std::string& target, const std::string& source, std:
                       std::uint32_t count);
 
 // True when the directory was already there. Otherwise creates it, one
-// level, reporting error 1 when it cannot, and returns false.
+// level, reporting error 1 when it cannot, and returns false. A link or a
+// file in its place is a damaged store: error 4, and nothing is made.
 bool EnsureDirectory(const std::string& path);
 
-// Empties the working directory: files directly in it, and directories one
-// level deep with the files in them. A deeper directory is not entered, so
-// it and its parent stay. Every failure shows error 2 and the walk goes on.
-void DeleteDirectoryContents();
-
-// Deletes the directory `name` in `parent` with everything in it, emptied
-// as DeleteDirectoryContents empties the working directory: the working
-// directory moves into it, back, and into the parent to remove it. Error 4
-// when it cannot be entered (nothing is deleted) or the parent cannot be
-// entered afterwards; error 2 when it cannot be removed or the working
-// directory cannot be restored.
+// Deletes the directory `name` in `parent` with everything in it: the
+// files in it, and the directories one level deep with the files in them.
+// A deeper directory is not entered, so it and its parents stay. Nothing is
+// ever followed through a link: error 4, and nothing deleted, when the
+// directory cannot be opened (it is missing, or a link stands in its
+// place); a link inside it is removed as a name. Error 2 for every name
+// that cannot be removed, and the walk goes on.
 void DeleteDirectoryWithContents(const std::string& parent, const std::string& name);
+
+// Says why a store file that is there could not be opened: error 4 for a
+// link or something other than a file in its place (a damaged store),
+// error 2 when it cannot be read. A missing file or one held by another
+// opener is no fault to report here. True when something was shown.
+bool ReportUnreadable(OpenFailure failure);
+
+// Says why a store file could not be opened where any failure counts,
+// whoever holds it: error 4 for a link or something other than a file in
+// its place, else error 2.
+void ReportOpenFailure(OpenFailure failure);
+
+// Removes the temporary files that interrupted writes left in the data
+// directory and in each doctor's directory; a patient's directory is swept
+// when one of its files is next written.
+void RemoveLeftoversOfInterruptedWrites();

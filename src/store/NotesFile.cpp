@@ -3,7 +3,6 @@
 #include "model/Cp1250.h"
 #include "model/Exceptions.h"
 #include "platform/FileHandle.h"
-#include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
 #include <array>
@@ -12,7 +11,7 @@ void WriteNotesFile(const std::string& path, const QString& text) {
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     const auto bytes = Cp1250::Encode(lines);
-    if (!bytes) {
+    if (!bytes || bytes->size() > largestNotesFile) {
         throw EFCreateError();
     }
     ReplacementFile file(path);
@@ -23,13 +22,13 @@ void WriteNotesFile(const std::string& path, const QString& text) {
 }
 
 std::optional<QString> ReadNotesFile(const std::string& path) {
-    if (!FileSystem::Exists(path)) {
-        return std::nullopt;
-    }
     FileHandle file =
         FileHandle::Open(path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
+    if (!file.IsOpen() && file.Failure() == OpenFailure::Missing) {
+        return std::nullopt;
+    }
+    if (!file.IsOpen() || file.Size() > largestNotesFile) {
         throw EReadError();
     }
     std::string bytes;

@@ -136,6 +136,37 @@ void RestorePatientsFile(const PatientsFiles& files, bool backedUp, const std::s
     }
 }
 
+// Removes the first record with this birth number by rebuilding the file
+// from its twin, which must therefore hold the file as it is now. False,
+// after saying why, when the record could not be removed; true also when
+// there was no such record.
+bool RemovePatientRecord(const PatientsFiles& files, std::string_view birthNumber) {
+    if (!CopyStoreFile(files.twin, files.file)) {
+        ReportError(ErrorCode::DiskAccess);
+        return false;
+    }
+    FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
+                                       FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportOpenFailure(file.Failure());
+        return false;
+    }
+    std::optional<PatientRecord> stored;
+    const RecordScan scan = ScanToBirthNumber(file, birthNumber, stored);
+    if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
+    }
+    if (!stored) {
+        return true;
+    }
+    file.Close();
+    if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(scan.position), recordSize)) {
+        ReportError(ErrorCode::DiskAccess);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::string> PatientDirectoryPath(const UserRecord& user,
@@ -157,8 +188,16 @@ std::optional<std::string> PatientNotesPath(const UserRecord& user, const Patien
 
 bool FindPatient(Session& session, std::string_view birthNumber) {
     const auto userDirectory = UserDirectoryPath(session.doctor);
-    if (!userDirectory || !EnsureDirectory(*userDirectory)) {
+    if (!userDirectory) {
         ReportError(ErrorCode::DatabaseAccess);
+        return false;
+    }
+    if (!EnsureDirectory(*userDirectory)) {
+        // Made just now, or not made: the lookup fails. Something else in
+        // its place has been reported already.
+        if (FileSystem::DirectoryExists(*userDirectory) || !FileSystem::Exists(*userDirectory)) {
+            ReportError(ErrorCode::DatabaseAccess);
+        }
         return false;
     }
     const PatientsFiles files(*userDirectory);
@@ -167,8 +206,8 @@ bool FindPatient(Session& session, std::string_view birthNumber) {
     if (!file.IsOpen()) {
         // Without a file no patient has been stored yet; a file that is
         // there but cannot be opened must not pass for an unknown patient.
-        if (FileSystem::Exists(files.file)) {
-            ReportError(ErrorCode::DiskAccess);
+        if (file.Failure() != OpenFailure::Missing) {
+            ReportOpenFailure(file.Failure());
         }
         return false;
     }
@@ -206,7 +245,7 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
                                            FileHandle::Creation::CreateIfMissing);
         if (!file.IsOpen()) {
-            ReportError(ErrorCode::DiskAccess);
+            ReportOpenFailure(file.Failure());
             return false;
         }
         stored = ReadStoredPatients(file, record.birthNumber.View());
@@ -223,18 +262,30 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         if (!createdDirectory) {
             return false;
         }
+        // A new patient's notes are there before the record that names
+        // them, so that a crash between the two leaves no patient without
+        // notes, only a directory and notes that no record names.
+        try {
+            WriteNotesFile(*createdDirectory + ".mem", notes);
+        } catch (...) {
+            FileSystem::RemoveDirectory(*createdDirectory);
+            throw;
+        }
     }
 
     if (!WriteWholeFile(files.file, updated)) {
         RestorePatientsFile(files, backedUp, stored.bytes);
         if (createdDirectory) {
+            FileSystem::RemoveFile(*createdDirectory + ".mem");
             FileSystem::RemoveDirectory(*createdDirectory);
         }
         ReportError(ErrorCode::CannotWriteToDisk);
         return false;
     }
     session.patient.dirNumber = record.dirNumber;
-    WriteNotesFile(*PatientNotesPath(session.doctor, record), notes);
+    if (!createdDirectory) {
+        WriteNotesFile(*PatientNotesPath(session.doctor, record), notes);
+    }
     return true;
 }
 
@@ -245,38 +296,16 @@ void DeletePatient(Session& session, std::string_view birthNumber) {
         ReportError(ErrorCode::DatabaseAccess);
         return;
     }
-    const PatientsFiles files(*userDirectory);
-
+    // The record goes first: once it is gone the patient is deleted, and a
+    // crash before his files follow leaves only a directory and notes that
+    // no record names, which keep their number taken.
+    if (!RemovePatientRecord(PatientsFiles(*userDirectory), birthNumber)) {
+        return;
+    }
     DeleteDirectoryWithContents(*userDirectory, std::string(session.patient.dirNumber.View()));
-
     const std::string notes = *PatientNotesPath(session.doctor, session.patient);
     if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {
         ReportError(ErrorCode::DiskAccess);
-    }
-
-    // The record is removed by rebuilding the file from its twin, which
-    // must therefore hold the file as it is now.
-    if (!CopyStoreFile(files.twin, files.file)) {
-        ReportError(ErrorCode::DiskAccess);
-        return;
-    }
-    FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
-                                       FileHandle::Creation::CreateIfMissing);
-    if (!file.IsOpen()) {
-        ReportError(ErrorCode::DiskAccess);
-        return;
-    }
-    std::optional<PatientRecord> stored;
-    const RecordScan scan = ScanToBirthNumber(file, birthNumber, stored);
-    if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
-    }
-    if (stored) {
-        file.Close();
-        if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(scan.position), recordSize)) {
-            ReportError(ErrorCode::DiskAccess);
-            return;
-        }
     }
     session.patientLoaded = false;
 }

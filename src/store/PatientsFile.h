@@ -34,15 +34,21 @@ bool FindPatient(Session& session, std::string_view birthNumber);
 
 // Stores the record over the one with the same birth number, keeping its
 // number, or appends it as a new patient with a directory of the lowest
-// free number; the number is also written into the current patient. Then
-// replaces the patient's notes file with the notes (lines end in CR LF).
-// False, with nothing written, when the record could not be stored; throws
-// EFCreateError when the record is stored but the notes cannot be written.
+// free number; the number is also written into the current patient. The
+// patient's notes file is replaced with the notes (lines end in CR LF): for
+// a new patient before his record is stored, so that no stored patient is
+// ever without notes, for a known one after it. False, with nothing
+// written, when the record could not be stored. Throws EFCreateError when
+// the notes cannot be written: a new patient is then not stored at all, a
+// known one keeps his new record with his old notes.
 bool SavePatient(Session& session, PatientRecord record, const QString& notes);
 
-// Deletes the current patient's directory with his measurements, his notes
-// file and the record with this birth number, then clears patientLoaded.
-// A current patient whose number is damaged deletes nothing.
+// Deletes the record with this birth number, then the current patient's
+// directory with his measurements and his notes file, and clears
+// patientLoaded. The record goes first, so a crash leaves a deleted patient
+// with files that no record names, never a patient without his files. A
+// current patient whose number is damaged, or whose record cannot be
+// removed, deletes nothing.
 void DeletePatient(Session& session, std::string_view birthNumber);
 
 // The current patient's notes, lines separated by "\n"; nothing when he has

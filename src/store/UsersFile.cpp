@@ -53,12 +53,46 @@ void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
     ReportError(ErrorCode::CannotWriteToDisk);
 }
 
+// Removes the first record with this login by rebuilding the file from its
+// twin, which must therefore hold the file as it is now. False, after
+// saying why, when the record could not be removed; true also when there
+// was no such record.
+bool RemoveUserRecord(std::string_view login) {
+    if (!CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile)) {
+        ReportError(ErrorCode::DiskAccess);
+        return false;
+    }
+    FileHandle file =
+        OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
+    if (!file.IsOpen()) {
+        ReportOpenFailure(file.Failure());
+        return false;
+    }
+    const RecordScan scan = ScanToLogin(file, login);
+    if (scan.end == ScanEnd::DamagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
+    }
+    if (scan.end != ScanEnd::Stopped) {
+        return true;
+    }
+    file.Close();
+    if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(scan.position),
+                          recordSize)) {
+        ReportError(ErrorCode::DiskAccess);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FixedText<9> ReadLastLogin() {
     FileHandle file =
         FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
+    if (!file.IsOpen()) {
+        ReportUnreadable(file.Failure());
+    }
     std::array<char, lastLoginLength + 1> bytes{};
     const std::size_t read = file.IsOpen() ? file.Read(bytes.data(), bytes.size()) : 0;
     FixedText<9> login;
@@ -88,7 +122,7 @@ bool UserExists(std::string_view login) {
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(ErrorCode::DiskAccess);
+        ReportOpenFailure(file.Failure());
         return false;
     }
     // A damaged end is reported by the save that follows the question.
@@ -98,6 +132,9 @@ bool UserExists(std::string_view login) {
 std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword) {
     FileHandle file = OpenUsersFile(FileHandle::Access::Read, FileHandle::Creation::MustExist);
     if (!file.IsOpen()) {
+        // A file that is there but cannot be read must not pass for a
+        // wrong name or password.
+        ReportUnreadable(file.Failure());
         return std::nullopt;
     }
     std::optional<PasswordForm> typedForm;
@@ -143,7 +180,7 @@ void SaveUser(const UserRecord& given) {
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportError(ErrorCode::DiskAccess);
+        ReportOpenFailure(file.Failure());
         return;
     }
 
@@ -196,37 +233,16 @@ void SaveUser(const UserRecord& given) {
 }
 
 void DeleteUser(const UserRecord& currentUser, std::string_view login) {
-    const auto directory = UserDirectoryPath(currentUser);
-    if (!directory) {
+    if (!UserDirectoryPath(currentUser)) {
         ReportError(ErrorCode::DatabaseAccess);
         return;
     }
-    DeleteDirectoryWithContents(DataPaths::dataDirectory,
-                                std::string(currentUser.directory.View()));
-
-    // The record is removed by rebuilding the file from its twin, which
-    // must therefore hold the file as it is now.
-    if (!CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile)) {
-        ReportError(ErrorCode::DiskAccess);
-        return;
-    }
-    FileHandle file =
-        OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
-    if (!file.IsOpen()) {
-        ReportError(ErrorCode::DiskAccess);
-        return;
-    }
-    const RecordScan scan = ScanToLogin(file, login);
-    if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
-    }
-    if (scan.end != ScanEnd::Stopped) {
-        return;
-    }
-    file.Close();
-    if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(scan.position),
-                          recordSize)) {
-        ReportError(ErrorCode::DiskAccess);
+    // The record goes first: once it is gone the doctor is deleted, and a
+    // crash before his directory follows leaves only a directory that no
+    // record names, which keeps its number taken.
+    if (RemoveUserRecord(login)) {
+        DeleteDirectoryWithContents(DataPaths::dataDirectory,
+                                    std::string(currentUser.directory.View()));
     }
 }
 

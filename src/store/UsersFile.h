@@ -12,7 +12,9 @@
 // reported with their numbered messages and each operation carries on as
 // far as it safely can.
 
-// The last login name, or the empty text when there is none to read.
+// The last login name, or the empty text when there is none to read. A
+// link or other non-file in the file's place is error 4 and one that cannot
+// be read error 2; a missing file or one held elsewhere is said nothing of.
 FixedText<9> ReadLastLogin();
 
 // Replaces last.per with the name; error 1 when it cannot be written.
@@ -22,7 +24,8 @@ bool UserExists(std::string_view login);
 
 // Finds the user with this login and password (both compared exactly) and
 // returns his record, with the password's stored form; nothing when no
-// record matches.
+// record matches. A users file that is there but cannot be read is said so
+// (as ReadLastLogin says it), rather than passing for a wrong password.
 std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword);
 
 // Rewrites the record with the same login in place, keeping its directory,
@@ -31,9 +34,11 @@ std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typ
 // whose directory cannot be made is not registered.
 void SaveUser(const UserRecord& record);
 
-// Deletes the directory of the current user with everything in it, then
-// the record with the given login. A current user whose directory field is
-// damaged deletes nothing.
+// Deletes the record with the given login, then the directory of the
+// current user with everything in it. The record goes first, so a crash
+// leaves a deleted doctor with a directory that no record names, never a
+// doctor without his patients. A current user whose directory field is
+// damaged, or whose record cannot be removed, deletes nothing.
 void DeleteUser(const UserRecord& currentUser, std::string_view login);
 
 // data/ and the user's directory number; nothing when the record's

@@ -105,13 +105,15 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         const char* name;
         std::function<void()> arrange;
         QStringList shown; // after the page is entered
+        std::vector<QString> messages;
     };
     const Case cases[] = {
-        {"no patient", [&] { state.session.patientLoaded = false; }, {"", "", "", ""}},
-        {"no measurements yet", [&] { fs::remove(Path("mer.per")); }, {"Novák", "Jan", "", ""}},
+        {"no patient", [&] { state.session.patientLoaded = false; }, {"", "", "", ""}, {}},
+        {"no measurements yet", [&] { fs::remove(Path("mer.per")); }, {"Novák", "Jan", "", ""}, {}},
         {"27 bytes",
          [&] { WriteWholeFile(Path("mer.per"), sound + "x"); },
-         {"Novák", "Jan", "", ""}},
+         {"Novák", "Jan", "", ""},
+         {databaseAccessError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +121,7 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         resets = 0;
         filled.clear();
         c.arrange();
+        rec.service.shown.clear();
         page.FillMeasurementLists();
         EXPECT_EQ(List().count(), 0);
         EXPECT_FALSE(ButtonsEnabled());
@@ -128,7 +131,7 @@ TEST_F(InfoPageTest, ListsNothingWithoutASoundIndex) {
         page.ShowSelectedMeasurement();
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(Notes(), "");
-        EXPECT_TRUE(rec.service.shown.empty());
+        EXPECT_EQ(rec.service.Texts(), c.messages);
         state.session.patientLoaded = true;
         WriteWholeFile(Path("mer.per"), sound);
     }
@@ -358,10 +361,12 @@ TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
     EXPECT_EQ(state.view.secondCurve->LastTime(), 1);
     EXPECT_EQ(state.session.selectedMeasurementNumber, "0");
 
+    // A record whose sample file is gone is a damaged store, and said so.
     fs::remove(Path("1.mer"));
     Choose("ComboBox2", 1);
     EXPECT_EQ(state.view.secondCurve, nullptr);
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    rec.service.shown.clear();
 
     // Every refill goes back to the current run and no second curve.
     page.FillMeasurementLists();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,24 +116,51 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
+        std::vector<QString> messages;
     };
     FileHandle holder;
+    std::optional<PermissionChecks> asOrdinaryUser;
+    const std::vector<QString> none;
     const Case cases[] = {
-        {"no patient loaded", [&] { state.session.patientLoaded = false; }},
-        {"damaged patient number", [&] { state.session.patient.dirNumber.Set("../3"); }},
-        {"mer.per missing", [&] { fs::remove(Path("mer.per")); }},
-        {"27 bytes", [&] { WriteWholeFile(Path("mer.per"), sound + "x"); }},
-        {"25 bytes", [&] { WriteWholeFile(Path("mer.per"), sound.substr(0, 25)); }},
-        {"locked", [&] { holder = Hold("mer.per", FileHandle::Sharing::SharedRead); }},
+        {"no patient loaded", [&] { state.session.patientLoaded = false; }, none},
+        {"damaged patient number", [&] { state.session.patient.dirNumber.Set("../3"); }, none},
+        {"mer.per missing", [&] { fs::remove(Path("mer.per")); }, none},
+        {"locked", [&] { holder = Hold("mer.per", FileHandle::Sharing::SharedRead); }, none},
+        {"27 bytes", [&] { WriteWholeFile(Path("mer.per"), sound + "x"); }, {databaseAccessError}},
+        {"25 bytes",
+         [&] { WriteWholeFile(Path("mer.per"), sound.substr(0, 25)); },
+         {databaseAccessError}},
+        {"unreadable",
+         [&] {
+             asOrdinaryUser.emplace();
+             fs::permissions(Path("mer.per"), fs::perms::none);
+         },
+         {diskAccessError}},
+        {"a directory in its place",
+         [&] {
+             fs::remove(Path("mer.per"));
+             fs::create_directory(Path("mer.per"));
+         },
+         {databaseAccessError}},
+        {"a link in its place",
+         [&] {
+             WriteWholeFile("elsewhere", sound);
+             fs::remove(Path("mer.per"));
+             fs::create_symlink(fs::absolute("elsewhere"), Path("mer.per"));
+         },
+         {databaseAccessError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        rec.service.shown.clear();
         c.arrange();
         EXPECT_EQ(store.ListEntries(), std::nullopt);
-        EXPECT_TRUE(rec.service.shown.empty());
+        EXPECT_EQ(rec.service.Texts(), c.messages);
         holder.Close();
+        asOrdinaryUser.reset();
         state.session.patientLoaded = true;
         state.session.patient.dirNumber.Set("3");
+        fs::remove_all(Path("mer.per"));
         WriteWholeFile(Path("mer.per"), sound);
     }
 }
@@ -148,7 +178,8 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
     };
     const Case cases[] = {
         {"sample file of 25 bytes", sound, samples + std::string(1, '\1'), 0, true},
-        {"missing sample file", sound, "", 0, false},
+        {"missing sample file", sound, "", 0, true},
+        {"longer than the longest run", sound, std::string(200 * 1024 - 8, '\1'), 0, true},
         {"past the last record", sound, samples, 1, false},
         {"negative position", sound, samples, -1, false},
         {"record cut short", sound + "05.03", samples, 1, true},

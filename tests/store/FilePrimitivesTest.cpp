@@ -13,6 +13,7 @@ namespace {
 
 const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
 const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
+const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
 
 // Bytes that differ from their neighbours, so a misplaced range shows.
 std::string Pattern(std::size_t size) {
@@ -163,7 +164,7 @@ TEST(EnsureDirectory, ReportsADirectoryThatCannotBeMade) {
     EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Error);
 }
 
-class DeleteDirectoryContentsTest : public testing::Test {
+class DeleteDirectoryWithContentsTest : public testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
@@ -174,36 +175,64 @@ protected:
         WriteWholeFile("user/0.mem", "notes");
         WriteWholeFile("user/0/mer.per", "index");
         WriteWholeFile("user/0/0.mer", "samples");
-        fs::current_path("user");
+        fs::create_directories("elsewhere/inner");
+        WriteWholeFile("elsewhere/keep", "kept");
+        WriteWholeFile("elsewhere/inner/keep", "kept");
     }
-    void TearDown() override { std::filesystem::current_path(dir.Path()); }
+
+    void ExpectElsewhereUntouched() {
+        EXPECT_EQ(ReadWholeFile("elsewhere/keep"), "kept");
+        EXPECT_EQ(ReadWholeFile("elsewhere/inner/keep"), "kept");
+    }
 
     TempWorkDir dir;
     MessageRecorder rec;
 };
 
-TEST_F(DeleteDirectoryContentsTest, EmptiesFilesAndOneLevelOfDirectories) {
-    DeleteDirectoryContents();
-    EXPECT_TRUE(DirectoryNames(".").empty());
+TEST_F(DeleteDirectoryWithContentsTest, RemovesFilesOneLevelOfDirectoriesAndTheDirectory) {
+    const auto before = std::filesystem::current_path();
+    DeleteDirectoryWithContents(".", "user");
+    EXPECT_FALSE(std::filesystem::exists("user"));
+    EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST_F(DeleteDirectoryContentsTest, ADeeperDirectoryAndItsParentSurviveWithErrors) {
-    std::filesystem::create_directories("1/deeper");
-    DeleteDirectoryContents();
-    EXPECT_EQ(DirectoryNames("."), std::vector<std::string>{"1"});
-    EXPECT_EQ(DirectoryNames("1"), std::vector<std::string>{"deeper"});
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+TEST_F(DeleteDirectoryWithContentsTest, ADeeperDirectoryAndItsParentsSurviveWithErrors) {
+    std::filesystem::create_directories("user/1/deeper");
+    DeleteDirectoryWithContents(".", "user");
+    EXPECT_EQ(DirectoryNames("user"), std::vector<std::string>{"1"});
+    EXPECT_EQ(DirectoryNames("user/1"), std::vector<std::string>{"deeper"});
+    EXPECT_EQ(rec.service.Texts(),
+              (std::vector<QString>{diskAccessError, diskAccessError, diskAccessError}));
 }
 
-TEST_F(DeleteDirectoryContentsTest, RemovesALinkButNotWhatItPointsTo) {
-    std::filesystem::create_directories(dir.Path() / "elsewhere");
-    WriteWholeFile(dir.Path() / "elsewhere" / "keep", "kept");
-    std::filesystem::create_directory_symlink(dir.Path() / "elsewhere", "link");
-    DeleteDirectoryContents();
-    EXPECT_TRUE(DirectoryNames(".").empty());
-    EXPECT_EQ(ReadWholeFile(dir.Path() / "elsewhere" / "keep"), "kept");
+// Links inside are removed as names; what they point to stays.
+TEST_F(DeleteDirectoryWithContentsTest, RemovesLinksInsideButNotWhatTheyPointTo) {
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(dir.Path() / "elsewhere", "user/link");
+    fs::create_directory_symlink(dir.Path() / "elsewhere", "user/0/link");
+    fs::create_symlink(dir.Path() / "elsewhere" / "keep", "user/1/file");
+    DeleteDirectoryWithContents(".", "user");
+    EXPECT_FALSE(fs::exists("user"));
+    ExpectElsewhereUntouched();
     EXPECT_TRUE(rec.service.shown.empty());
+}
+
+// A link where the directory, or a directory above it, should be is a
+// damaged store: nothing is deleted through it.
+TEST_F(DeleteDirectoryWithContentsTest, ALinkInPlaceOfTheDirectoryDeletesNothing) {
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(dir.Path() / "elsewhere", "user/2");
+    fs::create_directory_symlink(dir.Path() / "user", "alias");
+    for (const auto& [parent, name] : {std::pair{"user", "2"}, std::pair{"alias", "0"}}) {
+        SCOPED_TRACE(std::string(parent) + "/" + name);
+        rec.service.shown.clear();
+        DeleteDirectoryWithContents(parent, name);
+        EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+        ExpectElsewhereUntouched();
+        EXPECT_EQ(ReadWholeFile("user/0/0.mer"), "samples");
+        EXPECT_TRUE(fs::is_symlink("user/2"));
+    }
 }
 
 } // namespace

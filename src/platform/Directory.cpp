@@ -1,0 +1,156 @@
+#include "Directory.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr mode_t ownerOnlyDirectory = 0700;
+constexpr mode_t groupAndOthers = 077;
+
+Directory::Kind KindOfMode(mode_t mode) {
+    if (S_ISLNK(mode)) {
+        return Directory::Kind::Link;
+    }
+    if (S_ISDIR(mode)) {
+        return Directory::Kind::Directory;
+    }
+    return S_ISREG(mode) ? Directory::Kind::File : Directory::Kind::Other;
+}
+
+} // namespace
+
+Directory::~Directory() {
+    Close();
+}
+
+Directory::Directory(Directory&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), failure(other.failure) {}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd = std::exchange(other.fd, -1);
+        failure = other.failure;
+    }
+    return *this;
+}
+
+void Directory::Close() {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+Directory Directory::Open(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        const int descriptor = ::open(path.c_str(), directoryFlags);
+        return Directory(descriptor, OpenFailureOf(descriptor < 0 ? errno : 0));
+    }
+    Directory directory(::open(".", directoryFlags), OpenFailure::None);
+    if (!directory.IsOpen()) {
+        directory.failure = OpenFailureOf(errno);
+        return directory;
+    }
+    std::size_t start = 0;
+    while (start <= path.size() && directory.IsOpen()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, slash - start);
+        if (!name.empty() && name != ".") {
+            directory = directory.Child(name);
+        }
+        start = slash + 1;
+    }
+    return directory;
+}
+
+std::pair<Directory, std::string> Directory::OfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {Open("."), path};
+    }
+    return {Open(slash == 0 ? "/" : path.substr(0, slash)), path.substr(slash + 1)};
+}
+
+Directory Directory::Child(const std::string& name) const {
+    const int descriptor = ::openat(fd, name.c_str(), directoryFlags | O_NOFOLLOW);
+    if (descriptor >= 0) {
+        return Directory(descriptor, OpenFailure::None);
+    }
+    const int error = errno;
+    // Opening a link as a directory without following it fails as "not a
+    // directory" on some systems; it is a link all the same.
+    const auto kind = KindOf(name);
+    return Directory(-1, kind == Kind::Link ? OpenFailure::Link : OpenFailureOf(error));
+}
+
+std::optional<Directory::Kind> Directory::KindOf(const std::string& name) const {
+    struct stat status {};
+    if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return KindOfMode(status.st_mode);
+}
+
+std::optional<std::vector<Directory::Entry>> Directory::List() const {
+    // A listing of its own, so that it starts at the first entry every time.
+    const int listing = ::openat(fd, ".", directoryFlags);
+    if (listing < 0) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(listing), &::closedir);
+    if (!stream) {
+        ::close(listing);
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    while (const dirent* entry = ::readdir(stream.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        entries.push_back({name, KindOf(name).value_or(Kind::Other)});
+    }
+    return entries;
+}
+
+bool Directory::MakeDirectory(const std::string& name) const {
+    if (::mkdirat(fd, name.c_str(), ownerOnlyDirectory) != 0) {
+        return false;
+    }
+    const Directory made = Child(name);
+    return made.IsOpen() && ::fchmod(made.fd, ownerOnlyDirectory) == 0;
+}
+
+bool Directory::RemoveFile(const std::string& name) const {
+    return ::unlinkat(fd, name.c_str(), 0) == 0;
+}
+
+bool Directory::RemoveDirectory(const std::string& name) const {
+    return ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0;
+}
+
+bool Directory::Rename(const std::string& from, const std::string& to) const {
+    return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
+}
+
+bool Directory::KeepToOwner() const {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return false;
+    }
+    if ((status.st_mode & groupAndOthers) == 0) {
+        return true;
+    }
+    return ::fchmod(fd, status.st_mode & ownerOnlyDirectory) == 0;
+}
+
+bool Directory::Sync() const {
+    return ::fsync(fd) == 0;
+}

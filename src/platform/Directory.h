@@ -1,0 +1,77 @@
+#pragma once
+
+#include "OpenFailure.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A directory of the record store held open. Names inside it are reached
+// relative to the held directory and never through a symbolic link: a link
+// found where a directory or file should be is refused, not followed, and
+// removing a link removes the link alone. A relative path is walked one
+// name at a time on the same terms, so a link anywhere on the way to a
+// store file stops the walk; an absolute path's directories are taken as
+// the system finds them.
+class Directory {
+public:
+    enum class Kind { File, Directory, Link, Other };
+
+    struct Entry {
+        std::string name;
+        Kind kind = Kind::Other;
+    };
+
+    Directory() = default;
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    // The directory at the path (relative to the working directory unless
+    // it starts with "/").
+    static Directory Open(const std::string& path);
+
+    // The directory that holds the path's last name, and that name; "." is
+    // the working directory.
+    static std::pair<Directory, std::string> OfPath(const std::string& path);
+
+    bool IsOpen() const { return fd >= 0; }
+    OpenFailure Failure() const { return failure; }
+
+    // A directory inside this one.
+    Directory Child(const std::string& name) const;
+
+    // What has this name here, the link itself for a link; nothing when
+    // nothing has it.
+    std::optional<Kind> KindOf(const std::string& name) const;
+
+    // The entries without "." and ".."; nothing when it cannot be read.
+    std::optional<std::vector<Entry>> List() const;
+
+    // One level, open to its owner only whatever the process's umask.
+    bool MakeDirectory(const std::string& name) const;
+    bool RemoveFile(const std::string& name) const;
+    bool RemoveDirectory(const std::string& name) const;
+    bool Rename(const std::string& from, const std::string& to) const;
+
+    // Takes away every permission of the group and of others: the store's
+    // directories are their owner's only. The owner's own bits stay, so a
+    // directory made read-only on purpose stays so.
+    bool KeepToOwner() const;
+
+    // Waits until the directory's names are on the disk.
+    bool Sync() const;
+
+    // For the other file classes of this layer.
+    int Descriptor() const { return fd; }
+
+private:
+    explicit Directory(int descriptor, OpenFailure why) : fd(descriptor), failure(why) {}
+    void Close();
+
+    int fd = -1;
+    OpenFailure failure = OpenFailure::Missing;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class Directory;
+
+// A file that replaces another whole is first written under a temporary
+// name beside it: the target's name, a dot and six letters or digits
+// ("pac.per.fkNViB"). A crash leaves such a file behind; it is never data.
+
+// A new temporary name for the target.
+std::string TemporaryNameFor(const std::string& targetName);
+
+// Removes the temporary files that a crash left in the directory: those
+// whose target no running writer holds. A writer holds its target's lock
+// for as long as its temporary file exists, so a file whose target can be
+// locked now, or is gone, is a leftover; one whose target is held belongs
+// to a write in progress and stays. A caller that holds a target itself,
+// and has not yet made its own temporary file, names it.
+void RemoveLeftoverTemporaries(const Directory& directory, const std::string& heldByCaller = {});
