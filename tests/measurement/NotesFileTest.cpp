@@ -55,4 +55,20 @@ TEST(NotesFile, FailuresThrowAndKeepTheOldNotes) {
     EXPECT_THROW(WriteNotesFile("missing/0.mem", QStringLiteral("x")), EFCreateError);
 }
 
+// No notes box holds a megabyte: a longer notes file is a damaged one, and
+// notes that long are not written, so that they could never be read back.
+TEST(NotesFile, NotesOverTheLimitAreNeitherReadNorWritten) {
+    TempWorkDir dir;
+    WriteWholeFile("0.mem", std::string(largestNotesFile, 'a'));
+    EXPECT_EQ(ReadNotesFile("0.mem")->size(), qsizetype(largestNotesFile));
+    WriteWholeFile("0.mem", std::string(largestNotesFile + 1, 'a'));
+    EXPECT_THROW(ReadNotesFile("0.mem"), EReadError);
+
+    WriteWholeFile("1.mem", "old");
+    EXPECT_THROW(
+        WriteNotesFile("1.mem", QString(qsizetype(largestNotesFile) + 1, QLatin1Char('a'))),
+        EFCreateError);
+    EXPECT_EQ(ReadWholeFile("1.mem"), "old");
+}
+
 } // namespace
