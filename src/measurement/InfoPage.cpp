@@ -93,6 +93,7 @@ void InfoPage::ShowMeasurementInfo(int recordNumber) {
     ui->firstNameLabel->setText(session.patient.firstName.Text());
     ui->timeLabel->clear();
     ui->dateLabel->clear();
+    shownNumber.reset();
     MeasurementStore store(session, run);
     const auto record = store.ReadRecord(recordNumber);
     if (!record) {
@@ -106,6 +107,7 @@ void InfoPage::ShowMeasurementInfo(int recordNumber) {
         return;
     }
     session.selectedMeasurementNumber = record->fileNumber;
+    shownNumber = record->fileNumber;
     ui->notesView->setPlainText(ReadNotesFile(*stem + ".mem").value_or(QString()));
 }
 
@@ -141,7 +143,8 @@ void InfoPage::DeleteSelectedMeasurement() {
     if (!AskYesNo(question, QStringLiteral("Mazání"))) {
         return;
     }
-    const auto deletion = MeasurementStore(session, run).DeleteMeasurement(SelectedRecordNumber());
+    const auto deletion =
+        MeasurementStore(session, run).DeleteMeasurement(SelectedRecordNumber(), shownNumber);
     if (deletion == MeasurementStore::Deletion::DeletedCurrentRun) {
         Q_EMIT CurrentRunUnsaved();
     }
@@ -153,6 +156,7 @@ void InfoPage::DeleteSelectedMeasurement() {
 }
 
 void InfoPage::ClearMeasurementInfo() {
+    shownNumber.reset();
     ui->notesView->clear();
     for (QLabel* label : {ui->surnameLabel, ui->firstNameLabel, ui->timeLabel, ui->dateLabel}) {
         label->clear();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/FixedText.h"
+
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class InfoPage;
@@ -73,4 +76,7 @@ private:
     std::unique_ptr<Ui::InfoPage> ui;
     SaveMeasurementDialog* saveDialog = nullptr;
     QMetaObject::Connection focusTracking;
+    // The file number of the measurement whose date the page shows, which
+    // is the one the doctor agrees to delete.
+    std::optional<FixedText<9>> shownNumber;
 };

@@ -12,6 +12,7 @@
 #include "store/NotesFile.h"
 #include "store/PatientsFile.h"
 #include "store/RecordFile.h"
+#include "store/RecordFileLock.h"
 
 #include <array>
 #include <optional>
@@ -215,6 +216,10 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         return false;
     }
     const IndexFiles index(*directory);
+    const RecordFileLock lock(index.file);
+    if (!lock.HeldOrReported()) {
+        return false;
+    }
     const bool backedUp = CopyStoreFile(index.twin, index.file);
     if (!backedUp) {
         ReportError(ErrorCode::DiskAccess);
@@ -292,16 +297,30 @@ bool MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
     return true;
 }
 
-MeasurementStore::Deletion MeasurementStore::DeleteMeasurement(int position) {
+MeasurementStore::Deletion
+MeasurementStore::DeleteMeasurement(int position,
+                                    const std::optional<FixedText<9>>& expectedNumber) {
+    const auto directory = PatientDirectory();
+    if (!directory) {
+        return Deletion::NotDeleted;
+    }
+    const IndexFiles index(*directory);
+    const RecordFileLock lock(index.file);
+    if (!lock.HeldOrReported()) {
+        return Deletion::NotDeleted;
+    }
     const auto record = ReadRecord(position);
     if (!record) {
+        return Deletion::NotDeleted;
+    }
+    if (expectedNumber && !(record->fileNumber == *expectedNumber)) {
+        ReportError(ErrorCode::DatabaseAccess);
         return Deletion::NotDeleted;
     }
     const auto stem = FileStem(*record);
     if (!stem) {
         return Deletion::NotDeleted;
     }
-    const IndexFiles index(*PatientDirectory());
     if (!CopyStoreFile(index.twin, index.file) ||
         !CopyFileSkipping(index.file, index.twin, std::uint32_t(position) * recordSize,
                           recordSize)) {

@@ -74,8 +74,13 @@ public:
     // Removes the record at this position and the sample and notes files
     // of the file number that the record itself names. When it is the
     // record under which the current run was saved, the run counts as
-    // unsaved again (DeletedCurrentRun).
-    Deletion DeleteMeasurement(int position);
+    // unsaved again (DeletedCurrentRun). With a file number given, the
+    // record is removed only while it still names that number: another
+    // copy of the program on the same data folder may have removed an
+    // earlier record since the list was read, and the position then names
+    // a different measurement (error 4, nothing deleted).
+    Deletion DeleteMeasurement(int position,
+                               const std::optional<FixedText<9>>& expectedNumber = std::nullopt);
 
 private:
     Session& session;

@@ -6,12 +6,27 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace {
+
 constexpr mode_t ownerOnlyFile = 0600;
+constexpr auto lockRetryInterval = std::chrono::milliseconds(2);
+
+bool LockWithin(int fd, int kind, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (::flock(fd, kind | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(lockRetryInterval);
+    }
+    return true;
 }
+
+} // namespace
 
 FileHandle::~FileHandle() {
     Close();
@@ -46,7 +61,8 @@ FileHandle FileHandle::Open(const std::string& path, Access access, Creation cre
 }
 
 FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& name, Access access,
-                              Creation creation, Sharing sharing) {
+                              Creation creation, Sharing sharing,
+                              std::chrono::milliseconds patience) {
     // Not blocking, so that a pipe planted under a store file's name cannot
     // hold the open; it is then refused as no regular file.
     int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (access == Access::Read ? O_RDONLY : O_RDWR);
@@ -63,8 +79,7 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
         file.Fail(OpenFailure::WrongKind);
         return file;
     }
-    const int lock = (sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    if (::flock(file.fd, lock) != 0) {
+    if (!LockWithin(file.fd, sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH, patience)) {
         file.Fail(OpenFailureOf(errno));
         return file;
     }

@@ -2,6 +2,7 @@
 
 #include "OpenFailure.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,9 +10,10 @@
 class Directory;
 
 // An open file of the record store. An exclusive open holds the file's only
-// lock and a shared open a read lock; a lock that cannot be had at once
-// makes the open fail, so nothing ever waits for another opener. Closing
-// the handle releases the lock. No symbolic link is followed on the way to
+// lock and a shared open a read lock. A lock that another opener holds is
+// waited for a moment, as long as another copy of the program on the same
+// data folder takes for a write, and then makes the open fail. Closing the
+// handle releases the lock. No symbolic link is followed on the way to
 // the file (see Directory) nor as the file itself, and only a regular file
 // opens. A file opened for writing is made readable and writable by its
 // owner only, and the directory that holds it its owner's only.
@@ -28,12 +30,16 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
+    // How long an open waits for a lock that another opener holds.
+    static constexpr std::chrono::milliseconds lockPatience{250};
+
     static FileHandle Open(const std::string& path, Access access, Creation creation,
                            Sharing sharing);
 
     // The file with this name in the held directory.
     static FileHandle OpenIn(const Directory& directory, const std::string& name, Access access,
-                             Creation creation, Sharing sharing);
+                             Creation creation, Sharing sharing,
+                             std::chrono::milliseconds patience = lockPatience);
 
     // A new file with this name in the held directory, for reading and
     // writing, without a lock; fails when the name is taken.

@@ -55,9 +55,9 @@ void RemoveLeftoverTemporaries(const Directory& directory, const std::string& he
             directory.RemoveFile(entry.name);
             continue;
         }
-        const FileHandle held =
-            FileHandle::OpenIn(directory, target, FileHandle::Access::Read,
-                               FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+        const FileHandle held = FileHandle::OpenIn(
+            directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+            FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
         if (held.IsOpen() || held.Failure() == OpenFailure::Missing) {
             directory.RemoveFile(entry.name);
         }

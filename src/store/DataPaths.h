@@ -10,5 +10,7 @@ inline const std::string dataDirectory = "data";
 inline const std::string usersFile = "data/drs.per";
 inline const std::string usersTwin = "data/drszal.per";
 inline const std::string lastLoginFile = "data/last.per";
+// Where the locks of the record files lie (see RecordFileLock).
+inline const std::string lockFile = "data/store.lock";
 
 } // namespace DataPaths

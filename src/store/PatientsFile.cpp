@@ -4,6 +4,7 @@
 #include "FilePrimitives.h"
 #include "NotesFile.h"
 #include "RecordFile.h"
+#include "RecordFileLock.h"
 #include "UsersFile.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
@@ -235,6 +236,10 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         return false;
     }
     const PatientsFiles files(*userDirectory);
+    const RecordFileLock lock(files.file);
+    if (!lock.HeldOrReported()) {
+        return false;
+    }
     const bool backedUp = CopyStoreFile(files.twin, files.file);
     if (!backedUp) {
         ReportError(ErrorCode::DiskAccess);
@@ -296,10 +301,15 @@ void DeletePatient(Session& session, std::string_view birthNumber) {
         ReportError(ErrorCode::DatabaseAccess);
         return;
     }
+    const PatientsFiles files(*userDirectory);
+    const RecordFileLock lock(files.file);
+    if (!lock.HeldOrReported()) {
+        return;
+    }
     // The record goes first: once it is gone the patient is deleted, and a
     // crash before his files follow leaves only a directory and notes that
     // no record names, which keep their number taken.
-    if (!RemovePatientRecord(PatientsFiles(*userDirectory), birthNumber)) {
+    if (!RemovePatientRecord(files, birthNumber)) {
         return;
     }
     DeleteDirectoryWithContents(*userDirectory, std::string(session.patient.dirNumber.View()));

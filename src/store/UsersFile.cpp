@@ -5,6 +5,7 @@
 #include "FilePrimitives.h"
 #include "PasswordForm.h"
 #include "RecordFile.h"
+#include "RecordFileLock.h"
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -172,6 +173,10 @@ std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typ
 }
 
 void SaveUser(const UserRecord& given) {
+    const RecordFileLock lock(DataPaths::usersFile);
+    if (!lock.HeldOrReported()) {
+        return;
+    }
     UserRecord record = given;
     const bool backedUp = CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile);
     if (!backedUp) {
@@ -235,6 +240,10 @@ void SaveUser(const UserRecord& given) {
 void DeleteUser(const UserRecord& currentUser, std::string_view login) {
     if (!UserDirectoryPath(currentUser)) {
         ReportError(ErrorCode::DatabaseAccess);
+        return;
+    }
+    const RecordFileLock lock(DataPaths::usersFile);
+    if (!lock.HeldOrReported()) {
         return;
     }
     // The record goes first: once it is gone the doctor is deleted, and a

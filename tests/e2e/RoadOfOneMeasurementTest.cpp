@@ -662,7 +662,8 @@ void RoadOfOneMeasurement::ExpectDataFiles(const RunStart& firstRun, const RunSt
         {"data/0/0/0.mer", SampleFile(FirstRunReading)},
         {"data/0/0/0.mem", measurementNotesFile},
     };
-    std::set<std::string> tree = {"data/0/", "data/0/0/"};
+    // The store's lock file holds no data: only its name is checked.
+    std::set<std::string> tree = {"data/0/", "data/0/0/", "data/store.lock"};
     for (const auto& [path, bytes] : files) {
         tree.insert(path);
     }

@@ -44,9 +44,10 @@ TEST_F(UsersFileTest, ThreeRegistrationsTakeDirectoriesZeroOneTwo) {
     EXPECT_EQ(PermissionBits(DataPaths::usersFile), 0600u);
     EXPECT_EQ(PermissionBits(DataPaths::usersTwin), 0600u);
     EXPECT_TRUE(rec.service.shown.empty());
-    // Only the record files, their twins and the directories: no leftovers.
+    // Only the record files, their twins, the directories and the lock
+    // file: no leftovers.
     EXPECT_EQ(DirectoryNames("data"),
-              (std::vector<std::string>{"0", "1", "2", "drs.per", "drszal.per"}));
+              (std::vector<std::string>{"0", "1", "2", "drs.per", "drszal.per", "store.lock"}));
 }
 
 TEST_F(UsersFileTest, TheTwinHoldsTheFileBeforeTheLatestChange) {

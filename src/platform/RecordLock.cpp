@@ -1,0 +1,76 @@
+#include "RecordLock.h"
+
+#include "Directory.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto retryInterval = std::chrono::milliseconds(2);
+constexpr std::uint64_t offsetRange = std::uint64_t(1) << 40;
+
+// FNV-1a: the same offset for a path in every copy and version of the
+// program.
+off_t OffsetOf(const std::string& recordFilePath) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : recordFilePath) {
+        hash = (hash ^ std::uint8_t(c)) * 1099511628211ull;
+    }
+    return off_t(hash % offsetRange);
+}
+
+bool TryLock(int fd, off_t offset) {
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = offset;
+    range.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+} // namespace
+
+RecordLock::RecordLock(const std::string& lockFilePath, const std::string& recordFilePath,
+                       std::chrono::milliseconds patience) {
+    const auto [directory, name] = Directory::OfPath(lockFilePath);
+    if (!directory.IsOpen()) {
+        failure = directory.Failure();
+        return;
+    }
+    fd = ::openat(directory.Descriptor(), name.c_str(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        failure = OpenFailureOf(errno);
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        failure = OpenFailure::WrongKind;
+        ::close(fd);
+        fd = -1;
+        return;
+    }
+    ::fchmod(fd, 0600);
+    const off_t offset = OffsetOf(recordFilePath);
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!TryLock(fd, offset)) {
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) {
+            failure = OpenFailure::Busy;
+            ::close(fd);
+            fd = -1;
+            return;
+        }
+        std::this_thread::sleep_for(retryInterval);
+    }
+}
+
+RecordLock::~RecordLock() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OpenFailure.h"
+
+#include <chrono>
+#include <string>
+
+// The lock that a read-modify-write of a record file holds for its whole
+// length: choosing a new number, appending, replacing or removing a
+// record, and writing or removing the files that go with it. Two copies of
+// the program on one data folder (two workstations on a network folder,
+// two accounts) so take their turns instead of one reading a file that the
+// other is about to replace.
+//
+// The locks lie in one lock file of the store, one byte for each record
+// file at an offset that its path gives: the record files themselves are
+// replaced by a rename, and a lock on the file replaced would guard
+// nothing. Each is a POSIX record lock of the open file description
+// (fcntl F_OFD_SETLK), which NFSv4 carries to the server, unlike flock, and
+// which the system drops when its holder dies, however it dies. Two record
+// files whose offsets meet merely take turns with each other too.
+class RecordLock {
+public:
+    // Waits up to `patience` for the lock of the record file at this path.
+    RecordLock(const std::string& lockFilePath, const std::string& recordFilePath,
+               std::chrono::milliseconds patience);
+    ~RecordLock();
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+    bool IsHeld() const { return fd >= 0; }
+
+    // Why the lock is not held: Busy when the wait ran out.
+    OpenFailure Failure() const { return failure; }
+
+private:
+    int fd = -1;
+    OpenFailure failure = OpenFailure::None;
+};

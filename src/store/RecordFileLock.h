@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/RecordLock.h"
+
+#include <string>
+
+// The store's lock of one record file (drs.per, a doctor's pac.per, a
+// patient's mer.per), held by each read-modify-write of it and of the
+// files that go with it, so that two copies of the program on one data
+// folder take their turns. A write waits up to five seconds for the other
+// copy's; the locks live in data/store.lock.
+class RecordFileLock {
+public:
+    explicit RecordFileLock(const std::string& recordFile);
+
+    // True when the lock is held; otherwise says why and returns false:
+    // error 2 when the other copy kept it, error 4 for a link or other
+    // non-file in the lock file's place.
+    bool HeldOrReported() const;
+
+private:
+    RecordLock lock;
+};
