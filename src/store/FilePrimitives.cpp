@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t chunkSize = 255;
+constexpr std::size_t chunkSize = 64 * 1024;
 
 FileHandle OpenSource(const std::string& path) {
     return FileHandle::Open(path, FileHandle::Access::Read, FileHandle::Creation::CreateIfMissing,

@@ -7,8 +7,8 @@
 
 // The file operations under every record file. A file that is replaced
 // whole is written beside its target and renamed over it once complete, so
-// that a crash leaves the old file or the new one. Files are copied through
-// a 255-byte buffer.
+// that a crash leaves the old file or the new one. Files are copied in
+// blocks of 64 KiB.
 
 // Replaces the target with a copy of the source. A missing source is first
 // created empty, so copying it succeeds and leaves two empty files. False,

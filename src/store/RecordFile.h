@@ -2,8 +2,10 @@
 
 #include "platform/FileHandle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The users file, the patients files and the measurement indexes hold
 // fixed-size records one after another. A read that finds fewer bytes than
@@ -36,29 +38,34 @@ struct RecordScan {
 
 // Reads the records from the file's position on and hands each whole one to
 // the visitor, a callable ScanStep(const ScannedRecord<Record>&), until it
-// returns ScanStep::Stop or the records run out. The file is left after the
-// last record read.
+// returns ScanStep::Stop or the records run out. The file is read in blocks
+// of many records, so that a file of a hundred thousand patients takes
+// milliseconds, and is left after the last record handed over (after the
+// piece cut short at a damaged end).
 template <typename Record, typename Visitor>
 RecordScan ScanRecords(FileHandle& file, Visitor&& visit) {
+    constexpr std::size_t recordsPerBlock = 1024;
     RecordScan scan;
     scan.position = file.Position();
+    std::vector<std::uint8_t> block(Record::size * recordsPerBlock);
     typename Record::Bytes bytes{};
     for (;;) {
-        const std::size_t read = file.Read(bytes.data(), bytes.size());
-        if (read == 0) {
-            scan.end = ScanEnd::EndOfFile;
+        const std::size_t read = file.Read(block.data(), block.size());
+        std::size_t at = 0;
+        for (; read - at >= Record::size; at += Record::size) {
+            std::copy_n(block.begin() + std::ptrdiff_t(at), Record::size, bytes.begin());
+            const ScannedRecord<Record> scanned{Record::FromBytes(bytes), bytes, scan.position};
+            if (visit(scanned) == ScanStep::Stop) {
+                scan.end = ScanEnd::Stopped;
+                file.Seek(scan.position + Record::size);
+                return scan;
+            }
+            scan.position += Record::size;
+        }
+        if (read < block.size()) {
+            scan.end = at < read ? ScanEnd::DamagedEnd : ScanEnd::EndOfFile;
+            scan.cutShort.assign(reinterpret_cast<const char*>(block.data()) + at, read - at);
             return scan;
         }
-        if (read < bytes.size()) {
-            scan.end = ScanEnd::DamagedEnd;
-            scan.cutShort.assign(reinterpret_cast<const char*>(bytes.data()), read);
-            return scan;
-        }
-        const ScannedRecord<Record> scanned{Record::FromBytes(bytes), bytes, scan.position};
-        if (visit(scanned) == ScanStep::Stop) {
-            scan.end = ScanEnd::Stopped;
-            return scan;
-        }
-        scan.position += bytes.size();
     }
 }
