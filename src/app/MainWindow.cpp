@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -208,7 +209,28 @@ bool MainWindow::MayClose() {
     return true;
 }
 
+void MainWindow::CloseWithoutQuestions() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window);
+            dialog != nullptr && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    if (state.run.inProgress) {
+        measurementPage->EndRun();
+    }
+    if (state.session.loggedIn) {
+        SaveUser(state.session.doctor);
+    }
+    closingWithoutQuestions = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closingWithoutQuestions) {
+        event->accept();
+        return;
+    }
     bool allowed = false;
     RunGuarded(this, [&] { allowed = MayClose(); });
     if (allowed) {

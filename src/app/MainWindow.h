@@ -53,6 +53,11 @@ public:
     // May the window close? Not during a run, nor when closing the patient
     // is cancelled; the logged-in doctor's record is written back.
     bool MayClose();
+    // The system asks the program to end (a desktop shutdown, a kill):
+    // closes as closing does, without a question. Open dialogs are left
+    // unanswered, a run in progress is ended, and the logged-in doctor's
+    // record is written back.
+    void CloseWithoutQuestions();
 
     // Makes a page active by program, which asks no page's leave.
     void ShowPage(QWidget* page);
@@ -90,4 +95,6 @@ private:
     bool shownBefore = false;
     int activePageIndex = 0;
     bool changingByProgram = false;
+    // Set while the system's request to end closes the window.
+    bool closingWithoutQuestions = false;
 };

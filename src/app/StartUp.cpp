@@ -10,6 +10,7 @@
 #include "platform/DemoPressureCurves.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TtyModemLines.h"
 #include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
@@ -64,6 +65,9 @@ int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     mainWindow.Measurement().AttachProbe(port, probe == ProbeKind::Simulated);
     QObject::connect(&instance, &SingleInstance::ActivationRequested, &mainWindow,
                      &MainWindow::RestoreAndRaise);
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Requested, &mainWindow,
+                     &MainWindow::CloseWithoutQuestions);
     mainWindow.show();
     return QApplication::exec();
 }
