@@ -91,11 +91,17 @@ Directory Directory::Child(const std::string& name) const {
 }
 
 std::optional<Directory::Kind> Directory::KindOf(const std::string& name) const {
+    const auto status = StatusOf(name);
+    return status ? std::optional(status->kind) : std::nullopt;
+}
+
+std::optional<Directory::Status> Directory::StatusOf(const std::string& name) const {
     struct stat status {};
     if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
     }
-    return KindOfMode(status.st_mode);
+    return Status{KindOfMode(status.st_mode), unsigned(status.st_mode & 07777),
+                  std::uint64_t(status.st_size)};
 }
 
 std::optional<std::vector<Directory::Entry>> Directory::List() const {
@@ -138,6 +144,21 @@ bool Directory::RemoveDirectory(const std::string& name) const {
 
 bool Directory::Rename(const std::string& from, const std::string& to) const {
     return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
+}
+
+bool Directory::MoveTo(const std::string& name, const Directory& target,
+                       const std::string& newName) const {
+    return ::renameat(fd, name.c_str(), target.fd, newName.c_str()) == 0;
+}
+
+bool Directory::SetMode(const std::string& name, unsigned mode) const {
+    const int opened = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        return false;
+    }
+    const bool set = ::fchmod(opened, mode_t(mode)) == 0;
+    ::close(opened);
+    return set;
 }
 
 bool Directory::KeepToOwner() const {

@@ -2,6 +2,7 @@
 
 #include "OpenFailure.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,9 +45,16 @@ public:
     // A directory inside this one.
     Directory Child(const std::string& name) const;
 
+    struct Status {
+        Kind kind = Kind::Other;
+        unsigned mode = 0; // the permission bits
+        std::uint64_t size = 0;
+    };
+
     // What has this name here, the link itself for a link; nothing when
     // nothing has it.
     std::optional<Kind> KindOf(const std::string& name) const;
+    std::optional<Status> StatusOf(const std::string& name) const;
 
     // The entries without "." and ".."; nothing when it cannot be read.
     std::optional<std::vector<Entry>> List() const;
@@ -56,6 +64,13 @@ public:
     bool RemoveFile(const std::string& name) const;
     bool RemoveDirectory(const std::string& name) const;
     bool Rename(const std::string& from, const std::string& to) const;
+    // Moves the name, whatever it is (a link moves as a link), into another
+    // held directory under a new name.
+    bool MoveTo(const std::string& name, const Directory& target, const std::string& newName) const;
+
+    // Sets the permission bits of a file or directory here; a link is
+    // never followed, so its mode cannot be set.
+    bool SetMode(const std::string& name, unsigned mode) const;
 
     // Takes away every permission of the group and of others: the store's
     // directories are their owner's only. The owner's own bits stay, so a

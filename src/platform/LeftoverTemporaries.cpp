@@ -31,6 +31,10 @@ std::string TargetOfTemporary(const std::string& name) {
 
 } // namespace
 
+bool IsTemporaryName(const std::string& name) {
+    return !TargetOfTemporary(name).empty();
+}
+
 std::string TemporaryNameFor(const std::string& targetName) {
     thread_local std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<std::size_t> pick(0, uniqueCharacters.size() - 1);

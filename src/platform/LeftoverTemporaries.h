@@ -8,6 +8,9 @@ class Directory;
 // name beside it: the target's name, a dot and six letters or digits
 // ("pac.per.fkNViB"). A crash leaves such a file behind; it is never data.
 
+// True for a name that only a temporary file has.
+bool IsTemporaryName(const std::string& name);
+
 // A new temporary name for the target.
 std::string TemporaryNameFor(const std::string& targetName);
 
