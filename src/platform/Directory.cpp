@@ -1,6 +1,7 @@
 #include "Directory.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -144,6 +145,10 @@ bool Directory::RemoveDirectory(const std::string& name) const {
 
 bool Directory::Rename(const std::string& from, const std::string& to) const {
     return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
+}
+
+bool Directory::Exchange(const std::string& first, const std::string& second) const {
+    return ::renameat2(fd, first.c_str(), fd, second.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 bool Directory::MoveTo(const std::string& name, const Directory& target,

@@ -64,6 +64,9 @@ public:
     bool RemoveFile(const std::string& name) const;
     bool RemoveDirectory(const std::string& name) const;
     bool Rename(const std::string& from, const std::string& to) const;
+    // Swaps two names at once: each then names what the other named, and
+    // no moment exists at which either is missing.
+    bool Exchange(const std::string& first, const std::string& second) const;
     // Moves the name, whatever it is (a link moves as a link), into another
     // held directory under a new name.
     bool MoveTo(const std::string& name, const Directory& target, const std::string& newName) const;

@@ -24,12 +24,12 @@ off_t OffsetOf(const std::string& recordFilePath) {
     return off_t(hash % offsetRange);
 }
 
-bool TryLock(int fd, off_t offset) {
+bool TryLock(int fd, off_t offset, off_t length) {
     struct flock range {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
     range.l_start = offset;
-    range.l_len = 1;
+    range.l_len = length;
     return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
 }
 
@@ -37,6 +37,15 @@ bool TryLock(int fd, off_t offset) {
 
 RecordLock::RecordLock(const std::string& lockFilePath, const std::string& recordFilePath,
                        std::chrono::milliseconds patience) {
+    Take(lockFilePath, OffsetOf(recordFilePath), 1, patience);
+}
+
+RecordLock::RecordLock(const std::string& lockFilePath, std::chrono::milliseconds patience) {
+    Take(lockFilePath, 0, 0, patience);
+}
+
+void RecordLock::Take(const std::string& lockFilePath, off_t offset, off_t length,
+                      std::chrono::milliseconds patience) {
     const auto [directory, name] = Directory::OfPath(lockFilePath);
     if (!directory.IsOpen()) {
         failure = directory.Failure();
@@ -56,9 +65,8 @@ RecordLock::RecordLock(const std::string& lockFilePath, const std::string& recor
         return;
     }
     ::fchmod(fd, 0600);
-    const off_t offset = OffsetOf(recordFilePath);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!TryLock(fd, offset)) {
+    while (!TryLock(fd, offset, length)) {
         if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) {
             failure = OpenFailure::Busy;
             ::close(fd);

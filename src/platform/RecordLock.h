@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 
 // The lock that a read-modify-write of a record file holds for its whole
 // length: choosing a new number, appending, replacing or removing a
@@ -24,6 +25,9 @@ public:
     // Waits up to `patience` for the lock of the record file at this path.
     RecordLock(const std::string& lockFilePath, const std::string& recordFilePath,
                std::chrono::milliseconds patience);
+    // Waits up to `patience` for the locks of every record file at once, so
+    // that no write happens while the store is copied or replaced whole.
+    RecordLock(const std::string& lockFilePath, std::chrono::milliseconds patience);
     ~RecordLock();
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
@@ -34,6 +38,10 @@ public:
     OpenFailure Failure() const { return failure; }
 
 private:
+    // The whole lock file for a length of 0.
+    void Take(const std::string& lockFilePath, off_t offset, off_t length,
+              std::chrono::milliseconds patience);
+
     int fd = -1;
     OpenFailure failure = OpenFailure::None;
 };

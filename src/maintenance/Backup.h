@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Backup and restore of the whole data folder as one file: a tar archive
+// compressed with zstd, holding the store's folders and files under data/
+// and, as its last entry, a manifest (MANIFEST) that lists every folder,
+// and every file with its size and SHA-256, with the program's version and
+// the time of the backup. Only the names the store makes are carried (see
+// StoreNames); the quarantine of the consistency check and the lock file
+// stay out.
+
+struct MaintenanceOutcome {
+    bool done = false;
+    QString message; // what to tell the user, in Czech
+};
+
+// Work done and work in all, in bytes.
+using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// Writes the backup of data/ in the working directory to the archive path.
+// No store write happens meanwhile: the locks of every record file are
+// held. The archive is written under a temporary name beside the path,
+// flushed and renamed, so that a crash never leaves part of an archive
+// under the path; a failure removes the temporary file.
+MaintenanceOutcome BackUpStore(const std::string& archivePath,
+                               const MaintenanceProgress& progress = {});
+
+// The name of the manifest inside the archive.
+inline const std::string manifestName = "MANIFEST";
+// Its first line, which marks a Vaskolin backup.
+inline const std::string manifestHeader = "Vaskolin zaloha 1";

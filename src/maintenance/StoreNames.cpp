@@ -1,0 +1,73 @@
+#include "StoreNames.h"
+
+#include "store/DirectoryNumber.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::vector<std::string_view> PartsOf(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash - start));
+        if (slash == std::string_view::npos) {
+            return parts;
+        }
+        start = slash + 1;
+    }
+}
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (const std::string_view known : names) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "<number><suffix>", as "12.mem".
+bool IsNumbered(std::string_view name, std::string_view suffix) {
+    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix &&
+           IsDirectoryNumber(name.substr(0, name.size() - suffix.size()));
+}
+
+} // namespace
+
+bool IsStoreDirectoryPath(const std::string& path) {
+    const auto parts = PartsOf(path);
+    if (parts.empty() || parts.size() > 3 || parts[0] != "data") {
+        return false;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (!IsDirectoryNumber(parts[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsStoreFilePath(const std::string& path) {
+    const auto parts = PartsOf(path);
+    if (parts.size() < 2 || parts.size() > 4) {
+        return false;
+    }
+    const std::string folder(path.substr(0, path.rfind('/')));
+    if (!IsStoreDirectoryPath(folder)) {
+        return false;
+    }
+    const std::string_view name = parts.back();
+    switch (parts.size()) {
+    case 2:
+        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per"});
+    case 3:
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) || IsNumbered(name, ".mem");
+    default:
+        return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
+               IsNumbered(name, ".mem");
+    }
+}

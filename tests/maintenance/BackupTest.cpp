@@ -1,0 +1,259 @@
+#include "maintenance/Backup.h"
+#include "maintenance/Restore.h"
+
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "maintenance/Sha256.h"
+#include "measurement/MeasurementStore.h"
+#include "model/AppState.h"
+#include "store/FilePrimitives.h"
+#include "store/PatientsFile.h"
+#include "store/UsersFile.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = fs::relative(entry.path(), root).string();
+        tree[path] = entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path());
+    }
+    return tree;
+}
+
+// An archive written entry by entry, for the backups a restore must
+// refuse.
+class HandMadeArchive {
+public:
+    explicit HandMadeArchive(const std::string& path) : out(archive_write_new()) {
+        archive_write_add_filter_zstd(out);
+        archive_write_set_format_pax_restricted(out);
+        archive_write_set_bytes_in_last_block(out, 1);
+        archive_write_open_filename(out, path.c_str());
+    }
+    ~HandMadeArchive() { Close(); }
+
+    void Add(const std::string& name, mode_t type, const std::string& bytes = {},
+             const char* linkTarget = nullptr) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, name.c_str());
+        archive_entry_set_filetype(entry, type);
+        archive_entry_set_perm(entry, 0600);
+        archive_entry_set_size(entry, la_int64_t(type == AE_IFREG ? bytes.size() : 0));
+        if (linkTarget != nullptr) {
+            archive_entry_set_symlink(entry, linkTarget);
+        }
+        archive_write_header(out, entry);
+        if (type == AE_IFREG) {
+            archive_write_data(out, bytes.data(), bytes.size());
+        }
+        archive_entry_free(entry);
+        if (type == AE_IFDIR) {
+            manifest += "d " + name + "\n";
+        } else if (type == AE_IFREG && name != manifestName) {
+            Sha256 digest;
+            digest.Add(bytes.data(), bytes.size());
+            manifest +=
+                "f " + digest.Hex() + " " + std::to_string(bytes.size()) + " " + name + "\n";
+        }
+    }
+
+    void AddManifest(const std::string& extraLines = {}) {
+        Add(manifestName, AE_IFREG, manifestHeader + "\nverze 0\ncas x\n" + manifest + extraLines);
+    }
+
+    void Close() {
+        if (out != nullptr) {
+            archive_write_close(out);
+            archive_write_free(out);
+            out = nullptr;
+        }
+    }
+
+    std::string manifest;
+
+private:
+    archive* out;
+};
+
+class BackupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        EnsureDirectory("data");
+        UserRecord doctor;
+        doctor.login.Set("novak");
+        doctor.timeAxisSeconds = 6;
+        SaveUser(doctor);
+        WriteLastLogin("novak");
+        state.session.loggedIn = true;
+        state.session.doctor = doctor;
+        state.session.doctor.directory.Set("0");
+        state.session.patient.birthNumber.Set("111111-1111");
+        ASSERT_TRUE(SavePatient(state.session, state.session.patient, QStringLiteral("pozn")));
+        state.session.patientLoaded = true;
+        state.run.curve = std::make_unique<PressureCurve>(38000.5);
+        for (int t = 0; t < 500; ++t) {
+            state.run.curve->Append(std::uint16_t(t), std::uint16_t(t), 2, 3, 4, 5);
+        }
+        state.run.saved = false;
+        ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m"));
+        before = TreeOf("data");
+        before.erase("store.lock");
+    }
+
+    std::map<std::string, std::string> DataNow() {
+        auto tree = TreeOf("data");
+        tree.erase("store.lock");
+        return tree;
+    }
+
+    TempWorkDir dir;
+    MessageRecorder rec;
+    AppState state;
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
+    std::vector<std::uint64_t> progress;
+    const MaintenanceOutcome backup = BackUpStore(
+        "zaloha.tar.zst", [&](std::uint64_t done, std::uint64_t) { progress.push_back(done); });
+    ASSERT_TRUE(backup.done) << backup.message.toStdString();
+    EXPECT_FALSE(progress.empty());
+    EXPECT_EQ(fs::status("zaloha.tar.zst").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // The doctor goes on working; the restore brings back the backup.
+    WriteWholeFile("data/0/0.mem", "changed");
+    fs::remove_all("data/0/0");
+    const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
+    ASSERT_TRUE(restore.done) << restore.message.toUtf8().constData();
+    EXPECT_EQ(DataNow(), before);
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        if (entry.path().filename().string().rfind("data.pred-obnovou-", 0) == 0) {
+            kept.push_back(entry.path().filename().string());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(kept[0] + "/0/0.mem"), "changed");
+    EXPECT_TRUE(restore.message.contains(QString::fromStdString(kept[0])));
+}
+
+TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
+    ASSERT_TRUE(BackUpStore("good.tar.zst").done);
+    const std::string good = ReadWholeFile("good.tar.zst");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        QString messageStart;
+    };
+    const std::string drs = ReadWholeFile("data/drs.per");
+    auto withStore = [&](HandMadeArchive& archive) {
+        archive.Add("data", AE_IFDIR);
+        archive.Add("data/drs.per", AE_IFREG, drs);
+    };
+    const Case cases[] = {
+        {"truncated",
+         [&](const std::string& p) { WriteWholeFile(p, good.substr(0, good.size() / 2)); },
+         QStringLiteral("Záloha je poškozená")},
+        {"a flipped byte",
+         [&](const std::string& p) {
+             std::string bytes = good;
+             bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+             WriteWholeFile(p, bytes);
+         },
+         QStringLiteral("Záloha je poškozená")},
+        {"not an archive", [](const std::string& p) { WriteWholeFile(p, "hello"); },
+         QStringLiteral("Soubor není záloha programu Vaskolin.")},
+        {"a wrong checksum",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             const auto at = archive.manifest.find("f ") + 2;
+             archive.manifest[at] = archive.manifest[at] == '0' ? '1' : '0';
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha je poškozená: data/drs.per")},
+        {"../x",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/../x", AE_IFREG, "x");
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: data/../x")},
+        {"/etc/x",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             archive.Add("/etc/x", AE_IFREG, "x");
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: /etc/x")},
+        {"a link",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/last.per", AE_IFLNK, {}, "/etc/shadow");
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: data/last.per")},
+        {"a device",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/cfg.per", AE_IFCHR);
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: data/cfg.per")},
+        {"a name the store does not make",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/evil.sh", AE_IFREG, "x");
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: data/evil.sh")},
+        {"an extra file",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             const std::string listed = archive.manifest;
+             archive.Add("data/last.per", AE_IFREG, "novak");
+             archive.manifest = listed;
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje soubor, který není v jejím seznamu: data/last.per")},
+        {"a listed file missing",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.AddManifest("f 00 5 data/last.per\n");
+         },
+         QStringLiteral("V záloze chybí soubor ze seznamu: data/last.per")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make("bad.tar.zst");
+        const MaintenanceOutcome outcome = RestoreStore("bad.tar.zst");
+        EXPECT_FALSE(outcome.done);
+        EXPECT_TRUE(outcome.message.startsWith(c.messageStart)) << outcome.message.toUtf8().constData();
+        EXPECT_EQ(DataNow(), before);
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(".")) {
+            beside.push_back(entry.path().filename().string());
+        }
+        std::sort(beside.begin(), beside.end());
+        EXPECT_EQ(beside, (std::vector<std::string>{"bad.tar.zst", "data", "good.tar.zst"}));
+    }
+}
+
+} // namespace
