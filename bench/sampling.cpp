@@ -1,10 +1,11 @@
 // Two 20-second measurement runs with the simulated probe, through the real
 // readout thread and event loop while the live display draws: one
 // undisturbed, one with the interface thread blocked for 50 ms every 500 ms
-// and once for 2 s. After each, as the floor on this machine at that time,
-// a bare clock_nanosleep loop on 10 ms absolute deadlines at the readout's
-// priority. Prints one figure per line; the stalled run's names begin with
-// "stall_".
+// and once for 2 s. Alongside each, as the floor on this machine under the
+// same load, a bare clock_nanosleep loop on the same 10 ms deadlines at the
+// readout's priority. Prints one figure per line; the stalled run's names
+// begin with "stall_". Runs at the program's default high priority, or
+// with the argument "realtime" at the probe settings' realtime choice.
 
 #include "model/AppState.h"
 #include "model/MessageService.h"
@@ -49,12 +50,16 @@ class NotingClock : public MonotonicTickClock {
 public:
     NotingClock() { deadlines.reserve(2 * slots); }
     void SleepUntil(std::int64_t deadline, const std::atomic<bool>& stop) override {
+        if (deadlines.empty()) {
+            firstDeadline = deadline;
+        }
         if (deadlines.size() < deadlines.capacity()) {
             deadlines.push_back(deadline);
         }
         MonotonicTickClock::SleepUntil(deadline, stop);
     }
     std::vector<std::int64_t> deadlines;
+    std::atomic<std::int64_t> firstDeadline{0};
 };
 
 // The simulated probe, with the start and end of every readout noted: it
@@ -126,7 +131,7 @@ std::size_t CountOver(const std::vector<std::int64_t>& values, std::int64_t limi
 
 class Printer {
 public:
-    explicit Printer(std::string prefix) : prefix(std::move(prefix)) {}
+    explicit Printer(std::string namePrefix) : prefix(std::move(namePrefix)) {}
     void Figure(const char* name, double value, const char* format, const char* unit) const {
         std::printf("%s%s: ", prefix.c_str(), name);
         std::printf(format, value);
@@ -143,28 +148,35 @@ private:
     std::string prefix;
 };
 
-// The bare timer for as many ticks, on a thread at the readout's priority.
-std::vector<std::int64_t> BareSleepLateness(std::size_t ticks, std::int16_t priorityMode) {
-    std::vector<std::int64_t> lateness;
-    lateness.reserve(ticks);
-    std::thread([&] {
-        SetReadoutPriority(priorityMode);
-        timespec deadline{};
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
-        for (std::size_t i = 0; i < ticks; ++i) {
-            deadline.tv_nsec += period;
-            if (deadline.tv_nsec >= 1'000'000'000) {
-                deadline.tv_nsec -= 1'000'000'000;
-                ++deadline.tv_sec;
+// The bare timer on the run's deadlines, on a thread of its own at the
+// readout's priority: how late a thread that only sleeps wakes meanwhile.
+class BareTimer {
+public:
+    BareTimer(const NotingClock& runClock, std::int16_t priorityMode) {
+        lateness.reserve(slots);
+        thread = std::thread([this, &runClock, priorityMode] {
+            SetReadoutPriority(priorityMode);
+            std::int64_t due = 0;
+            while ((due = runClock.firstDeadline.load()) == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-            const std::int64_t due =
-                std::int64_t(deadline.tv_sec) * 1'000'000'000 + deadline.tv_nsec;
-            lateness.push_back(MonotonicNanoseconds() - due);
-        }
-    }).join();
-    return lateness;
-}
+            for (std::size_t n = 0; n < slots; ++n, due += period) {
+                const timespec deadline{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+                lateness.push_back(MonotonicNanoseconds() - due);
+            }
+        });
+    }
+    // Waits for the last deadline.
+    std::vector<std::int64_t> Lateness() {
+        thread.join();
+        return lateness;
+    }
+
+private:
+    std::vector<std::int64_t> lateness;
+    std::thread thread;
+};
 
 // Holds up the interface thread the way a slow repaint or a busy handler
 // would: 50 ms every 500 ms, and once, halfway through, 2 s.
@@ -188,9 +200,10 @@ private:
     std::int64_t blocked = 0;
 };
 
-void MeasureRun(bool stalled) {
+void MeasureRun(bool stalled, std::int32_t priorityMode) {
     AppState state;
     state.SetStartValues();
+    state.run.priorityMode = priorityMode;
     state.run.portName.Set("COM1");
     state.session.doctor.timeAxisSeconds = runSeconds;
     SimulatedProbe simulated([curves = DemoPressureCurves()]() mutable { return curves.Now(); });
@@ -206,6 +219,7 @@ void MeasureRun(bool stalled) {
     QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
     auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
     std::int64_t blocked = 0;
+    BareTimer bare(clock, std::int16_t(state.run.priorityMode));
     {
         std::unique_ptr<InterfaceStalls> stalls;
         start->click();
@@ -228,8 +242,13 @@ void MeasureRun(bool stalled) {
         ++samples;
     }
     const std::vector<std::int64_t> readouts(lines.durations.begin() + 1, lines.durations.end());
-    const std::vector<std::int64_t> floor =
-        BareSleepLateness(slots, std::int16_t(state.run.priorityMode));
+    const std::vector<std::int64_t> floor = bare.Lateness();
+    std::size_t lateAlone = 0;
+    for (std::size_t n = 0; n < tickToReadout.size() && n < floor.size(); ++n) {
+        if (tickToReadout[n] > lateLimit && floor[n] <= lateLimit) {
+            ++lateAlone;
+        }
+    }
 
     const Printer print(stalled ? "stall_" : "");
     print.Figure("interface_blocked_ms", double(blocked) / 1e6, "%.0f", "ms");
@@ -245,6 +264,7 @@ void MeasureRun(bool stalled) {
     print.Figure("readout_ratio_to_nominal", readoutP50 / nominalReadoutMicroseconds, "%.3f", "x");
     print.Spread("bare_sleep_lateness", floor);
     print.Figure("bare_late_over_2ms", double(CountOver(floor, lateLimit)), "%.0f", "ticks");
+    print.Figure("samples_late_over_2ms_bare_on_time", double(lateAlone), "%.0f", "samples");
     const double floorP99 = Percentile(floor, 0.99);
     print.Figure("tick_to_readout_p99_ratio_to_bare",
                  floorP99 > 0 ? Percentile(tickToReadout, 0.99) / floorP99 : 0.0, "%.2f", "x");
@@ -260,7 +280,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     SilentMessages messages;
     ScopedMessageService messageScope(messages);
-    MeasureRun(false);
-    MeasureRun(true);
+    // The program's default is the high priority; "realtime" measures the
+    // probe settings' realtime choice instead.
+    const bool realtime = argc > 1 && std::string(argv[1]) == "realtime";
+    const std::int32_t priorityMode = realtime ? 0 : 1;
+    std::printf("priority_mode: %d\n", priorityMode);
+    MeasureRun(false, priorityMode);
+    MeasureRun(true, priorityMode);
     return 0;
 }
