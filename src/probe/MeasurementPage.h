@@ -45,10 +45,6 @@ public:
 
     // "&Start" starts a run, "S&top" ends it.
     void StartOrStopRun();
-    // Takes the readouts that the readout thread has made since the last
-    // call, one sampling step each, in the order of their slots. A readout
-    // that failed ends the run and its exception is thrown on from here.
-    void SamplingStep();
     void EndRun();
     // All five channels as dots, or the chosen one as a line.
     void ChooseDisplayChannel(QRadioButton* button);
@@ -76,6 +72,10 @@ protected:
 private:
     void NameControls();
     void WatchReadouts();
+    // Takes the readouts that the readout thread has made since the last
+    // call, one sampling step each, in the order of their slots. A readout
+    // that failed ends the run and its exception is thrown on from here.
+    void SamplingStep();
     void Step(const TimedReadout& readout);
     void DrawLiveSample(int x, const ChannelValues& values);
     void ShowIdleReadouts();
