@@ -188,6 +188,20 @@ long LockedKilobytes() {
     return -1;
 }
 
+// The sanitizers' own mlockall locks nothing and reports success, so that
+// their shadow memory is never locked; there the system counts nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool lockingCounted = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool lockingCounted = false;
+#else
+constexpr bool lockingCounted = true;
+#endif
+#else
+constexpr bool lockingCounted = true;
+#endif
+
 // Granted (root, or a large allowance) the lock holds until Unlock or the
 // end of the lock's life; refused (an ordinary user) nothing is locked.
 TEST(MemoryLock, LocksWhereGrantedAndUnlocksAgain) {
@@ -196,7 +210,9 @@ TEST(MemoryLock, LocksWhereGrantedAndUnlocksAgain) {
         MemoryLock lock;
         const bool granted = lock.Lock();
         EXPECT_EQ(lock.Locked(), granted);
-        EXPECT_EQ(LockedKilobytes() > 0, granted);
+        if (lockingCounted) {
+            EXPECT_EQ(LockedKilobytes() > 0, granted);
+        }
         lock.Unlock();
         EXPECT_FALSE(lock.Locked());
         EXPECT_EQ(LockedKilobytes(), 0);
