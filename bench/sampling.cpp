@@ -1,12 +1,17 @@
-// A 20-second measurement run with the simulated probe, through the real
-// tick thread and event loop while the live display draws, then, as the
-// floor on this machine, the same time of a bare clock_nanosleep loop on
-// 10 ms absolute deadlines. Prints one figure per line.
+// Two 20-second measurement runs with the simulated probe, through the real
+// readout thread and event loop while the live display draws: one
+// undisturbed, one with the interface thread blocked for 50 ms every 500 ms
+// and once for 2 s. Alongside each, as the floor on this machine under the
+// same load, a bare clock_nanosleep loop on the same 10 ms deadlines at the
+// readout's priority. Prints one figure per line; the stalled run's names
+// begin with "stall_". Runs at the program's default high priority, or
+// with the argument "realtime" at the probe settings' realtime choice.
 
 #include "model/AppState.h"
 #include "model/MessageService.h"
 #include "platform/Clock.h"
 #include "platform/DemoPressureCurves.h"
+#include "platform/RunPriority.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
@@ -14,17 +19,22 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t period = 10'000'000;
 constexpr int runSeconds = 20;
+constexpr std::size_t slots = std::size_t(runSeconds) * 100 + 1;
 constexpr double nominalReadoutMicroseconds = 440.0;
+constexpr std::int64_t lateLimit = 2'000'000;
 // The readout ends with a 10 µs wait after the last clock edge.
 constexpr std::int64_t lastWait = 10'000;
 
@@ -34,17 +44,39 @@ public:
     void Beep() override {}
 };
 
+// The monotonic clock, with every deadline the readout thread sleeps to
+// noted. Room is made up front: the readout thread must not allocate.
+class NotingClock : public MonotonicTickClock {
+public:
+    NotingClock() { deadlines.reserve(2 * slots); }
+    void SleepUntil(std::int64_t deadline, const std::atomic<bool>& stop) override {
+        if (deadlines.empty()) {
+            firstDeadline = deadline;
+        }
+        if (deadlines.size() < deadlines.capacity()) {
+            deadlines.push_back(deadline);
+        }
+        MonotonicTickClock::SleepUntil(deadline, stop);
+    }
+    std::vector<std::int64_t> deadlines;
+    std::atomic<std::int64_t> firstDeadline{0};
+};
+
 // The simulated probe, with the start and end of every readout noted: it
 // starts with RTS off and ends 10 µs after the sixteenth falling DTR edge.
 class TimedProbe : public ModemLines {
 public:
-    explicit TimedProbe(SimulatedProbe& lines) : probe(lines) {}
+    explicit TimedProbe(SimulatedProbe& lines) : probe(lines) {
+        starts.reserve(slots + 1);
+        durations.reserve(slots + 1);
+    }
     bool Open(std::string_view name) override { return probe.Open(name); }
     void Close() override { probe.Close(); }
     bool IsOpen() const override { return probe.IsOpen(); }
     void SetRts(bool on) override {
         if (!on) {
             started = MonotonicNanoseconds();
+            starts.push_back(started);
             fallingEdges = 0;
         }
         probe.SetRts(on);
@@ -52,16 +84,14 @@ public:
     void SetDtr(bool on) override {
         probe.SetDtr(on);
         if (!on && ++fallingEdges == 16) {
-            const std::int64_t ended = MonotonicNanoseconds() + lastWait;
-            durations.push_back(ended - started);
-            ends.push_back(ended);
+            durations.push_back(MonotonicNanoseconds() + lastWait - started);
         }
     }
     void SetBreak(bool on) override { probe.SetBreak(on); }
     std::uint32_t ReadStatus() override { return probe.ReadStatus(); }
 
+    std::vector<std::int64_t> starts;
     std::vector<std::int64_t> durations;
-    std::vector<std::int64_t> ends;
 
 private:
     SimulatedProbe& probe;
@@ -69,7 +99,7 @@ private:
     int fallingEdges = 0;
 };
 
-// The main window's part in a run: one sampling step per tick event, timed.
+// The main window's part in a run: the live display's image and the page.
 class Host : public QWidget {
 public:
     Host(const Session& session, MeasurementRun& run)
@@ -79,21 +109,6 @@ public:
         resize(640, 460);
     }
     MeasurementPage& Page() { return *page; }
-
-    std::vector<std::int64_t> stepStarts;
-    std::vector<std::int64_t> stepDurations;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::User) {
-            const std::int64_t start = MonotonicNanoseconds();
-            page->SamplingStep();
-            stepStarts.push_back(start);
-            stepDurations.push_back(MonotonicNanoseconds() - start);
-            return true;
-        }
-        return QWidget::event(e);
-    }
 
 private:
     QImage liveBitmap;
@@ -109,27 +124,151 @@ double Percentile(std::vector<std::int64_t> values, double p) {
     return double(values[index]);
 }
 
-void PrintSpread(const char* name, const std::vector<std::int64_t>& ns) {
-    std::printf("%s_p50: %.1f us\n", name, Percentile(ns, 0.50) / 1e3);
-    std::printf("%s_p99: %.1f us\n", name, Percentile(ns, 0.99) / 1e3);
-    std::printf("%s_max: %.1f us\n", name, Percentile(ns, 1.0) / 1e3);
+std::size_t CountOver(const std::vector<std::int64_t>& values, std::int64_t limit) {
+    return std::size_t(
+        std::count_if(values.begin(), values.end(), [limit](std::int64_t v) { return v > limit; }));
 }
 
-std::vector<std::int64_t> BareSleepLateness(int ticks) {
-    std::vector<std::int64_t> lateness;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    for (int i = 0; i < ticks; ++i) {
-        deadline.tv_nsec += period;
-        if (deadline.tv_nsec >= 1'000'000'000) {
-            deadline.tv_nsec -= 1'000'000'000;
-            ++deadline.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        const std::int64_t due = std::int64_t(deadline.tv_sec) * 1'000'000'000 + deadline.tv_nsec;
-        lateness.push_back(MonotonicNanoseconds() - due);
+class Printer {
+public:
+    explicit Printer(std::string namePrefix) : prefix(std::move(namePrefix)) {}
+    void Figure(const char* name, double value, const char* format, const char* unit) const {
+        std::printf("%s%s: ", prefix.c_str(), name);
+        std::printf(format, value);
+        std::printf(" %s\n", unit);
     }
-    return lateness;
+    void Spread(const char* name, const std::vector<std::int64_t>& ns) const {
+        const std::string base(name);
+        Figure((base + "_p50_us").c_str(), Percentile(ns, 0.50) / 1e3, "%.1f", "us");
+        Figure((base + "_p99_us").c_str(), Percentile(ns, 0.99) / 1e3, "%.1f", "us");
+        Figure((base + "_max_us").c_str(), Percentile(ns, 1.0) / 1e3, "%.1f", "us");
+    }
+
+private:
+    std::string prefix;
+};
+
+// The bare timer on the run's deadlines, on a thread of its own at the
+// readout's priority: how late a thread that only sleeps wakes meanwhile.
+class BareTimer {
+public:
+    BareTimer(const NotingClock& runClock, std::int16_t priorityMode) {
+        lateness.reserve(slots);
+        thread = std::thread([this, &runClock, priorityMode] {
+            SetReadoutPriority(priorityMode);
+            std::int64_t due = 0;
+            while ((due = runClock.firstDeadline.load()) == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            for (std::size_t n = 0; n < slots; ++n, due += period) {
+                const timespec deadline{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+                lateness.push_back(MonotonicNanoseconds() - due);
+            }
+        });
+    }
+    // Waits for the last deadline.
+    std::vector<std::int64_t> Lateness() {
+        thread.join();
+        return lateness;
+    }
+
+private:
+    std::vector<std::int64_t> lateness;
+    std::thread thread;
+};
+
+// Holds up the interface thread the way a slow repaint or a busy handler
+// would: 50 ms every 500 ms, and once, halfway through, 2 s.
+class InterfaceStalls {
+public:
+    InterfaceStalls() {
+        timer.setInterval(500);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            const bool longOne = ++stalls == 20;
+            const std::int64_t start = MonotonicNanoseconds();
+            std::this_thread::sleep_for(std::chrono::milliseconds(longOne ? 2000 : 50));
+            blocked += MonotonicNanoseconds() - start;
+        });
+        timer.start();
+    }
+    std::int64_t Blocked() const { return blocked; }
+
+private:
+    QTimer timer;
+    int stalls = 0;
+    std::int64_t blocked = 0;
+};
+
+void MeasureRun(bool stalled, std::int32_t priorityMode) {
+    AppState state;
+    state.SetStartValues();
+    state.run.priorityMode = priorityMode;
+    state.run.portName.Set("COM1");
+    state.session.doctor.timeAxisSeconds = runSeconds;
+    SimulatedProbe simulated([curves = DemoPressureCurves()]() mutable { return curves.Now(); });
+    TimedProbe lines(simulated);
+    ProbePort port(lines);
+    NotingClock clock;
+    Host host(state.session, state.run);
+    host.Page().AttachProbe(port, true);
+    host.Page().UseReadoutClock(clock);
+    host.show();
+
+    bool ended = false;
+    QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
+    auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
+    std::int64_t blocked = 0;
+    BareTimer bare(clock, std::int16_t(state.run.priorityMode));
+    {
+        std::unique_ptr<InterfaceStalls> stalls;
+        start->click();
+        if (stalled) {
+            stalls = std::make_unique<InterfaceStalls>();
+        }
+        while (!ended) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        blocked = stalls ? stalls->Blocked() : 0;
+    }
+
+    // Readout n + 1 is slot n's; readout 0 only brings the lines to rest.
+    std::vector<std::int64_t> tickToReadout;
+    for (std::size_t n = 0; n + 1 < lines.starts.size() && n < clock.deadlines.size(); ++n) {
+        tickToReadout.push_back(lines.starts[n + 1] - clock.deadlines[n]);
+    }
+    std::size_t samples = 0;
+    for (state.run.curve->Rewind(); !state.run.curve->AtEnd(); state.run.curve->Next()) {
+        ++samples;
+    }
+    const std::vector<std::int64_t> readouts(lines.durations.begin() + 1, lines.durations.end());
+    const std::vector<std::int64_t> floor = bare.Lateness();
+    std::size_t lateAlone = 0;
+    for (std::size_t n = 0; n < tickToReadout.size() && n < floor.size(); ++n) {
+        if (tickToReadout[n] > lateLimit && floor[n] <= lateLimit) {
+            ++lateAlone;
+        }
+    }
+
+    const Printer print(stalled ? "stall_" : "");
+    print.Figure("interface_blocked_ms", double(blocked) / 1e6, "%.0f", "ms");
+    print.Figure("samples_recorded", double(samples), "%.0f", "samples");
+    print.Figure("samples_lost", double(slots - std::min(slots, samples)), "%.0f", "samples");
+    print.Spread("tick_to_readout", tickToReadout);
+    print.Figure("samples_late_over_2ms", double(CountOver(tickToReadout, lateLimit)), "%.0f",
+                 "samples");
+    print.Figure("samples_late_reported_by_run", double(state.run.samplesReadLate), "%.0f",
+                 "samples");
+    const double readoutP50 = Percentile(readouts, 0.5) / 1e3;
+    print.Figure("readout_p50", readoutP50, "%.1f", "us");
+    print.Figure("readout_ratio_to_nominal", readoutP50 / nominalReadoutMicroseconds, "%.3f", "x");
+    print.Spread("bare_sleep_lateness", floor);
+    print.Figure("bare_late_over_2ms", double(CountOver(floor, lateLimit)), "%.0f", "ticks");
+    print.Figure("samples_late_over_2ms_bare_on_time", double(lateAlone), "%.0f", "samples");
+    const double floorP99 = Percentile(floor, 0.99);
+    print.Figure("tick_to_readout_p99_ratio_to_bare",
+                 floorP99 > 0 ? Percentile(tickToReadout, 0.99) / floorP99 : 0.0, "%.2f", "x");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -141,60 +280,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     SilentMessages messages;
     ScopedMessageService messageScope(messages);
-
-    AppState state;
-    state.SetStartValues();
-    state.run.portName.Set("COM1");
-    state.session.doctor.timeAxisSeconds = runSeconds;
-    SimulatedProbe simulated([curves = DemoPressureCurves()]() mutable { return curves.Now(); });
-    TimedProbe lines(simulated);
-    ProbePort port(lines);
-    Host host(state.session, state.run);
-    host.Page().AttachProbe(port, true);
-    host.show();
-
-    bool ended = false;
-    QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
-    auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
-    start->click();
-    while (!ended) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-
-    // The timer starts right after the run's first readout; tick n (from
-    // 0) is due n + 1 periods later.
-    const std::int64_t ticksFrom = lines.ends.front();
-    std::vector<std::int64_t> latency;
-    int late = 0;
-    for (std::size_t n = 0; n < host.stepStarts.size(); ++n) {
-        const std::int64_t lateness =
-            host.stepStarts[n] - (ticksFrom + std::int64_t(n + 1) * period);
-        latency.push_back(std::max<std::int64_t>(lateness, 0));
-        if (lateness > period) {
-            ++late;
-        }
-    }
-    std::size_t samples = 0;
-    for (state.run.curve->Rewind(); !state.run.curve->AtEnd(); state.run.curve->Next()) {
-        ++samples;
-    }
-    const std::size_t expected = std::size_t(runSeconds) * 100 + 1;
-    // The run's first readout, before the timer starts, is not a step's.
-    std::vector<std::int64_t> readouts(lines.durations.begin() + 1, lines.durations.end());
-
-    std::printf("samples_recorded: %zu samples\n", samples);
-    std::printf("samples_lost: %zu samples\n", expected - std::min(expected, samples));
-    PrintSpread("tick_to_step", latency);
-    PrintSpread("step_duration", host.stepDurations);
-    const double readoutP50 = Percentile(readouts, 0.5) / 1e3;
-    std::printf("readout_p50: %.1f us\n", readoutP50);
-    std::printf("readout_ratio_to_nominal: %.3f x\n", readoutP50 / nominalReadoutMicroseconds);
-    std::printf("steps_over_10ms_late: %d steps\n", late);
-
-    const std::vector<std::int64_t> floor = BareSleepLateness(int(expected));
-    PrintSpread("bare_sleep_lateness", floor);
-    const double floorP99 = Percentile(floor, 0.99);
-    std::printf("tick_to_step_p99_ratio_to_bare: %.2f x\n",
-                floorP99 > 0 ? Percentile(latency, 0.99) / floorP99 : 0.0);
+    // The program's default is the high priority; "realtime" measures the
+    // probe settings' realtime choice instead.
+    const bool realtime = argc > 1 && std::string(argv[1]) == "realtime";
+    const std::int32_t priorityMode = realtime ? 0 : 1;
+    std::printf("priority_mode: %d\n", priorityMode);
+    MeasureRun(false, priorityMode);
+    MeasureRun(true, priorityMode);
     return 0;
 }

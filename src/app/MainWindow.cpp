@@ -114,7 +114,6 @@ void MainWindow::ConnectPages() {
         ShowPage(measurementPage);
         ActivePageChanged();
     });
-    connect(this, &MainWindow::SampleTick, measurementPage, &MeasurementPage::SamplingStep);
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
     connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
             &GraphPage::SetSaveButtonEnabled);
@@ -344,14 +343,6 @@ void MainWindow::RestoreAndRaise() {
     show();
     raise();
     activateWindow();
-}
-
-bool MainWindow::event(QEvent* e) {
-    if (e->type() == QEvent::User) {
-        RunGuarded(this, [this] { Q_EMIT SampleTick(); });
-        return true;
-    }
-    return QWidget::event(e);
 }
 
 void MainWindow::showEvent(QShowEvent* e) {

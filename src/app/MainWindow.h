@@ -17,8 +17,8 @@ class SaveMeasurementDialog;
 class ProbeSettingsDialog;
 struct AppState;
 
-// The main window: the five pages, the two display images, the sampling
-// tick and the program-wide exception handler. The pages do the work; this
+// The main window: the five pages, the two display images and the
+// program-wide exception handler. The pages do the work; this
 // class wires them together.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -65,12 +65,7 @@ public:
     QTabWidget& Pages() { return *pages; }
     MeasurementPage& Measurement() { return *measurementPage; }
 
-Q_SIGNALS:
-    // The sample timer's tick reached the user-interface thread.
-    void SampleTick();
-
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

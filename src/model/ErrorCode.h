@@ -13,4 +13,5 @@ enum class ErrorCode : std::uint32_t {
     DatabaseAccess = 4,
     NoActiveMeasurement = 5,
     PortUnavailable = 6,
+    SamplesReadLate = 7,
 };

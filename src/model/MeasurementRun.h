@@ -19,6 +19,9 @@ struct MeasurementRun {
     std::unique_ptr<PressureCurve> curve;
     std::uint32_t sampleIndex = 0;
     std::uint32_t sampleLimit = 0;
+    // Samples of this run whose readout the machine held back by more than
+    // 2 ms past their slot.
+    std::uint32_t samplesReadLate = 0;
     SampleTimer timer;
     // From Start until the run has ended; the measurement page may not be
     // left meanwhile.

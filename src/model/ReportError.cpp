@@ -17,7 +17,7 @@ struct FixedMessage {
     MessageIcon icon;
 };
 
-const std::array<FixedMessage, 7> fixedMessages = {{
+const std::array<FixedMessage, 8> fixedMessages = {{
     {"Under construction", "Nehotovo!", MessageIcon::Warning},
     {"Nemohu zapisovat na disk.", "Chyba!", MessageIcon::Error},
     {"Chyba při přístupu na disk.", "Chyba!", MessageIcon::Error},
@@ -26,16 +26,27 @@ const std::array<FixedMessage, 7> fixedMessages = {{
     {"Žádné měření není aktivní.", "Chyba!", MessageIcon::Error},
     {"Připojení na tomto portu není možné. Zkuste nastavit jiný port.", "Chyba!",
      MessageIcon::Error},
+    {"Počet vzorků přečtených pozdě: %1. Časování měření bylo narušeno, měření raději "
+     "opakujte.",
+     "Upozornění", MessageIcon::Warning},
 }};
 
 } // namespace
 
 void ReportError(ErrorCode code) {
+    ReportError(code, QString());
+}
+
+void ReportError(ErrorCode code, const QString& detail) {
     const auto index = static_cast<std::uint32_t>(code);
     if (index < fixedMessages.size()) {
         const FixedMessage& m = fixedMessages[index];
-        Messages().Show({QString::fromUtf8(m.text), QString::fromUtf8(m.title), m.icon,
-                         MessageButtons::Ok, MessageAnswer::Ok});
+        QString text = QString::fromUtf8(m.text);
+        if (!detail.isNull()) {
+            text = text.arg(detail);
+        }
+        Messages().Show(
+            {text, QString::fromUtf8(m.title), m.icon, MessageButtons::Ok, MessageAnswer::Ok});
         return;
     }
     AskToContinueAfterUnknownError(errorTitle);

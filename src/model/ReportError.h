@@ -10,6 +10,9 @@
 // outside the table asks whether to go on; No asks the main window to
 // close, through its normal close checks.
 void ReportError(ErrorCode code);
+// The same for a message that names a detail (a count): the detail takes
+// the place of %1 in its text.
+void ReportError(ErrorCode code, const QString& detail);
 
 // The question about an unforeseen error, with the given title. No asks
 // the main window to close.

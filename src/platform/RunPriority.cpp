@@ -13,6 +13,7 @@ namespace {
 // Below the kernel's threaded interrupt handlers (priority 50), which the
 // serial driver itself needs while the readout polls the lines.
 constexpr int realtimePriority = 40;
+constexpr int readoutRealtimePriority = realtimePriority + 1;
 constexpr int highNiceStep = 10;
 constexpr int highestNice = -20;
 
@@ -40,14 +41,14 @@ void SetNice(int niceValue) {
     setpriority(PRIO_PROCESS, id_t(gettid()), niceValue);
 }
 
-} // namespace
-
-void SetRunPriority(std::int16_t mode) {
+void SetPriority(std::int16_t mode, int priorityInRealtime) {
+    // The priority the program started with; the first change of a run
+    // comes from the interface thread, before the readout thread exists.
     static const NormalPriority normal = CaptureNormalPriority();
     switch (mode) {
     case 0: {
         sched_param param{};
-        param.sched_priority = realtimePriority;
+        param.sched_priority = priorityInRealtime;
         pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
         break;
     }
@@ -60,4 +61,14 @@ void SetRunPriority(std::int16_t mode) {
         SetNice(normal.niceValue);
         break;
     }
+}
+
+} // namespace
+
+void SetRunPriority(std::int16_t mode) {
+    SetPriority(mode, realtimePriority);
+}
+
+void SetReadoutPriority(std::int16_t mode) {
+    SetPriority(mode, readoutRealtimePriority);
 }

@@ -11,3 +11,8 @@
 // Where the system refuses a change (no permission), the thread keeps the
 // priority it has.
 void SetRunPriority(std::int16_t mode);
+
+// The same for the thread that reads the probe during a run, run by that
+// thread itself. In realtime it runs one step above the interface thread,
+// so that a busy interface thread never holds back a readout.
+void SetReadoutPriority(std::int16_t mode);

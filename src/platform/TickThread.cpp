@@ -1,34 +1,28 @@
 #include "TickThread.h"
 
-#include <cerrno>
-#include <ctime>
 #include <system_error>
 
-namespace {
-
-void AddNanoseconds(timespec& time, std::int64_t nanoseconds) {
-    constexpr std::int64_t perSecond = 1'000'000'000;
-    const std::int64_t total = std::int64_t(time.tv_nsec) + nanoseconds;
-    time.tv_sec += time_t(total / perSecond);
-    time.tv_nsec = long(total % perSecond);
-}
-
-} // namespace
+TickThread::TickThread(TickClock& tickClock) : clock(tickClock) {}
 
 TickThread::~TickThread() {
     Stop();
 }
 
-std::uint32_t TickThread::Start(std::chrono::nanoseconds period, std::function<void()> tick) {
+std::uint32_t TickThread::Start(std::chrono::nanoseconds period, TickFunction tick,
+                                std::function<void()> atThreadStart) {
     Stop();
     stopRequested = false;
     // The deadlines count from now, not from when the new thread first
     // runs, so a slow thread start does not shift every tick.
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const std::int64_t start = clock.Now();
     try {
-        thread = std::thread(
-            [this, start, period, tick = std::move(tick)] { Run(start, period, tick); });
+        thread = std::thread([this, start, period, tick = std::move(tick),
+                              atThreadStart = std::move(atThreadStart)] {
+            if (atThreadStart) {
+                atThreadStart();
+            }
+            Run(start, period, tick);
+        });
     } catch (const std::system_error&) {
         return 0;
     }
@@ -44,18 +38,22 @@ void TickThread::Stop() {
         return;
     }
     stopRequested = true;
+    clock.WakeSleeper();
     thread.join();
 }
 
-void TickThread::Run(timespec deadline, std::chrono::nanoseconds period,
-                     const std::function<void()>& tick) {
-    for (;;) {
-        AddNanoseconds(deadline, period.count());
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-        }
+void TickThread::Run(std::int64_t start, std::chrono::nanoseconds period,
+                     const TickFunction& tick) {
+    std::int64_t due = start;
+    bool ticking = true;
+    for (std::uint32_t index = 0;; ++index) {
+        due += period.count();
+        clock.SleepUntil(due, stopRequested);
         if (stopRequested) {
             return;
         }
-        tick();
+        if (ticking) {
+            ticking = tick({index, due});
+        }
     }
 }

@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSocketNotifier>
+
+#include <exception>
 
 namespace {
 
@@ -41,9 +44,11 @@ ChannelValues Calibrated(const ChannelValues& raw, const ChannelValues& calibrat
 MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& measurementRun,
                                  QImage& liveBitmap, QWidget* parent)
     : QWidget(parent), session(doctorSession), run(measurementRun),
-      ui(std::make_unique<Ui::MeasurementPage>()), liveDisplay(new PaintBox(liveBitmap, this)) {
+      ui(std::make_unique<Ui::MeasurementPage>()), liveDisplay(new PaintBox(liveBitmap, this)),
+      readouts(std::make_unique<ReadoutThread>()) {
     ui->setupUi(this);
     NameControls();
+    WatchReadouts();
     liveDisplay->move(20, 2);
     liveDisplay->lower();
 
@@ -111,6 +116,22 @@ void MeasurementPage::AttachSettingsDialog(ProbeSettingsDialog& dialog) {
     settingsDialog = &dialog;
 }
 
+void MeasurementPage::UseReadoutClock(TickClock& clock) {
+    StopSampleTimer(run.timer, *readouts);
+    delete readoutsWaiting;
+    readouts = std::make_unique<ReadoutThread>(clock);
+    WatchReadouts();
+}
+
+// A sampling step belongs to the main window, as the tick it answers once
+// did: what it throws is reported with the window as the sender.
+void MeasurementPage::WatchReadouts() {
+    readoutsWaiting =
+        new QSocketNotifier(readouts->WakeUpDescriptor(), QSocketNotifier::Read, this);
+    connect(readoutsWaiting, &QSocketNotifier::activated, this,
+            [this] { RunGuarded(window(), [this] { SamplingStep(); }); });
+}
+
 void MeasurementPage::FocusProbeSettings() {
     ui->probeSettingsButton->setFocus();
 }
@@ -136,18 +157,36 @@ void MeasurementPage::StartOrStopRun() {
     run.curve = std::make_unique<PressureCurve>();
     run.penUp = true;
     run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
+    run.samplesReadLate = 0;
     run.livePage = 1;
     // The first step reads again; this readout only brings the probe's
     // lines into their resting state before the first tick.
     ReadProbe(*port);
-    StartSampleTimer(run.timer, sampleTicks, window());
+    StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,
+                     std::int16_t(run.priorityMode));
 }
 
 void MeasurementPage::SamplingStep() {
-    if (!run.timer.measuring) {
-        return; // queued before the run ended
+    readouts->ClearWakeUp();
+    // Seen before the queue is emptied: every readout made before the
+    // failure is then in the queue.
+    const std::exception_ptr failure = readouts->Failure();
+    TimedReadout readout;
+    // Readouts still queued when the run ended are not used.
+    while (run.timer.measuring && readouts->TakeReadout(readout)) {
+        Step(readout);
     }
-    const ChannelValues values = Calibrated(ReadProbe(*port), run.calibration);
+    if (failure && run.timer.measuring) {
+        EndRun();
+        std::rethrow_exception(failure);
+    }
+}
+
+void MeasurementPage::Step(const TimedReadout& readout) {
+    if (ReadLate(readout)) {
+        ++run.samplesReadLate;
+    }
+    const ChannelValues values = Calibrated(readout.values, run.calibration);
     const int x = int(run.sampleIndex) - (run.livePage - 1) * samplesPerPage;
     DrawLiveSample(x, values);
     const std::array<QLabel*, 5> valueLabels = {ui->channelAValueLabel, ui->channelBValueLabel,
@@ -162,7 +201,7 @@ void MeasurementPage::SamplingStep() {
                       std::uint16_t(values[4]));
     ++run.sampleIndex;
     if (run.sampleIndex > run.sampleLimit) {
-        StopSampleTimer(run.timer, sampleTicks);
+        StopSampleTimer(run.timer, *readouts);
         EndRun();
     } else if (run.sampleIndex > std::uint32_t(run.livePage) * samplesPerPage) {
         ++run.livePage;
@@ -172,7 +211,7 @@ void MeasurementPage::SamplingStep() {
 }
 
 void MeasurementPage::EndRun() {
-    StopSampleTimer(run.timer, sampleTicks);
+    StopSampleTimer(run.timer, *readouts);
     if (port != nullptr) {
         port->Close();
     }
@@ -188,6 +227,9 @@ void MeasurementPage::EndRun() {
     run.saved = false;
     Q_EMIT RunEnded();
     Messages().Beep();
+    if (run.samplesReadLate > 0) {
+        ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
+    }
 }
 
 void MeasurementPage::DrawLiveSample(int x, const ChannelValues& values) {

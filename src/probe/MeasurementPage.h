@@ -2,7 +2,7 @@
 
 #include "LiveTrace.h"
 #include "ReadProbe.h"
-#include "platform/TickThread.h"
+#include "ReadoutThread.h"
 
 #include <QWidget>
 
@@ -15,6 +15,7 @@ class MeasurementPage;
 class PaintBox;
 class QImage;
 class QRadioButton;
+class QSocketNotifier;
 class ProbeSettingsDialog;
 class ProbePort;
 struct MeasurementRun;
@@ -37,13 +38,13 @@ public:
     // is only the simulated probe, which the page then says plainly.
     void AttachProbe(ProbePort& port, bool simulated);
     void AttachSettingsDialog(ProbeSettingsDialog& dialog);
+    // The clock the run's readouts keep time on, from the next run on.
+    void UseReadoutClock(TickClock& clock);
     // Puts the focus on the probe settings button, for a first start.
     void FocusProbeSettings();
 
     // "&Start" starts a run, "S&top" ends it.
     void StartOrStopRun();
-    // One step of a run, for each tick that reached the main window.
-    void SamplingStep();
     void EndRun();
     // All five channels as dots, or the chosen one as a line.
     void ChooseDisplayChannel(QRadioButton* button);
@@ -70,6 +71,12 @@ protected:
 
 private:
     void NameControls();
+    void WatchReadouts();
+    // Takes the readouts that the readout thread has made since the last
+    // call, one sampling step each, in the order of their slots. A readout
+    // that failed ends the run and its exception is thrown on from here.
+    void SamplingStep();
+    void Step(const TimedReadout& readout);
     void DrawLiveSample(int x, const ChannelValues& values);
     void ShowIdleReadouts();
     void FocusChanged(QWidget* previous, QWidget* now);
@@ -82,6 +89,7 @@ private:
     ProbePort* port = nullptr;
     ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;
-    TickThread sampleTicks;
+    std::unique_ptr<ReadoutThread> readouts;
+    QSocketNotifier* readoutsWaiting = nullptr;
     QMetaObject::Connection focusTracking;
 };

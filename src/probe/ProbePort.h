@@ -7,7 +7,9 @@ class ModemLines;
 
 // The serial port the probe hangs on, used only through its modem lines:
 // three outputs switched one at a time and three inputs, each read with
-// its own status query. Open only during a run or a calibration.
+// its own status query. Open only during a run or a calibration. Used by
+// one thread at a time: during a run's ticks by the readout thread, else by
+// the interface thread.
 class ProbePort {
 public:
     explicit ProbePort(ModemLines& lines);

@@ -1,30 +1,21 @@
 #include "SampleTimerControl.h"
 
+#include "ReadoutThread.h"
 #include "model/MeasurementRun.h"
-#include "platform/TickThread.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
-#include <chrono>
-
-void StartSampleTimer(SampleTimer& timer, TickThread& ticks, QObject* mainWindow) {
+void StartSampleTimer(SampleTimer& timer, ReadoutThread& readouts, ProbePort& port,
+                      std::uint32_t slots, std::int16_t priorityMode) {
     if (timer.timerId != 0) {
-        StopSampleTimer(timer, ticks);
+        StopSampleTimer(timer, readouts);
     }
-    timer.timerId =
-        ticks.Start(std::chrono::milliseconds(10), [mainWindow] { SampleTimerTick(mainWindow); });
+    timer.timerId = readouts.Start(port, slots, priorityMode);
     timer.measuring = timer.timerId != 0;
 }
 
-void StopSampleTimer(SampleTimer& timer, TickThread& ticks) {
+void StopSampleTimer(SampleTimer& timer, ReadoutThread& readouts) {
     timer.measuring = false;
     if (timer.timerId != 0) {
-        ticks.Stop();
+        readouts.Stop();
         timer.timerId = 0;
     }
-}
-
-void SampleTimerTick(QObject* mainWindow) {
-    QCoreApplication::postEvent(mainWindow, new QEvent(QEvent::User));
 }

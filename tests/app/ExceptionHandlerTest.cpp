@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "SteppedTickClock.h"
 #include "model/Exceptions.h"
+#include "probe/MeasurementPage.h"
 #include "widgets/Guarded.h"
 
 #include <QLineEdit>
@@ -144,11 +146,26 @@ TEST_F(ExceptionHandler, NonStandardExceptionIsHandledAsUnknownWithThePlainTitle
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
 }
 
+// A readout of a run that throws: its exception reaches the handler as the
+// main window's, as a sampling step's always has.
 TEST_F(ExceptionHandler, ExceptionInASamplingStepReachesTheHandler) {
-    QObject::connect(mainWindow.get(), &MainWindow::SampleTick, mainWindow.get(),
-                     [] { throw EConvertError(); });
-    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
+    SteppedTickClock clock;
+    int readouts = 0;
+    SimulatedProbe throwingProbe([&readouts] {
+        if (readouts++ > 0) {
+            throw EConvertError();
+        }
+        return ProbeValues{};
+    });
+    ProbePort throwingPort(throwingProbe);
+    MeasurementPage& page = mainWindow->Measurement();
+    page.AttachProbe(throwingPort, false);
+    page.UseReadoutClock(clock);
+    state.run.portName.Set("COM1");
+    page.StartOrStopRun();
+    clock.Advance(10 * SteppedTickClock::millisecond);
     QCoreApplication::processEvents();
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba! (EConvertError,Form1)"));
+    EXPECT_FALSE(state.run.inProgress);
 }

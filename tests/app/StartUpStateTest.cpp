@@ -97,15 +97,6 @@ TEST_F(StartUpState, DisplayRepaintsFromItsImage) {
     EXPECT_EQ(display->grab().toImage().pixelColor(310, 100), white);
 }
 
-TEST_F(StartUpState, TickEventReachesTheMainWindowsHandler) {
-    int ticks = 0;
-    QObject::connect(mainWindow.get(), &MainWindow::SampleTick, mainWindow.get(), [&] { ++ticks; });
-    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
-    QCoreApplication::postEvent(mainWindow.get(), new QEvent(QEvent::User));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ticks, 2);
-}
-
 TEST_F(StartUpState, RestoreAndRaiseUnminimisesTheWindow) {
     ShowAndActivate();
     mainWindow->showMinimized();

@@ -251,10 +251,11 @@ protected:
         return texts;
     }
 
-    // One sampling tick, as the sample timer's event brings it.
+    // One sampling tick: the next slot is read on time, and the window
+    // takes the readout.
     void Tick() {
-        QEvent tick(QEvent::User);
-        QCoreApplication::sendEvent(&program->mainWindow, &tick);
+        program->readoutClock.Advance(10 * SteppedTickClock::millisecond);
+        QCoreApplication::processEvents();
     }
 
     void FirstStartAsksForARegistration();

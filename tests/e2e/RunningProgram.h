@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SteppedTickClock.h"
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "doctors/DoctorDialog.h"
@@ -33,7 +34,8 @@ private:
 
 // One run of the program over the probe's lines, built as start-up builds
 // it: the port, the application state, the main window, then the four
-// dialogs, and the probe attached to the measurement page.
+// dialogs, and the probe attached to the measurement page. Its runs read
+// the probe on a clock that the test moves.
 struct RunningProgram {
     explicit RunningProgram(ModemLines& probeLines) : port(probeLines), mainWindow(state) {
         auto* aboutDialog = new AboutDialog(&mainWindow);
@@ -42,8 +44,10 @@ struct RunningProgram {
         auto* probeSettings = new ProbeSettingsDialog(state.session, state.run, port, &mainWindow);
         mainWindow.AttachDialogs(aboutDialog, doctorDialog, saveDialog, probeSettings);
         mainWindow.Measurement().AttachProbe(port, true);
+        mainWindow.Measurement().UseReadoutClock(readoutClock);
     }
 
+    SteppedTickClock readoutClock;
     ProbePort port;
     AppState state;
     MainWindow mainWindow;

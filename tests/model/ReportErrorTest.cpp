@@ -43,8 +43,20 @@ TEST(ReportError, EachCodeShowsItsMessageWithOk) {
     }
 }
 
+TEST(ReportError, ACountGoesIntoItsMessage) {
+    MessageRecorder rec;
+    ReportError(ErrorCode::SamplesReadLate, QStringLiteral("17"));
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& box = rec.service.shown[0];
+    EXPECT_EQ(box.text, QStringLiteral("Počet vzorků přečtených pozdě: 17. Časování měření bylo "
+                                       "narušeno, měření raději opakujte."));
+    EXPECT_EQ(box.title, QStringLiteral("Upozornění"));
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+}
+
 TEST(ReportError, UnknownCodesAskWhetherToGoOnAndNoClosesTheMainWindow) {
-    for (std::uint32_t code : {7u, 0xFFFFFFFFu}) {
+    for (std::uint32_t code : {8u, 0xFFFFFFFFu}) {
         for (MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
             MessageRecorder rec;
             rec.service.answers = {answer};

@@ -1,17 +1,19 @@
 #include "PageHost.h"
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
+#include "SteppedTickClock.h"
 #include "TempWorkDir.h"
 #include "model/AppState.h"
+#include "model/Exceptions.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
+#include "widgets/Guarded.h"
 #include "widgets/PaintBox.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,14 +30,17 @@ namespace {
 const QColor white(255, 255, 255);
 const QColor silver(192, 192, 192);
 const QColor black(0, 0, 0);
+constexpr std::int64_t ms = SteppedTickClock::millisecond;
 
 // The main window with its measurement page as start-up builds them, on the
 // simulated probe. Readout k (0 being the one before the first tick) gives
-// the values the test's function makes of k.
+// the values the test's function makes of k. The readouts keep time on a
+// clock that the test moves, so a tick comes when the test says.
 class MeasurementRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host = std::make_unique<PageHost>(state.session, state.run);
+        page().UseReadoutClock(clock);
         auto* settingsDialog = new ProbeSettingsDialog(state.session, state.run, port, host.get());
         page().AttachSettingsDialog(*settingsDialog);
         page().AttachProbe(port, true);
@@ -54,10 +59,11 @@ protected:
     QPushButton* StartStopButton() { return Find<QPushButton>("Button4"); }
     QImage& Display() { return page().LiveDisplay().Image(); }
 
-    // One tick, delivered as the tick thread delivers it, but at once.
+    // The readout thread reads the next slot on time, and the interface
+    // thread takes what is waiting.
     void Tick() {
-        QEvent tick(QEvent::User);
-        QCoreApplication::sendEvent(host.get(), &tick);
+        clock.Advance(10 * ms);
+        QCoreApplication::processEvents();
     }
 
     std::vector<SampleWords> Samples() {
@@ -72,6 +78,7 @@ protected:
     TempWorkDir workDir;
     MessageRecorder rec;
     AppState state;
+    SteppedTickClock clock;
     int readouts = 0;
     std::function<ProbeValues(int)> values = [](int k) {
         const auto v = std::uint8_t(k % 200);
@@ -97,10 +104,8 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(state.run.sampleLimit, 100u);
 
-    QElapsedTimer waited;
-    waited.start();
-    while (ended.isEmpty() && waited.elapsed() < 30'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int ticks = 0; ended.isEmpty() && ticks < 1000; ++ticks) {
+        Tick();
     }
     ASSERT_EQ(ended.size(), 1);
 
@@ -123,11 +128,137 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     }
     EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
     EXPECT_EQ(rec.service.beeps, 1);
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(rec.service.shown.empty()) << "a run on time shows nothing";
+    EXPECT_EQ(state.run.samplesReadLate, 0u);
+}
 
-    // Ticks still queued after the end find the run over.
+TEST_F(MeasurementRunTest, ReadoutsNotYetShownWhenStopIsPressedAreDropped) {
+    StartStopButton()->click();
     Tick();
-    EXPECT_EQ(Samples().size(), 101u);
+    clock.Advance(30 * ms); // three readouts wait for the interface thread
+    StartStopButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Samples().size(), 1u);
+    EXPECT_EQ(readouts, 5);
+    EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
+}
+
+// The interface thread is held up for 200 ms (20 slots) in the middle of a
+// run: the readouts still happen on their slots, and once the interface
+// thread is free again, the display and the curve take every one of them,
+// in order.
+TEST_F(MeasurementRunTest, ABlockedInterfaceThreadDoesNotMoveTheReadouts) {
+    std::vector<std::int64_t> latchedAt;
+    values = [this, &latchedAt](int k) {
+        latchedAt.push_back(clock.Now());
+        return ProbeValues{std::uint8_t(k), std::uint8_t(2 * k), 7, 8, 9};
+    };
+    StartStopButton()->click();
+    Find<QRadioButton>("RadioButton1")->click();
+    Tick();
+    Tick();
+    ASSERT_EQ(Samples().size(), 2u);
+
+    clock.Advance(200 * ms); // no event is handled meanwhile
+    EXPECT_EQ(Samples().size(), 2u);
+    EXPECT_EQ(Text("Label8"), QStringLiteral("10"));
+    ASSERT_EQ(latchedAt.size(), 23u);
+    for (std::size_t k = 1; k < latchedAt.size(); ++k) {
+        EXPECT_EQ(latchedAt[k], std::int64_t(k) * 10 * ms) << "readout " << k;
+    }
+
+    QCoreApplication::processEvents();
+    const std::vector<SampleWords> samples = Samples();
+    ASSERT_EQ(samples.size(), 22u);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto k = std::uint16_t(i + 1);
+        EXPECT_EQ(samples[i], (SampleWords{k, std::uint16_t(2 * k), 7, 8, 9, std::uint16_t(i)}))
+            << i;
+    }
+    EXPECT_EQ(Text("Label8"), QStringLiteral("210"));
+    EXPECT_EQ(Text("Label3"), QStringLiteral("22"));
+    // Channel A as one line through all the samples: column i at row 255 - (i + 1).
+    for (int x = 0; x < 22; ++x) {
+        EXPECT_EQ(Display().pixelColor(x, 255 - (x + 1)), black) << "column " << x;
+    }
+    Tick();
+    EXPECT_EQ(Samples().size(), 23u);
+    StartStopButton()->click();
+    EXPECT_EQ(state.run.samplesReadLate, 0u);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+// The machine holds the readout thread back (the clock jumps on while it
+// cannot run): readouts more than 2 ms after their slot are counted, still
+// stored, and the end of the run says how many there were.
+TEST_F(MeasurementRunTest, ReadoutsHeldBackMoreThanTwoMillisecondsAreCountedAndReported) {
+    struct Case {
+        const char* name;
+        std::int64_t heldBack; // from the start of the run
+        std::uint32_t late;
+    };
+    const Case cases[] = {
+        {"2 ms late is still on time", 12 * ms, 0},
+        {"just over 2 ms", 12 * ms + 1, 1},
+        {"three slots, the last 1 ms late", 31 * ms, 2},
+        {"three slots, all late", 35 * ms, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec.service.shown.clear();
+        StartStopButton()->click();
+        clock.Jump(c.heldBack);
+        Tick();
+        StartStopButton()->click();
+        EXPECT_EQ(state.run.samplesReadLate, c.late);
+        EXPECT_EQ(Samples().size(), std::size_t(c.heldBack / (10 * ms) + 1));
+        if (c.late == 0) {
+            EXPECT_TRUE(rec.service.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(rec.service.shown.size(), 1u);
+        const Message& box = rec.service.shown[0];
+        EXPECT_EQ(box.text, QStringLiteral("Počet vzorků přečtených pozdě: %1. Časování měření "
+                                           "bylo narušeno, měření raději opakujte.")
+                                .arg(c.late));
+        EXPECT_EQ(box.title, QStringLiteral("Upozornění"));
+        EXPECT_EQ(box.icon, MessageIcon::Warning);
+        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    }
+}
+
+// A readout that throws ends the run after the samples read before it; the
+// exception reaches the program-wide handler as coming from the window that
+// the sampling steps belong to.
+TEST_F(MeasurementRunTest, AFailingReadoutEndsTheRunAndReachesTheHandler) {
+    host->setObjectName(QStringLiteral("Form1"));
+    std::vector<std::pair<QString, std::string>> handled;
+    SetEscapedExceptionHandler([&handled](QObject* sender, const std::exception* exception) {
+        handled.push_back({sender->objectName(), ExceptionClassName(*exception)});
+    });
+    values = [](int k) {
+        if (k == 3) {
+            throw EReadError();
+        }
+        return ProbeValues{};
+    };
+    QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+    StartStopButton()->click();
+    Tick();
+    clock.Advance(50 * ms); // readout 3 fails; none is made after it
+    QCoreApplication::processEvents();
+    SetEscapedExceptionHandler({});
+
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].first, QStringLiteral("Form1"));
+    EXPECT_EQ(handled[0].second, "EReadError");
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(Samples().size(), 2u);
+    EXPECT_EQ(readouts, 4);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(state.run.inProgress);
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
+    EXPECT_EQ(rec.service.beeps, 1);
 }
 
 TEST_F(MeasurementRunTest, LabelsShowEachSampleAndItsTime) {

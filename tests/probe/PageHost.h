@@ -5,13 +5,11 @@
 #include "probe/MeasurementPage.h"
 #include "widgets/PaintBox.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
 // Stands in for the main window around the measurement page: it owns the
-// live display's image and runs one sampling step for each tick event, as
-// the main window does.
+// live display's image.
 class PageHost : public QWidget {
 public:
     PageHost(const Session& session, MeasurementRun& run)
@@ -21,15 +19,6 @@ public:
     }
 
     MeasurementPage& Page() { return *page; }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::User) {
-            page->SamplingStep();
-            return true;
-        }
-        return QWidget::event(e);
-    }
 
 private:
     QImage liveBitmap;

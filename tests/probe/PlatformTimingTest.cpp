@@ -1,5 +1,7 @@
+#include "SteppedTickClock.h"
 #include "platform/Clock.h"
 #include "platform/DemoPressureCurves.h"
+#include "platform/MemoryLock.h"
 #include "platform/RunPriority.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TickThread.h"
@@ -8,8 +10,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -24,9 +28,10 @@ TEST(TickThread, TicksOnAbsoluteDeadlinesUntilStopped) {
     std::vector<std::int64_t> ticks;
     TickThread thread;
     const std::int64_t started = MonotonicNanoseconds();
-    const std::uint32_t id = thread.Start(10ms, [&] {
+    const std::uint32_t id = thread.Start(10ms, [&](const TickThread::Tick&) {
         std::lock_guard lock(mutex);
         ticks.push_back(MonotonicNanoseconds());
+        return true;
     });
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(thread.Running());
@@ -57,8 +62,9 @@ TEST(TickThread, EachStartHasItsOwnNumberAndStopsThePreviousThread) {
     std::atomic<int> first{0};
     std::atomic<int> second{0};
     TickThread thread;
-    const std::uint32_t a = thread.Start(1ms, [&] { ++first; });
-    const std::uint32_t b = thread.Start(1ms, [&] { ++second; });
+    const std::uint32_t a = thread.Start(1ms, [&](const TickThread::Tick&) { return ++first > 0; });
+    const std::uint32_t b =
+        thread.Start(1ms, [&](const TickThread::Tick&) { return ++second > 0; });
     EXPECT_NE(a, 0u);
     EXPECT_NE(b, 0u);
     EXPECT_NE(a, b);
@@ -68,6 +74,39 @@ TEST(TickThread, EachStartHasItsOwnNumberAndStopsThePreviousThread) {
     }
     thread.Stop();
     EXPECT_EQ(first, firstAfterRestart);
+}
+
+// On a clock that moves only when told: each tick knows its number and its
+// deadline, the thread sets itself up before the first, ticks end when the
+// function asks, and Stop ends a thread whose clock never moves again.
+TEST(TickThread, NumbersItsTicksAndStopsTickingWhenAsked) {
+    SteppedTickClock clock;
+    constexpr std::int64_t ms = SteppedTickClock::millisecond;
+    std::vector<TickThread::Tick> ticks;
+    std::thread::id tickingThread;
+    std::thread::id preparedThread;
+    TickThread thread(clock);
+    thread.Start(
+        10ms,
+        [&](const TickThread::Tick& tick) {
+            tickingThread = std::this_thread::get_id();
+            ticks.push_back(tick);
+            return ticks.size() < 3;
+        },
+        [&] { preparedThread = std::this_thread::get_id(); });
+    clock.Advance(25 * ms);
+    ASSERT_EQ(ticks.size(), 2u); // at 10 and 20 ms
+    clock.Advance(100 * ms);
+    ASSERT_EQ(ticks.size(), 3u) << "no tick after the function declined";
+    EXPECT_TRUE(thread.Running());
+    thread.Stop();
+    EXPECT_FALSE(thread.Running());
+    for (std::uint32_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(ticks[n].index, n);
+        EXPECT_EQ(ticks[n].due, std::int64_t(n + 1) * 10 * ms);
+    }
+    EXPECT_EQ(preparedThread, tickingThread);
+    EXPECT_NE(tickingThread, std::this_thread::get_id());
 }
 
 int NiceOfThisThread() {
@@ -107,6 +146,79 @@ TEST(SetRunPriority, RaisesForARunAndRestoresTheStartingPriority) {
         SetRunPriority(7);
         EXPECT_EQ(NiceOfThisThread(), normalNice);
     }).join();
+}
+
+int RealtimePriorityOfThisThread() {
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    return policy == SCHED_FIFO ? param.sched_priority : 0;
+}
+
+// Where realtime is granted, the readout thread runs above the interface
+// thread, so that the busy interface thread cannot hold it back.
+TEST(SetReadoutPriority, RealtimeIsOneStepAboveTheInterfaceThread) {
+    std::thread([] {
+        SetRunPriority(0);
+        const int interfacePriority = RealtimePriorityOfThisThread();
+        SetReadoutPriority(0);
+        const int readoutPriority = RealtimePriorityOfThisThread();
+        if (interfacePriority == 0) {
+            EXPECT_EQ(readoutPriority, 0) << "realtime refused to both";
+        } else {
+            EXPECT_EQ(readoutPriority, interfacePriority + 1);
+        }
+        SetReadoutPriority(2);
+        EXPECT_EQ(PolicyOfThisThread(), SCHED_OTHER);
+    }).join();
+}
+
+// The size of locked memory the system counts for this process.
+long LockedKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmLck:") {
+            status >> kilobytes;
+            return kilobytes;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+// The sanitizers' own mlockall locks nothing and reports success, so that
+// their shadow memory is never locked; there the system counts nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool lockingCounted = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool lockingCounted = false;
+#else
+constexpr bool lockingCounted = true;
+#endif
+#else
+constexpr bool lockingCounted = true;
+#endif
+
+// Granted (root, or a large allowance) the lock holds until Unlock or the
+// end of the lock's life; refused (an ordinary user) nothing is locked.
+TEST(MemoryLock, LocksWhereGrantedAndUnlocksAgain) {
+    ASSERT_EQ(LockedKilobytes(), 0);
+    {
+        MemoryLock lock;
+        const bool granted = lock.Lock();
+        EXPECT_EQ(lock.Locked(), granted);
+        if (lockingCounted) {
+            EXPECT_EQ(LockedKilobytes() > 0, granted);
+        }
+        lock.Unlock();
+        EXPECT_FALSE(lock.Locked());
+        EXPECT_EQ(LockedKilobytes(), 0);
+        EXPECT_EQ(lock.Lock(), granted);
+    }
+    EXPECT_EQ(LockedKilobytes(), 0);
 }
 
 TEST(SimulatedProbe, AClosedProbeIgnoresTheLinesAndReadsNothing) {
