@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GraphCursors.h"
 #include "GraphScene.h"
 
 #include <QStringList>
@@ -13,7 +14,10 @@ namespace Ui {
 class GraphPage;
 }
 
+class CursorLines;
+class CursorPanel;
 class PaintBox;
+class PointerValuesTip;
 class QCheckBox;
 class QImage;
 class QLabel;
@@ -78,6 +82,18 @@ public:
     // "Vaskolin.pdf" in the working folder.
     void Print();
 
+    // A click on the graph at column `x`: cursor 1, then cursor 2, then
+    // neither; with Shift cursor 2 at once.
+    void ClickGraph(int x, bool shift);
+    // Esc, or a third click: no cursor.
+    void ClearCursors();
+    const GraphCursors& Cursors() const { return cursors; }
+    // Asks for a file and writes the first measurement's samples between
+    // the two cursors to it as CSV.
+    void SaveCursorRange();
+    // Writes them to this file; a message says when it cannot be written.
+    void SaveCursorRangeTo(const QString& path);
+
 Q_SIGNALS:
     // "&Uložit měření" was pressed: the main window saves the run.
     void SaveMeasurementRequested();
@@ -95,6 +111,9 @@ private:
     void CurveBoxClicked(QCheckBox* box);
     void ChooseCurveColour(QLabel* label);
     void ShowValuesUnderPointer(int x, int y);
+    void ShowCursors();
+    void ShowGraphMenu(const QPoint& globalPosition);
+    bool HandleDisplayEvent(QEvent* event);
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
@@ -112,4 +131,8 @@ private:
     std::array<QLabel*, 12> colourLabels{};
     std::array<QCheckBox*, 5> averagingBoxes{};
     QString lastPrintFile;
+    GraphCursors cursors;
+    PointerValuesTip* pointerTip;
+    CursorLines* cursorLines;
+    CursorPanel* cursorPanel;
 };
