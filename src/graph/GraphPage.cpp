@@ -5,6 +5,7 @@
 #include "CursorPanel.h"
 #include "GraphPrinter.h"
 #include "GraphRenderer.h"
+#include "GraphReport.h"
 #include "GraphScales.h"
 #include "PointerValuesTip.h"
 #include "ZoomSteps.h"
@@ -28,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -47,6 +49,15 @@ void SetFontColour(QLabel* label, const QColor& colour) {
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The start of a run as the lists write it, "05.03.2003 - 14:07".
+QString StartText(DayCount recorded) {
+    const auto days = qint64(std::floor(recorded));
+    const auto milliseconds = qint64(std::llround((recorded - double(days)) * 86400000.0));
+    const QDateTime start(QDate(1899, 12, 30).addDays(days),
+                          QTime(0, 0).addMSecs(int(milliseconds)));
+    return start.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
 }
 } // namespace
 
@@ -178,6 +189,10 @@ void GraphPage::NameControls() {
 
 void GraphPage::SetMeasurementLoader(MeasurementLoader loader) {
     loadMeasurement = std::move(loader);
+}
+
+void GraphPage::SetNotesLoader(NotesLoader loader) {
+    loadNotes = std::move(loader);
 }
 
 // The run just made is what the doctor wants to see, whichever stored
@@ -485,8 +500,12 @@ void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
     saveRange->setEnabled(cursors.Second().has_value());
     QAction* clear = menu.addAction(QStringLiteral("&Zrušit kurzory"));
     clear->setEnabled(cursors.Any());
+    menu.addSeparator();
+    QAction* report = menu.addAction(QStringLiteral("&Protokol…"));
     QAction* chosen = menu.exec(globalPosition);
-    if (chosen == saveRange) {
+    if (chosen == report) {
+        PrintReport();
+    } else if (chosen == saveRange) {
         SaveCursorRange();
     } else if (chosen == clear) {
         ClearCursors();
@@ -544,4 +563,60 @@ bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+ReportContents GraphPage::Report() const {
+    ReportContents report;
+    if (session.patientLoaded) {
+        report.patient = session.patient.surname.Text() + QStringLiteral(" ") +
+                         session.patient.firstName.Text() + QStringLiteral(", RČ: ") +
+                         session.patient.birthNumber.Text();
+    }
+    if (session.loggedIn) {
+        report.doctor =
+            (session.doctor.firstName.Text() + QStringLiteral(" ") + session.doctor.surname.Text())
+                .trimmed();
+    }
+    report.scene = Scene();
+    const std::array<const QComboBox*, 2> lists = {ui->firstMeasurementComboBox,
+                                                   ui->secondMeasurementComboBox};
+    for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
+        ReportMeasurement measurement;
+        measurement.index = shown.index;
+        measurement.samples = shown.samples.Empty() ? 0 : shown.samples.LastTime() + 1;
+        const QComboBox* list = lists[std::size_t(shown.index)];
+        const int selected = list->currentIndex();
+        if (shown.index == 0 && selected <= 0) {
+            measurement.started = StartText(shown.samples.recorded);
+        } else {
+            measurement.started = list->currentText();
+            if (loadNotes) {
+                measurement.notes = loadNotes(list->count() - selected - 1);
+            }
+        }
+        report.measurements.push_back(measurement);
+    }
+    report.zoomXNumerator = view.zoomXNumerator;
+    report.zoomXDenominator = view.zoomXDenominator;
+    report.zoomYNumerator = view.zoomYNumerator;
+    report.zoomYDenominator = view.zoomYDenominator;
+    report.printed = QDateTime::currentDateTime();
+    return report;
+}
+
+void GraphPage::PrintReport() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(
+        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin-protokol.pdf")));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    QPrintDialog printDialog(&printer, this);
+    printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
+    printDialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    if (printDialog.exec() == QDialog::Accepted) {
+        PrintReportTo(printer);
+    }
+}
+
+void GraphPage::PrintReportTo(QPrinter& printer) {
+    ::PrintReport(printer, Report());
 }

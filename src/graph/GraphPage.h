@@ -18,6 +18,8 @@ class CursorLines;
 class CursorPanel;
 class PaintBox;
 class PointerValuesTip;
+class QPrinter;
+struct ReportContents;
 class QCheckBox;
 class QImage;
 class QLabel;
@@ -45,6 +47,10 @@ public:
     // empty curve; false when it cannot be read.
     using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
+    // The notes of the stored measurement at index record `position`, for
+    // the report.
+    using NotesLoader = std::function<QString(int position)>;
+    void SetNotesLoader(NotesLoader loader);
 
     // A run has ended: the first list goes back to "aktuální měření" and
     // shows the new run, whatever it showed before, and the graph is redrawn.
@@ -93,6 +99,10 @@ public:
     void SaveCursorRange();
     // Writes them to this file; a message says when it cannot be written.
     void SaveCursorRangeTo(const QString& path);
+    // "Protokol…": the full-page report, to a printer or a PDF file chosen
+    // in the print dialog.
+    void PrintReport();
+    void PrintReportTo(QPrinter& printer);
 
 Q_SIGNALS:
     // "&Uložit měření" was pressed: the main window saves the run.
@@ -114,6 +124,7 @@ private:
     void ShowCursors();
     void ShowGraphMenu(const QPoint& globalPosition);
     bool HandleDisplayEvent(QEvent* event);
+    ReportContents Report() const;
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
@@ -127,6 +138,7 @@ private:
     std::unique_ptr<Ui::GraphPage> ui;
     PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
+    NotesLoader loadNotes;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QLabel*, 12> colourLabels{};
     std::array<QCheckBox*, 5> averagingBoxes{};

@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -768,6 +771,83 @@ TEST_F(GraphReadingsTest, RangeBetweenTheCursorsGoesToCsv) {
     ASSERT_EQ(messages.service.shown.size(), 1u);
     EXPECT_EQ(messages.service.shown[0].text,
               QStringLiteral("Soubor no-folder/range.csv nelze zapsat."));
+}
+
+// Runs a poppler tool on the file and gives what it printed.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
+    TempWorkDir work;
+    state.session.patientLoaded = true;
+    state.session.patient.surname.SetText(QStringLiteral("Nováková"));
+    state.session.patient.firstName.SetText(QStringLiteral("Jana"));
+    state.session.patient.birthNumber.Set("855215-1234");
+    state.session.loggedIn = true;
+    state.session.doctor.firstName.SetText(QStringLiteral("Petr"));
+    state.session.doctor.surname.SetText(QStringLiteral("Černý"));
+    AddStoredMeasurement([](PressureCurve& curve, int) {
+        curve.Append(0, 1, 2, 3, 4, 5);
+        curve.Append(1, 1, 2, 3, 4, 5);
+        return true;
+    });
+    page.SetNotesLoader(
+        [](int position) { return QStringLiteral("poznámky:\nzáznam %1 v klidu").arg(position); });
+    Choose("ComboBox2", 1);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("report.pdf"));
+    page.PrintReportTo(printer);
+
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("report.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
+
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("report.pdf"), QStringLiteral("-")});
+    for (const QString& expected : {
+             QStringLiteral("Protokol měření"),
+             QStringLiteral("Pacient: Nováková Jana, RČ: 855215-1234"),
+             QStringLiteral("Lékař: Petr Černý"),
+             QStringLiteral("1. měření: 15.03.2023 - 12:00, délka 2,00 s"),
+             QStringLiteral("2. měření: 01.02.2025 10:15, délka 0,02 s"),
+             QStringLiteral("Měřítko X: 1:1, Y: 1:1"),
+             QStringLiteral("Poznámky – 2. měření"),
+             QStringLiteral("záznam 0 v klidu"),
+             QStringLiteral("t [s]"),
+             QStringLiteral("Vytištěno"),
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    // The current measurement has no stored notes.
+    EXPECT_FALSE(text.contains(QStringLiteral("Poznámky – 1. měření")));
+
+    // The graph spans the page: its value labels stand at the left margin,
+    // its last time label near the right one, with the labels of the grid.
+    const QString boxes =
+        Poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("report.pdf"), QStringLiteral("-")});
+    const auto wordBox = [&](const QString& word) {
+        const QRegularExpression box(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                                                    "xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">") +
+                                     QRegularExpression::escape(word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch match = box.match(boxes);
+        return match.hasMatch()
+                   ? QPointF(match.captured(3).toDouble(), match.captured(2).toDouble())
+                   : QPointF(-1, -1);
+    };
+    const QPointF topValue = wordBox(QStringLiteral("240"));
+    const QPointF lastTime = wordBox(QStringLiteral("5,80"));
+    ASSERT_GT(topValue.x(), 0);
+    ASSERT_GT(lastTime.x(), 0);
+    EXPECT_LT(topValue.x(), 80.0);                 // right of the labels starts the graph
+    EXPECT_GT(lastTime.x(), 760.0);                // 5,80 s is the last grid line but one
+    EXPECT_GT(lastTime.y(), topValue.y() + 250.0); // the graph is tall
 }
 
 } // namespace
