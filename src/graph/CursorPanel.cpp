@@ -84,7 +84,7 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
     layout->addWidget(timesLabel);
     layout->addWidget(table);
     layout->addLayout(buttons);
-    resize(ColumnCount * 64 + 24, 12 * 20 + 110);
+    table->setMinimumWidth(ColumnCount * 64 + 2 * table->frameWidth());
 
     ConnectGuarded(saveRangeButton, &QPushButton::clicked, this,
                    [this] { Q_EMIT SaveRangeRequested(); });
@@ -146,6 +146,11 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
             }
         }
     }
+    // As tall as its rows, so that it finds room beside the window.
+    table->setFixedHeight(table->horizontalHeader()->height() +
+                          table->rowCount() * table->verticalHeader()->defaultSectionSize() +
+                          2 * table->frameWidth());
+    adjustSize();
     if (!isVisible()) {
         show();
         PlaceBesideWindow();
