@@ -494,6 +494,8 @@ void GraphPage::Print() {
 }
 
 void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
+    // The menu takes the pointer away from the display without a Leave.
+    pointerTip->hide();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("GraphMenu"));
     QAction* saveRange = menu.addAction(QStringLiteral("Uložit úsek mezi kurzory do &CSV…"));
