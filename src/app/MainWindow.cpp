@@ -100,6 +100,7 @@ void MainWindow::ConnectPages() {
     // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
         infoPage->FillMeasurementLists();
+        graphPage->LoadDoctorColours();
         ShowPage(patientPage);
         patientPage->LoggedIn();
     });

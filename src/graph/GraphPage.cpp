@@ -3,6 +3,7 @@
 #include "CopyCurve.h"
 #include "CursorLines.h"
 #include "CursorPanel.h"
+#include "CurveColoursFile.h"
 #include "GraphPrinter.h"
 #include "GraphRenderer.h"
 #include "GraphReport.h"
@@ -14,6 +15,7 @@
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/PressureCurve.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
@@ -423,8 +425,25 @@ void GraphPage::ChooseCurveColour(QLabel* label) {
     colourDialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (colourDialog.exec() == QDialog::Accepted) {
         SetFontColour(label, colourDialog.selectedColor());
+        // The doctor finds his colours again at his next login.
+        CurveColours colours;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            colours[i] = FontColour(colourLabels[i]);
+        }
+        if (session.loggedIn && !WriteCurveColours(session.doctor, colours)) {
+            ReportError(ErrorCode::CannotWriteToDisk);
+        }
     }
     RedrawGraph();
+}
+
+void GraphPage::LoadDoctorColours() {
+    if (const auto colours = ReadCurveColours(session.doctor)) {
+        for (std::size_t i = 0; i < colours->size(); ++i) {
+            SetFontColour(colourLabels[i], (*colours)[i]);
+        }
+        RedrawGraph();
+    }
 }
 
 void GraphPage::ShowValuesUnderPointer(int x, int y) {

@@ -71,6 +71,10 @@ public:
     // Closing the patient: nothing left to scroll horizontally.
     void ClearHorizontalScrollRanges();
 
+    // A doctor logged in: the curves take the colours he chose before,
+    // where he has chosen any.
+    void LoadDoctorColours();
+
     void RedrawGraph();
     // The scroll ranges, the zoom ratios and the edge labels as the view's
     // scales and curves make them.

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -613,6 +614,61 @@ TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {
     EXPECT_THROW(page.Print(), EPrinter);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/curve.pdf")));
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
+}
+
+TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    state.session.loggedIn = true;
+    state.session.doctor.directory.Set("4");
+    WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    ClickLabel("Label14"); // the first measurement's C, the third curve
+    ASSERT_TRUE(std::filesystem::exists("data/4/barvy.per"));
+    const std::string bytes = ReadWholeFile("data/4/barvy.per");
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x0A\x14\x1E\x00", 4));
+    EXPECT_EQ(bytes.substr(20, 4), std::string("\xFF\x00\x00\x00", 4)); // average: red
+
+    // The next login, in a program started afresh.
+    QImage otherBitmap = MakeDisplayImage();
+    GraphPage next{state.view, state.run, state.session, otherBitmap, nullptr};
+    const auto colour = [&](const char* label) {
+        return next.findChild<QLabel*>(QString::fromLatin1(label))
+            ->palette()
+            .color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colour("Label14"), QColor(Qt::black));
+    next.LoadDoctorColours();
+    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    EXPECT_EQ(colour("Label12"), QColor(Qt::black));
+
+    // Another doctor without colours, or a damaged file, changes nothing.
+    state.session.doctor.directory.Set("5");
+    next.LoadDoctorColours();
+    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    WriteWholeFile("data/4/barvy.per", bytes.substr(0, 47));
+    state.session.doctor.directory.Set("4");
+    GraphPage third{state.view, state.run, state.session, otherBitmap, nullptr};
+    third.LoadDoctorColours();
+    EXPECT_EQ(
+        third.findChild<QLabel*>(QStringLiteral("Label14"))->palette().color(QPalette::WindowText),
+        QColor(Qt::black));
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+TEST_F(GraphPageTest, ColoursChosenWithoutALoginAreNotStored) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    state.session.doctor.directory.Set("4");
+    WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    ClickLabel("Label14");
+    EXPECT_FALSE(std::filesystem::exists("data/4/barvy.per"));
 }
 
 // A curve whose channel A is its time index, B twice that, C to E fixed.
