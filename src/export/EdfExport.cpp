@@ -7,8 +7,6 @@
 
 #include <edflib.h>
 
-#include <QFile>
-
 #include <algorithm>
 #include <vector>
 

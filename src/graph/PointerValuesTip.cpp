@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 // Room for the value labels under the display's bottom edge.
 constexpr int gapBelowDisplay = 16;

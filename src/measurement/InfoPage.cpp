@@ -25,6 +25,7 @@ void ShowExportFailure(const QString& text) {
 }
 
 const QString unreadable = QStringLiteral("Měření nelze načíst.");
+const QString cannotWrite = QStringLiteral("Soubor nelze zapsat.");
 } // namespace
 
 InfoPage::InfoPage(Session& currentSession, MeasurementRun& currentRun, QWidget* parent)
@@ -235,6 +236,6 @@ void InfoPage::ExportSelectedAsCsvTo(const QString& path) {
         return;
     }
     if (!WriteCsvFile(QFile::encodeName(path).toStdString(), CurveCsv(*measurement->curve))) {
-        ShowExportFailure(QString::fromUtf8(EdfFailureText(EdfResult::CannotWrite)));
+        ShowExportFailure(cannotWrite);
     }
 }
