@@ -129,6 +129,10 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     Session session;
     session.SetStartValues();
     const QString login = request.login.isEmpty() ? ReadLastLogin().Text() : request.login;
+    if (login.isEmpty()) {
+        err << "vaskolin-admin: nikdo se dosud nepřihlásil, uveďte lékaře volbou --doctor\n";
+        return Failed;
+    }
     const auto encodedLogin = Cp1250::Encode(login);
     const auto doctor =
         encodedLogin && !login.isEmpty() ? FindDoctor(*encodedLogin) : std::optional<UserRecord>();

@@ -151,6 +151,11 @@ TEST_F(AdminExportTest, WhatCannotBeFoundFailsWithCodeOne) {
         EXPECT_FALSE(err.str().empty());
         EXPECT_FALSE(std::filesystem::exists("a.csv"));
     }
+    // Without --doctor the last login is taken; with none there is nobody.
+    std::filesystem::remove("data/last.per");
+    EXPECT_EQ(Run({"export", "--csv", "a.csv", "--patient", "855215-1234"}), Failed);
+    EXPECT_NE(err.str().find("--doctor"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("a.csv"));
 }
 
 TEST_F(AdminExportTest, HelpGoesToStandardOutput) {
