@@ -19,6 +19,7 @@
 #include "probe/ProbeSettingsDialog.h"
 #include "store/DataPaths.h"
 #include "store/FilePrimitives.h"
+#include "store/NotesFile.h"
 #include "store/UsersFile.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -100,6 +101,7 @@ void MainWindow::ConnectPages() {
     // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
         infoPage->FillMeasurementLists();
+        graphPage->LoadDoctorColours();
         ShowPage(patientPage);
         patientPage->LoggedIn();
     });
@@ -127,6 +129,12 @@ void MainWindow::ConnectPages() {
             [this] { measurementPage->SetSaveButtonsEnabled(true); });
     graphPage->SetMeasurementLoader([this](PressureCurve& curve, int position) {
         return MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
+    });
+    graphPage->SetNotesLoader([this](int position) {
+        const MeasurementStore store(state.session, state.run);
+        const auto record = store.ReadRecord(position);
+        const auto stem = record ? store.FileStem(*record) : std::nullopt;
+        return stem ? ReadNotesFile(*stem + ".mem").value_or(QString()) : QString();
     });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);

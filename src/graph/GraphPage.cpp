@@ -1,13 +1,21 @@
 #include "GraphPage.h"
 
 #include "CopyCurve.h"
+#include "CursorLines.h"
+#include "CursorPanel.h"
+#include "CurveColoursFile.h"
 #include "GraphPrinter.h"
 #include "GraphRenderer.h"
+#include "GraphReport.h"
 #include "GraphScales.h"
+#include "PointerValuesTip.h"
 #include "ZoomSteps.h"
+#include "export/CsvExport.h"
 #include "model/GraphView.h"
 #include "model/MeasurementRun.h"
+#include "model/MessageService.h"
 #include "model/PressureCurve.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
@@ -16,10 +24,14 @@
 
 #include <QColorDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -40,18 +52,34 @@ void SetFontColour(QLabel* label, const QColor& colour) {
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// The start of a run as the lists write it, "05.03.2003 - 14:07".
+QString StartText(DayCount recorded) {
+    const auto days = qint64(std::floor(recorded));
+    const auto milliseconds = qint64(std::llround((recorded - double(days)) * 86400000.0));
+    const QDateTime start(QDate(1899, 12, 30).addDays(days),
+                          QTime(0, 0).addMSecs(int(milliseconds)));
+    return start.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
+}
 } // namespace
 
 GraphPage::GraphPage(GraphView& graphView, const MeasurementRun& measurementRun,
                      const Session& currentSession, QImage& graphBitmap, QWidget* parent)
     : QWidget(parent), view(graphView), run(measurementRun), session(currentSession),
-      ui(std::make_unique<Ui::GraphPage>()), graphDisplay(new PaintBox(graphBitmap, this)) {
+      ui(std::make_unique<Ui::GraphPage>()), graphDisplay(new PaintBox(graphBitmap, this)),
+      pointerTip(new PointerValuesTip(graphDisplay)), cursorLines(new CursorLines(graphDisplay)),
+      cursorPanel(new CursorPanel(graphDisplay)) {
     ui->setupUi(this);
     NameControls();
     graphDisplay->move(20, 2);
     graphDisplay->setCursor(Qt::CrossCursor);
     graphDisplay->setMouseTracking(true);
+    // Esc reaches the display once a click has set a cursor.
+    graphDisplay->setFocusPolicy(Qt::ClickFocus);
+    graphDisplay->setContextMenuPolicy(Qt::DefaultContextMenu);
     graphDisplay->installEventFilter(this);
+    connect(cursorPanel, &CursorPanel::ClearRequested, this, &GraphPage::ClearCursors);
+    connect(cursorPanel, &CursorPanel::SaveRangeRequested, this, &GraphPage::SaveCursorRange);
 
     visibilityBoxes = {
         ui->firstChannelACheckBox,  ui->firstChannelBCheckBox,  ui->firstChannelCCheckBox,
@@ -165,6 +193,10 @@ void GraphPage::SetMeasurementLoader(MeasurementLoader loader) {
     loadMeasurement = std::move(loader);
 }
 
+void GraphPage::SetNotesLoader(NotesLoader loader) {
+    loadNotes = std::move(loader);
+}
+
 // The run just made is what the doctor wants to see, whichever stored
 // measurement the first list showed before it.
 void GraphPage::TakeNewRun() {
@@ -198,6 +230,67 @@ bool GraphPage::AnyMeasurement() const {
 void GraphPage::RedrawGraph() {
     DrawGraph(graphDisplay->Image(), Scene());
     graphDisplay->update();
+    ShowCursors();
+}
+
+void GraphPage::ClickGraph(int x, bool shift) {
+    if (!AnyMeasurement()) {
+        return;
+    }
+    const GraphScene scene = Scene();
+    const int time =
+        TimeAtColumn(x, ReferencePosition(scene), view.zoomXNumerator, view.zoomXDenominator);
+    if (shift) {
+        cursors.SetSecond(time);
+    } else {
+        cursors.Click(time);
+    }
+    ShowCursors();
+}
+
+void GraphPage::ClearCursors() {
+    cursors.Clear();
+    ShowCursors();
+}
+
+// The lines follow the reference measurement's samples through zoom and
+// scrolling; the panel reads every shown measurement under them.
+void GraphPage::ShowCursors() {
+    const GraphScene scene = Scene();
+    const int reference = ReferencePosition(scene);
+    const auto column = [&](std::optional<int> time) -> std::optional<int> {
+        if (!time) {
+            return std::nullopt;
+        }
+        return PixelX(*time, reference, view.scaleX);
+    };
+    cursorLines->SetColumns(column(cursors.First()), column(cursors.Second()));
+    cursorPanel->ShowReadings(cursors, scene);
+}
+
+void GraphPage::SaveCursorRange() {
+    if (!cursors.First() || !cursors.Second()) {
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Uložit úsek mezi kurzory"),
+        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.csv")),
+        QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty()) {
+        SaveCursorRangeTo(path);
+    }
+}
+
+void GraphPage::SaveCursorRangeTo(const QString& path) {
+    PressureCurve* curve = view.firstCurve ? view.firstCurve.get() : view.secondCurve.get();
+    if (curve == nullptr || !cursors.First() || !cursors.Second()) {
+        return;
+    }
+    const std::string csv = CurveCsvBetween(*curve, *cursors.First(), *cursors.Second());
+    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), csv)) {
+        Messages().Show({QStringLiteral("Soubor %1 nelze zapsat.").arg(path),
+                         QStringLiteral("Chyba!"), MessageIcon::Error});
+    }
 }
 
 void GraphPage::ShowEdgeValues() {
@@ -284,6 +377,8 @@ void GraphPage::FitVerticalRangeToMeasurements() {
 }
 
 void GraphPage::ShowFirstChoice() {
+    // The cursors stood on the measurement being replaced.
+    cursors.Clear();
     view.firstCurve.reset();
     const int selected = ui->firstMeasurementComboBox->currentIndex();
     if (selected <= 0) {
@@ -300,6 +395,9 @@ void GraphPage::ShowFirstChoice() {
 }
 
 void GraphPage::ShowSecondChoice() {
+    if (view.firstCurve == nullptr) {
+        cursors.Clear();
+    }
     view.secondCurve.reset();
     const int selected = ui->secondMeasurementComboBox->currentIndex();
     if (selected > 0) {
@@ -327,8 +425,25 @@ void GraphPage::ChooseCurveColour(QLabel* label) {
     colourDialog.setObjectName(QStringLiteral("ColorDialog1"));
     if (colourDialog.exec() == QDialog::Accepted) {
         SetFontColour(label, colourDialog.selectedColor());
+        // The doctor finds his colours again at his next login.
+        CurveColours colours;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            colours[i] = FontColour(colourLabels[i]);
+        }
+        if (session.loggedIn && !WriteCurveColours(session.doctor, colours)) {
+            ReportError(ErrorCode::CannotWriteToDisk);
+        }
     }
     RedrawGraph();
+}
+
+void GraphPage::LoadDoctorColours() {
+    if (const auto colours = ReadCurveColours(session.doctor)) {
+        for (std::size_t i = 0; i < colours->size(); ++i) {
+            SetFontColour(colourLabels[i], (*colours)[i]);
+        }
+        RedrawGraph();
+    }
 }
 
 void GraphPage::ShowValuesUnderPointer(int x, int y) {
@@ -336,6 +451,7 @@ void GraphPage::ShowValuesUnderPointer(int x, int y) {
                                   QStringLiteral("ms"));
     ui->pointerValueLabel->setNum(
         PointerValue(y, view.scaleY, ui->valueScrollBar->value(), ui->valueScrollBar->maximum()));
+    pointerTip->ShowAt(x, Scene(), view.zoomXNumerator, view.zoomXDenominator);
 }
 
 void GraphPage::SetSaveButtonEnabled(bool enabled) {
@@ -396,10 +512,68 @@ void GraphPage::Print() {
     PrintGraph(printer, graphDisplay->Image(), header);
 }
 
-bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == graphDisplay && event->type() == QEvent::MouseMove) {
+void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
+    // The menu takes the pointer away from the display without a Leave.
+    pointerTip->hide();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("GraphMenu"));
+    QAction* saveRange = menu.addAction(QStringLiteral("Uložit úsek mezi kurzory do &CSV…"));
+    saveRange->setEnabled(cursors.Second().has_value());
+    QAction* clear = menu.addAction(QStringLiteral("&Zrušit kurzory"));
+    clear->setEnabled(cursors.Any());
+    menu.addSeparator();
+    QAction* report = menu.addAction(QStringLiteral("&Protokol…"));
+    QAction* chosen = menu.exec(globalPosition);
+    if (chosen == report) {
+        PrintReport();
+    } else if (chosen == saveRange) {
+        SaveCursorRange();
+    } else if (chosen == clear) {
+        ClearCursors();
+    }
+}
+
+// The display's own events: the readings under the pointer, the cursors
+// and the menu. True when the event is used up.
+bool GraphPage::HandleDisplayEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseMove: {
         const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-        RunGuarded(graphDisplay, [&] { ShowValuesUnderPointer(position.x(), position.y()); });
+        ShowValuesUnderPointer(position.x(), position.y());
+        return false;
+    }
+    case QEvent::Leave:
+        pointerTip->hide();
+        return false;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        ClickGraph(mouse->position().toPoint().x(), mouse->modifiers().testFlag(Qt::ShiftModifier));
+        return false;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && cursors.Any()) {
+            ClearCursors();
+            return true;
+        }
+        return false;
+    case QEvent::ContextMenu:
+        ShowGraphMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == graphDisplay) {
+        bool used = false;
+        RunGuarded(graphDisplay, [&] { used = HandleDisplayEvent(event); });
+        if (used) {
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = qobject_cast<QLabel*>(watched);
@@ -410,4 +584,60 @@ bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+ReportContents GraphPage::Report() const {
+    ReportContents report;
+    if (session.patientLoaded) {
+        report.patient = session.patient.surname.Text() + QStringLiteral(" ") +
+                         session.patient.firstName.Text() + QStringLiteral(", RČ: ") +
+                         session.patient.birthNumber.Text();
+    }
+    if (session.loggedIn) {
+        report.doctor =
+            (session.doctor.firstName.Text() + QStringLiteral(" ") + session.doctor.surname.Text())
+                .trimmed();
+    }
+    report.scene = Scene();
+    const std::array<const QComboBox*, 2> lists = {ui->firstMeasurementComboBox,
+                                                   ui->secondMeasurementComboBox};
+    for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
+        ReportMeasurement measurement;
+        measurement.index = shown.index;
+        measurement.samples = shown.samples.Empty() ? 0 : shown.samples.LastTime() + 1;
+        const QComboBox* list = lists[std::size_t(shown.index)];
+        const int selected = list->currentIndex();
+        if (shown.index == 0 && selected <= 0) {
+            measurement.started = StartText(shown.samples.recorded);
+        } else {
+            measurement.started = list->currentText();
+            if (loadNotes) {
+                measurement.notes = loadNotes(list->count() - selected - 1);
+            }
+        }
+        report.measurements.push_back(measurement);
+    }
+    report.zoomXNumerator = view.zoomXNumerator;
+    report.zoomXDenominator = view.zoomXDenominator;
+    report.zoomYNumerator = view.zoomYNumerator;
+    report.zoomYDenominator = view.zoomYDenominator;
+    report.printed = QDateTime::currentDateTime();
+    return report;
+}
+
+void GraphPage::PrintReport() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(
+        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin-protokol.pdf")));
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    QPrintDialog printDialog(&printer, this);
+    printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
+    printDialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    if (printDialog.exec() == QDialog::Accepted) {
+        PrintReportTo(printer);
+    }
+}
+
+void GraphPage::PrintReportTo(QPrinter& printer) {
+    ::PrintReport(printer, Report());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GraphCursors.h"
 #include "GraphScene.h"
 
 #include <QStringList>
@@ -13,7 +14,12 @@ namespace Ui {
 class GraphPage;
 }
 
+class CursorLines;
+class CursorPanel;
 class PaintBox;
+class PointerValuesTip;
+class QPrinter;
+struct ReportContents;
 class QCheckBox;
 class QImage;
 class QLabel;
@@ -41,6 +47,10 @@ public:
     // empty curve; false when it cannot be read.
     using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
+    // The notes of the stored measurement at index record `position`, for
+    // the report.
+    using NotesLoader = std::function<QString(int position)>;
+    void SetNotesLoader(NotesLoader loader);
 
     // A run has ended: the first list goes back to "aktuální měření" and
     // shows the new run, whatever it showed before, and the graph is redrawn.
@@ -61,6 +71,10 @@ public:
     // Closing the patient: nothing left to scroll horizontally.
     void ClearHorizontalScrollRanges();
 
+    // A doctor logged in: the curves take the colours he chose before,
+    // where he has chosen any.
+    void LoadDoctorColours();
+
     void RedrawGraph();
     // The scroll ranges, the zoom ratios and the edge labels as the view's
     // scales and curves make them.
@@ -77,6 +91,22 @@ public:
     // used. The dialog offers the file last printed to, at first
     // "Vaskolin.pdf" in the working folder.
     void Print();
+
+    // A click on the graph at column `x`: cursor 1, then cursor 2, then
+    // neither; with Shift cursor 2 at once.
+    void ClickGraph(int x, bool shift);
+    // Esc, or a third click: no cursor.
+    void ClearCursors();
+    const GraphCursors& Cursors() const { return cursors; }
+    // Asks for a file and writes the first measurement's samples between
+    // the two cursors to it as CSV.
+    void SaveCursorRange();
+    // Writes them to this file; a message says when it cannot be written.
+    void SaveCursorRangeTo(const QString& path);
+    // "Protokol…": the full-page report, to a printer or a PDF file chosen
+    // in the print dialog.
+    void PrintReport();
+    void PrintReportTo(QPrinter& printer);
 
 Q_SIGNALS:
     // "&Uložit měření" was pressed: the main window saves the run.
@@ -95,6 +125,10 @@ private:
     void CurveBoxClicked(QCheckBox* box);
     void ChooseCurveColour(QLabel* label);
     void ShowValuesUnderPointer(int x, int y);
+    void ShowCursors();
+    void ShowGraphMenu(const QPoint& globalPosition);
+    bool HandleDisplayEvent(QEvent* event);
+    ReportContents Report() const;
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
@@ -108,8 +142,13 @@ private:
     std::unique_ptr<Ui::GraphPage> ui;
     PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
+    NotesLoader loadNotes;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QLabel*, 12> colourLabels{};
     std::array<QCheckBox*, 5> averagingBoxes{};
     QString lastPrintFile;
+    GraphCursors cursors;
+    PointerValuesTip* pointerTip;
+    CursorLines* cursorLines;
+    CursorPanel* cursorPanel;
 };

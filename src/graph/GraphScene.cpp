@@ -39,3 +39,21 @@ int CurveValue(const PressureCurve& samples, int curve,
     }
     return samples.Value(curve + 1);
 }
+
+std::vector<ShownMeasurement> ShownMeasurements(const GraphScene& scene) {
+    std::vector<ShownMeasurement> shown;
+    const std::array<PressureCurve*, 2> curves = {scene.first, scene.second};
+    const std::array<int, 2> positions = {scene.firstPosition, scene.secondPosition};
+    for (int index = 0; index < 2; ++index) {
+        const CurveStyle* styles = scene.curves.data() + index * curvesPerMeasurement;
+        if (curves[std::size_t(index)] != nullptr && AnyVisible(styles)) {
+            shown.push_back(
+                {index, *curves[std::size_t(index)], positions[std::size_t(index)], styles});
+        }
+    }
+    return shown;
+}
+
+int ReferencePosition(const GraphScene& scene) {
+    return scene.first != nullptr ? scene.firstPosition : scene.secondPosition;
+}

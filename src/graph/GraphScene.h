@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class PressureCurve;
 
@@ -56,3 +57,18 @@ bool SeekFirstVisible(PressureCurve& curve, int position);
 // `samples`.
 int CurveValue(const PressureCurve& samples, int curve,
                const std::array<std::uint8_t, 5>& averageWeights);
+
+// A measurement that has a visible curve, as the readings list it.
+struct ShownMeasurement {
+    int index; // 0 for the first measurement, 1 for the second
+    PressureCurve& samples;
+    int position;
+    const CurveStyle* styles; // six of them
+};
+
+// The measurements with a visible curve, the first before the second.
+std::vector<ShownMeasurement> ShownMeasurements(const GraphScene& scene);
+
+// The scroll position of the measurement the cursors stand on: the first
+// one, or the second when there is no first.
+int ReferencePosition(const GraphScene& scene);

@@ -1,6 +1,9 @@
 #include "InfoPage.h"
 
+#include "MeasurementExport.h"
 #include "MeasurementStore.h"
+#include "export/CsvExport.h"
+#include "export/EdfExport.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
@@ -11,7 +14,19 @@
 #include "widgets/ObjectNames.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QSignalBlocker>
+
+namespace {
+void ShowExportFailure(const QString& text) {
+    Messages().Show({text, QStringLiteral("Chyba!"), MessageIcon::Error});
+}
+
+const QString unreadable = QStringLiteral("Měření nelze načíst.");
+const QString cannotWrite = QStringLiteral("Soubor nelze zapsat.");
+} // namespace
 
 InfoPage::InfoPage(Session& currentSession, MeasurementRun& currentRun, QWidget* parent)
     : QWidget(parent), session(currentSession), run(currentRun),
@@ -24,6 +39,10 @@ InfoPage::InfoPage(Session& currentSession, MeasurementRun& currentRun, QWidget*
     ConnectGuarded(ui->editNotesButton, &QPushButton::clicked, this, &InfoPage::EditSelectedNotes);
     ConnectGuarded(ui->deleteButton, &QPushButton::clicked, this,
                    &InfoPage::DeleteSelectedMeasurement);
+    ConnectGuarded(ui->exportEdfButton, &QPushButton::clicked, this,
+                   &InfoPage::ExportSelectedAsEdf);
+    ConnectGuarded(ui->exportCsvButton, &QPushButton::clicked, this,
+                   &InfoPage::ExportSelectedAsCsv);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         focusTracking =
             ConnectGuarded(application, &QApplication::focusChanged, this, &InfoPage::FocusChanged);
@@ -47,6 +66,8 @@ void InfoPage::NameControls() {
         {ui->notesView, "Memo2"},
         {ui->editNotesButton, "Button22"},
         {ui->deleteButton, "Button20"},
+        {ui->exportEdfButton, "ExportEdfButton"},
+        {ui->exportCsvButton, "ExportCsvButton"},
     });
 }
 
@@ -67,6 +88,8 @@ void InfoPage::FillMeasurementLists() {
     const bool any = ui->measurementListBox->count() > 0;
     ui->deleteButton->setEnabled(any);
     ui->editNotesButton->setEnabled(any);
+    ui->exportEdfButton->setEnabled(any);
+    ui->exportCsvButton->setEnabled(any);
     if (!entries) {
         Q_EMIT MeasurementListsReset();
         return;
@@ -174,4 +197,49 @@ void InfoPage::FocusChanged(QWidget* previous, QWidget* now) {
 
 bool InfoPage::Contains(const QWidget* widget) const {
     return widget != nullptr && (widget == this || isAncestorOf(widget));
+}
+
+QString InfoPage::AskExportFile(const QString& caption, const QString& suffix) {
+    return QFileDialog::getSaveFileName(
+        this, caption, QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.") + suffix),
+        suffix.toUpper() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
+}
+
+void InfoPage::ExportSelectedAsEdf() {
+    const QString path =
+        AskExportFile(QStringLiteral("Export měření do EDF+"), QStringLiteral("edf"));
+    if (!path.isEmpty()) {
+        ExportSelectedAsEdfTo(path);
+    }
+}
+
+void InfoPage::ExportSelectedAsCsv() {
+    const QString path =
+        AskExportFile(QStringLiteral("Export měření do CSV"), QStringLiteral("csv"));
+    if (!path.isEmpty()) {
+        ExportSelectedAsCsvTo(path);
+    }
+}
+
+void InfoPage::ExportSelectedAsEdfTo(const QString& path) {
+    const auto measurement = ReadForExport(session, run, SelectedRecordNumber());
+    if (!measurement) {
+        ShowExportFailure(unreadable);
+        return;
+    }
+    const EdfResult result = WriteEdf(QFile::encodeName(path).toStdString(), *measurement);
+    if (result != EdfResult::Written) {
+        ShowExportFailure(QString::fromUtf8(EdfFailureText(result)));
+    }
+}
+
+void InfoPage::ExportSelectedAsCsvTo(const QString& path) {
+    const auto measurement = ReadForExport(session, run, SelectedRecordNumber());
+    if (!measurement) {
+        ShowExportFailure(unreadable);
+        return;
+    }
+    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), CurveCsv(*measurement->curve))) {
+        ShowExportFailure(cannotWrite);
+    }
 }

@@ -52,6 +52,15 @@ public:
     // "&Smazat": asks, then deletes the selected measurement.
     void DeleteSelectedMeasurement();
 
+    // "Export EDF+…" and "Export CSV…": ask for a file and write the
+    // selected measurement to it.
+    void ExportSelectedAsEdf();
+    void ExportSelectedAsCsv();
+    // Write the selected measurement to this file; a message says why when
+    // it cannot be written.
+    void ExportSelectedAsEdfTo(const QString& path);
+    void ExportSelectedAsCsvTo(const QString& path);
+
     // Empties the notes and the four labels, as closing the patient does.
     void ClearMeasurementInfo();
 
@@ -70,6 +79,7 @@ private:
     int SelectedRecordNumber() const;
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;
+    QString AskExportFile(const QString& caption, const QString& suffix);
 
     Session& session;
     MeasurementRun& run;

@@ -50,4 +50,8 @@ bool SyncDirectory(const std::string& path) {
     return directory.IsOpen() && directory.Sync();
 }
 
+bool ChangeDirectory(const std::string& path) {
+    return ::chdir(path.c_str()) == 0;
+}
+
 } // namespace FileSystem

@@ -33,4 +33,7 @@ bool RemoveDirectory(const std::string& path);
 // it) are on the disk.
 bool SyncDirectory(const std::string& path);
 
+// Makes the path the working directory, in which data/ lies.
+bool ChangeDirectory(const std::string& path);
+
 } // namespace FileSystem

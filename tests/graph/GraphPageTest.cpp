@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
+#include "graph/CursorLines.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "model/PressureCurve.h"
@@ -19,12 +20,17 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -608,6 +614,296 @@ TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {
     EXPECT_THROW(page.Print(), EPrinter);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-directory/curve.pdf")));
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
+}
+
+TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    state.session.loggedIn = true;
+    state.session.doctor.directory.Set("4");
+    WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    ClickLabel("Label14"); // the first measurement's C, the third curve
+    ASSERT_TRUE(std::filesystem::exists("data/4/barvy.per"));
+    const std::string bytes = ReadWholeFile("data/4/barvy.per");
+    ASSERT_EQ(bytes.size(), 48u);
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x0A\x14\x1E\x00", 4));
+    EXPECT_EQ(bytes.substr(20, 4), std::string("\xFF\x00\x00\x00", 4)); // average: red
+
+    // The next login, in a program started afresh.
+    QImage otherBitmap = MakeDisplayImage();
+    GraphPage next{state.view, state.run, state.session, otherBitmap, nullptr};
+    const auto colour = [&](const char* label) {
+        return next.findChild<QLabel*>(QString::fromLatin1(label))
+            ->palette()
+            .color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colour("Label14"), QColor(Qt::black));
+    next.LoadDoctorColours();
+    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    EXPECT_EQ(colour("Label12"), QColor(Qt::black));
+
+    // Another doctor without colours, or a damaged file, changes nothing.
+    state.session.doctor.directory.Set("5");
+    next.LoadDoctorColours();
+    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    WriteWholeFile("data/4/barvy.per", bytes.substr(0, 47));
+    state.session.doctor.directory.Set("4");
+    GraphPage third{state.view, state.run, state.session, otherBitmap, nullptr};
+    third.LoadDoctorColours();
+    EXPECT_EQ(
+        third.findChild<QLabel*>(QStringLiteral("Label14"))->palette().color(QPalette::WindowText),
+        QColor(Qt::black));
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+TEST_F(GraphPageTest, ColoursChosenWithoutALoginAreNotStored) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    state.session.doctor.directory.Set("4");
+    WhenShown<QColorDialog>(page, [](QColorDialog& dialog) {
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    ClickLabel("Label14");
+    EXPECT_FALSE(std::filesystem::exists("data/4/barvy.per"));
+}
+
+// A curve whose channel A is its time index, B twice that, C to E fixed.
+std::unique_ptr<PressureCurve> RampCurve(int samples) {
+    auto curve = std::make_unique<PressureCurve>(45000.5);
+    for (int t = 0; t < samples; ++t) {
+        curve->Append(std::uint16_t(t), std::uint16_t(t), std::uint16_t(2 * t), 5, 6, 7);
+    }
+    return curve;
+}
+
+class GraphReadingsTest : public GraphPageTest {
+protected:
+    GraphReadingsTest() {
+        state.run.curve = RampCurve(200);
+        page.TakeNewRun();
+    }
+
+    void PressOnGraph(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF at(x, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, at, page.Display().mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(&page.Display(), &press);
+    }
+
+    QLabel& Tip() { return Get<QLabel>("PointerValuesTip"); }
+    QWidget& Panel() { return Get<QWidget>("CursorPanel"); }
+    QTableWidget& Table() { return Get<QTableWidget>("CursorTable"); }
+
+    // The cells of the table row whose first cell reads `curve`.
+    QStringList Row(const QString& curve) {
+        for (int row = 0; row < Table().rowCount(); ++row) {
+            if (Table().item(row, 0)->text() == curve) {
+                QStringList cells;
+                for (int column = 1; column < Table().columnCount(); ++column) {
+                    const QTableWidgetItem* item = Table().item(row, column);
+                    cells << (item != nullptr ? item->text() : QString());
+                }
+                return cells;
+            }
+        }
+        return {};
+    }
+
+    // Pixels of the cursor's colour in the display's column, as a person
+    // sees the display with the lines over it.
+    int CursorPixelsInColumn(int x, const QColor& colour) {
+        const QImage seen = page.Display().grab().toImage();
+        int count = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            count += seen.pixelColor(x, y) == colour ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(GraphReadingsTest, PointerTipShowsEachMeasurementsOwnTimeAndValuesBelowTheGraph) {
+    AddStoredMeasurement([](PressureCurve& curve, int) {
+        for (int t = 0; t < 300; ++t) {
+            curve.Append(std::uint16_t(t), 40, 41, 42, 43, std::uint16_t(t));
+        }
+        return true;
+    });
+    Choose("ComboBox2", 1);
+    Bar("ScrollBar2").setValue(100);
+    Get<QCheckBox>("CheckBox2").click(); // the first measurement's B hidden
+
+    MoveMouse(50, 100);
+    ASSERT_TRUE(Tip().isVisible());
+    const QString text = Tip().text();
+    EXPECT_TRUE(text.contains(QStringLiteral("1. měření</td><td>&nbsp;0,50 s")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2. měření</td><td>&nbsp;1,50 s")));
+    EXPECT_TRUE(text.contains(QStringLiteral(">A</b>&nbsp;50</td>")));  // first: A = time
+    EXPECT_TRUE(text.contains(QStringLiteral(">E</b>&nbsp;150</td>"))); // second: E = its time
+    EXPECT_TRUE(text.contains(QStringLiteral(">B</b>&nbsp;41</td>")));
+    EXPECT_FALSE(text.contains(QStringLiteral(">B</b>&nbsp;100</td>")));
+    const QRect graph(page.Display().mapToGlobal(QPoint(0, 0)), page.Display().size());
+    EXPECT_FALSE(Tip().frameGeometry().intersects(graph));
+
+    // Past the end of the first measurement it has nothing to read.
+    MoveMouse(590, 100);
+    EXPECT_TRUE(Tip().text().contains(QStringLiteral(">A</b>&nbsp;–</td>")));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&page.Display(), &leave);
+    EXPECT_FALSE(Tip().isVisible());
+}
+
+TEST_F(GraphReadingsTest, TwoCursorsReadValuesDifferenceAndStatistics) {
+    PressOnGraph(20);
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_EQ(Row(QStringLiteral("1 A")).at(0), QStringLiteral("20"));
+    PressOnGraph(60, Qt::ShiftModifier);
+    EXPECT_EQ(Get<QLabel>("CursorTimesLabel").text(),
+              QStringLiteral("kurzor 1: 0,20 s     kurzor 2: 0,60 s     Δt = 0,40 s"));
+    EXPECT_EQ(Row(QStringLiteral("1 A")), (QStringList{"20", "60", "40", "20", "60", "40,0"}));
+    EXPECT_EQ(Row(QStringLiteral("1 B")), (QStringList{"40", "120", "80", "40", "120", "80,0"}));
+    EXPECT_EQ(Row(QStringLiteral("1 E")), (QStringList{"7", "7", "0", "7", "7", "7,0"}));
+    EXPECT_TRUE(Row(QStringLiteral("1 průměr")).isEmpty()); // not shown
+
+    const QWidget& window = *page.window();
+    EXPECT_FALSE(Panel().frameGeometry().intersects(
+        QRect(page.Display().mapToGlobal(QPoint(0, 0)), page.Display().size())));
+    EXPECT_NE(&window, &Panel());
+}
+
+TEST_F(GraphReadingsTest, CursorsStayOnTheirSamplesWhileZoomingAndScrolling) {
+    PressOnGraph(20);
+    PressOnGraph(60);
+    ASSERT_GT(CursorPixelsInColumn(60, CursorLines::SecondColour()), 50);
+
+    Click("Button18"); // X: 2:1
+    EXPECT_EQ(page.Cursors().First(), 20);
+    EXPECT_EQ(page.Cursors().Second(), 60);
+    EXPECT_GT(CursorPixelsInColumn(120, CursorLines::SecondColour()), 50);
+    EXPECT_EQ(CursorPixelsInColumn(60, CursorLines::SecondColour()), 0);
+
+    Bar("ScrollBar1").setValue(10);
+    EXPECT_GT(CursorPixelsInColumn(100, CursorLines::SecondColour()), 50);
+    EXPECT_EQ(Row(QStringLiteral("1 A")).mid(0, 2), (QStringList{"20", "60"}));
+}
+
+TEST_F(GraphReadingsTest, EscapeOrAThirdClickClearsTheCursors) {
+    PressOnGraph(20);
+    PressOnGraph(60);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&page.Display(), &escape);
+    EXPECT_FALSE(page.Cursors().Any());
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(CursorPixelsInColumn(20, CursorLines::FirstColour()), 0);
+
+    PressOnGraph(20);
+    PressOnGraph(60);
+    PressOnGraph(100);
+    EXPECT_FALSE(page.Cursors().Any());
+
+    // Choosing another measurement takes the cursors away with the old one.
+    PressOnGraph(20);
+    Choose("ComboBox1", 0);
+    EXPECT_FALSE(page.Cursors().Any());
+}
+
+TEST_F(GraphReadingsTest, RangeBetweenTheCursorsGoesToCsv) {
+    TempWorkDir work;
+    PressOnGraph(12);
+    PressOnGraph(10);
+    page.SaveCursorRangeTo(QStringLiteral("range.csv"));
+    EXPECT_EQ(ReadWholeFile("range.csv"), "\xC4\x8D"
+                                          "as [ms],A,B,C,D,E\r\n"
+                                          "100,10,20,5,6,7\r\n"
+                                          "110,11,22,5,6,7\r\n"
+                                          "120,12,24,5,6,7\r\n");
+    EXPECT_TRUE(messages.service.shown.empty());
+
+    page.SaveCursorRangeTo(QStringLiteral("no-folder/range.csv"));
+    ASSERT_EQ(messages.service.shown.size(), 1u);
+    EXPECT_EQ(messages.service.shown[0].text,
+              QStringLiteral("Soubor no-folder/range.csv nelze zapsat."));
+}
+
+// Runs a poppler tool on the file and gives what it printed.
+QString Poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
+    TempWorkDir work;
+    state.session.patientLoaded = true;
+    state.session.patient.surname.SetText(QStringLiteral("Nováková"));
+    state.session.patient.firstName.SetText(QStringLiteral("Jana"));
+    state.session.patient.birthNumber.Set("855215-1234");
+    state.session.loggedIn = true;
+    state.session.doctor.firstName.SetText(QStringLiteral("Petr"));
+    state.session.doctor.surname.SetText(QStringLiteral("Černý"));
+    AddStoredMeasurement([](PressureCurve& curve, int) {
+        curve.Append(0, 1, 2, 3, 4, 5);
+        curve.Append(1, 1, 2, 3, 4, 5);
+        return true;
+    });
+    page.SetNotesLoader(
+        [](int position) { return QStringLiteral("poznámky:\nzáznam %1 v klidu").arg(position); });
+    Choose("ComboBox2", 1);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("report.pdf"));
+    page.PrintReportTo(printer);
+
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("report.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
+
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("report.pdf"), QStringLiteral("-")});
+    for (const QString& expected : {
+             QStringLiteral("Protokol měření"),
+             QStringLiteral("Pacient: Nováková Jana, RČ: 855215-1234"),
+             QStringLiteral("Lékař: Petr Černý"),
+             QStringLiteral("1. měření: 15.03.2023 - 12:00, délka 2,00 s"),
+             QStringLiteral("2. měření: 01.02.2025 10:15, délka 0,02 s"),
+             QStringLiteral("Měřítko X: 1:1, Y: 1:1"),
+             QStringLiteral("Poznámky – 2. měření"),
+             QStringLiteral("záznam 0 v klidu"),
+             QStringLiteral("t [s]"),
+             QStringLiteral("Vytištěno"),
+         }) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+    // The current measurement has no stored notes.
+    EXPECT_FALSE(text.contains(QStringLiteral("Poznámky – 1. měření")));
+
+    // The graph spans the page: its value labels stand at the left margin,
+    // its last time label near the right one, with the labels of the grid.
+    const QString boxes =
+        Poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("report.pdf"), QStringLiteral("-")});
+    const auto wordBox = [&](const QString& word) {
+        const QRegularExpression box(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                                                    "xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">") +
+                                     QRegularExpression::escape(word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch match = box.match(boxes);
+        return match.hasMatch()
+                   ? QPointF(match.captured(3).toDouble(), match.captured(2).toDouble())
+                   : QPointF(-1, -1);
+    };
+    const QPointF topValue = wordBox(QStringLiteral("240"));
+    const QPointF lastTime = wordBox(QStringLiteral("5,80"));
+    ASSERT_GT(topValue.x(), 0);
+    ASSERT_GT(lastTime.x(), 0);
+    EXPECT_LT(topValue.x(), 80.0);                 // right of the labels starts the graph
+    EXPECT_GT(lastTime.x(), 760.0);                // 5,80 s is the last grid line but one
+    EXPECT_GT(lastTime.y(), topValue.y() + 250.0); // the graph is tall
 }
 
 } // namespace

@@ -279,6 +279,33 @@ TEST_F(InfoPageTest, DeletesTheSelectedMeasurementOnlyAfterYes) {
     EXPECT_EQ(unsaved, 1);
 }
 
+TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
+    EXPECT_FALSE(Get<QPushButton>("ExportEdfButton").isEnabled());
+    Store(1, QStringLiteral("první"));
+    Store(2, QStringLiteral("druhá"));
+    page.FillMeasurementLists();
+    EXPECT_TRUE(Get<QPushButton>("ExportEdfButton").isEnabled());
+    EXPECT_TRUE(Get<QPushButton>("ExportCsvButton").isEnabled());
+
+    List().setCurrentRow(1); // the older one
+    page.ExportSelectedAsCsvTo(QStringLiteral("older.csv"));
+    EXPECT_EQ(ReadWholeFile("older.csv"), "\xC4\x8D"
+                                          "as [ms],A,B,C,D,E\r\n"
+                                          "0,0,1,2,3,4\r\n"
+                                          "10,1,2,3,4,5\r\n");
+    page.ExportSelectedAsEdfTo(QStringLiteral("older.edf"));
+    EXPECT_GT(fs::file_size("older.edf"), 256u * 6);
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    // A measurement whose samples are gone cannot be exported: the store
+    // says its record names a missing file, the export that it failed.
+    fs::remove(Path("0.mer"));
+    page.ExportSelectedAsEdfTo(QStringLiteral("gone.edf"));
+    EXPECT_EQ(rec.service.Texts(),
+              (std::vector<QString>{databaseAccessError, QStringLiteral("Měření nelze načíst.")}));
+    EXPECT_FALSE(fs::exists("gone.edf"));
+}
+
 TEST_F(InfoPageTest, ADamagedRecordIsListedButShownAsDamaged) {
     Store(1, QStringLiteral("první"));
     WriteWholeFile(Path("mer.per"), IndexRecordBytes("01.03.2003", "14:07", "0") +

@@ -1,0 +1,186 @@
+#include "ExportCommand.h"
+
+#include "AdminProgram.h"
+#include "DoctorLookup.h"
+#include "export/CsvExport.h"
+#include "export/EdfExport.h"
+#include "measurement/MeasurementExport.h"
+#include "measurement/MeasurementStore.h"
+#include "model/Cp1250.h"
+#include "model/MeasurementRun.h"
+#include "model/Session.h"
+#include "platform/FileSystem.h"
+#include "store/DataPaths.h"
+#include "store/PatientsFile.h"
+#include "store/UsersFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <ostream>
+
+const char ExportUsage[] =
+    "  vaskolin-admin export (--edf SOUBOR | --csv SOUBOR) --patient RČ\n"
+    "                 [--doctor LOGIN] [--measurement N] [--data SLOŽKA]\n"
+    "      zapíše uložené měření do souboru EDF+ nebo CSV; N = 1 je nejnovější\n"
+    "      měření (výchozí), LOGIN je výchozí naposledy přihlášený lékař,\n"
+    "      SLOŽKA je datová složka programu „data“ (výchozí ./data)\n";
+
+namespace {
+constexpr int loginCapacity = 8;
+
+struct ExportRequest {
+    QString outputPath;
+    bool edf = false;
+    QString login;
+    std::string birthNumber;
+    int measurement = 1;
+    QString dataDirectory;
+};
+
+// Thrown for a command line that cannot be right; the text says why.
+struct WrongUsage {
+    QString reason;
+};
+
+QMap<QString, QString> ReadOptions(const QStringList& arguments) {
+    static const QStringList known = {"--edf",     "--csv",         "--doctor",
+                                      "--patient", "--measurement", "--data"};
+    QMap<QString, QString> options;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        const QString& name = arguments[i];
+        if (!known.contains(name)) {
+            throw WrongUsage{QStringLiteral("neznámá volba „%1“").arg(name)};
+        }
+        if (i + 1 >= arguments.size()) {
+            throw WrongUsage{QStringLiteral("volbě %1 chybí hodnota").arg(name)};
+        }
+        if (options.contains(name)) {
+            throw WrongUsage{QStringLiteral("volba %1 je uvedena dvakrát").arg(name)};
+        }
+        options.insert(name, arguments[i + 1]);
+    }
+    return options;
+}
+
+ExportRequest ReadRequest(const QStringList& arguments) {
+    const QMap<QString, QString> options = ReadOptions(arguments);
+    ExportRequest request;
+    if (options.contains("--edf") == options.contains("--csv")) {
+        throw WrongUsage{QStringLiteral("uveďte právě jednu z voleb --edf a --csv")};
+    }
+    request.edf = options.contains("--edf");
+    // The file goes where the user says, relative to where he is.
+    request.outputPath =
+        QFileInfo(options.value(request.edf ? "--edf" : "--csv")).absoluteFilePath();
+
+    if (!options.contains("--patient")) {
+        throw WrongUsage{QStringLiteral("chybí volba --patient")};
+    }
+    // A birth number as the patients page takes it: six digits, a hyphen,
+    // four digits.
+    static const QRegularExpression birthNumberForm(QStringLiteral("^[0-9]{6}-[0-9]{4}$"));
+    const QString birthNumber = options.value("--patient");
+    if (!birthNumberForm.match(birthNumber).hasMatch()) {
+        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890")};
+    }
+    request.birthNumber = birthNumber.toStdString();
+
+    if (options.contains("--doctor")) {
+        request.login = options.value("--doctor");
+        if (request.login.isEmpty() || request.login.size() > loginCapacity ||
+            !Cp1250::CanEncode(request.login)) {
+            throw WrongUsage{QStringLiteral("přihlašovací jméno má 1 až 8 znaků")};
+        }
+    }
+    if (options.contains("--measurement")) {
+        bool number = false;
+        request.measurement = options.value("--measurement").toInt(&number);
+        if (!number || request.measurement < 1) {
+            throw WrongUsage{QStringLiteral("číslo měření je celé číslo od 1")};
+        }
+    }
+    request.dataDirectory = options.value("--data", DataPaths::dataDirectory.c_str());
+    return request;
+}
+
+// The store works in "data" below the working directory, so the working
+// directory becomes the folder that holds the one given.
+bool EnterDataDirectory(const QString& directory, std::ostream& err) {
+    const QFileInfo data(directory);
+    if (!data.isDir()) {
+        err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
+        return false;
+    }
+    if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
+        err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
+        return false;
+    }
+    return FileSystem::ChangeDirectory(QFile::encodeName(data.absolutePath()).toStdString());
+}
+
+int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
+    if (!EnterDataDirectory(request.dataDirectory, err)) {
+        return Failed;
+    }
+    Session session;
+    session.SetStartValues();
+    const QString login = request.login.isEmpty() ? ReadLastLogin().Text() : request.login;
+    if (login.isEmpty()) {
+        err << "vaskolin-admin: nikdo se dosud nepřihlásil, uveďte lékaře volbou --doctor\n";
+        return Failed;
+    }
+    const auto encodedLogin = Cp1250::Encode(login);
+    const auto doctor =
+        encodedLogin && !login.isEmpty() ? FindDoctor(*encodedLogin) : std::optional<UserRecord>();
+    if (!doctor) {
+        err << "vaskolin-admin: lékař „" << login.toStdString() << "“ není v evidenci\n";
+        return Failed;
+    }
+    session.doctor = *doctor;
+    session.loggedIn = true;
+    if (!FindPatient(session, request.birthNumber)) {
+        err << "vaskolin-admin: pacient " << request.birthNumber << " není v evidenci lékaře\n";
+        return Failed;
+    }
+    MeasurementRun run;
+    const auto entries = MeasurementStore(session, run).ListEntries();
+    const qsizetype count = entries ? entries->size() : 0;
+    if (request.measurement > count) {
+        err << "vaskolin-admin: pacient má uložených měření: " << count << "\n";
+        return Failed;
+    }
+    const auto measurement = ReadForExport(session, run, int(count - request.measurement));
+    if (!measurement) {
+        err << "vaskolin-admin: měření nelze načíst\n";
+        return Failed;
+    }
+    const std::string path = QFile::encodeName(request.outputPath).toStdString();
+    if (request.edf) {
+        const EdfResult result = WriteEdf(path, *measurement);
+        if (result != EdfResult::Written) {
+            err << "vaskolin-admin: " << EdfFailureText(result) << "\n";
+            return Failed;
+        }
+    } else if (!WriteCsvFile(path, CurveCsv(*measurement->curve))) {
+        err << "vaskolin-admin: soubor " << path << " nelze zapsat\n";
+        return Failed;
+    }
+    out << "Zapsáno: " << path << "\n";
+    return Done;
+}
+} // namespace
+
+int RunExport(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    ExportRequest request;
+    try {
+        request = ReadRequest(arguments);
+    } catch (const WrongUsage& wrong) {
+        err << "vaskolin-admin export: " << wrong.reason.toStdString() << "\n" << ExportUsage;
+        return WrongUse;
+    }
+    return Export(request, out, err);
+}

@@ -1,0 +1,41 @@
+#include "CsvExport.h"
+
+#include "model/PressureCurve.h"
+#include "platform/ReplacementFile.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+constexpr int millisecondsPerSample = 10;
+
+std::string Rows(PressureCurve& curve, int from, int to) {
+    std::string csv = "čas [ms],A,B,C,D,E\r\n";
+    for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
+        const int time = curve.Time();
+        if (time < from || time > to) {
+            continue;
+        }
+        csv += std::to_string(time * millisecondsPerSample);
+        for (int channel = 1; channel <= 5; ++channel) {
+            csv += ',';
+            csv += std::to_string(curve.Value(channel));
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+} // namespace
+
+std::string CurveCsv(PressureCurve& curve) {
+    return Rows(curve, 0, INT_MAX);
+}
+
+std::string CurveCsvBetween(PressureCurve& curve, int from, int to) {
+    return Rows(curve, std::min(from, to), std::max(from, to));
+}
+
+bool WriteCsvFile(const std::string& path, const std::string& csv) {
+    ReplacementFile file(path);
+    return file.IsOpen() && file.Write(csv.data(), csv.size()) == csv.size() && file.Commit();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class PressureCurve;
+
+// A measurement as CSV (RFC 4180, UTF-8): the header row "čas [ms]" and
+// the channels A to E, then one row per sample with its time in
+// milliseconds and its five values; lines end in CR LF. No field needs
+// quoting: the header's names hold no comma, quote or line break.
+
+// Every sample of the curve. Moves the curve's cursor.
+std::string CurveCsv(PressureCurve& curve);
+
+// The samples whose time index lies from `from` to `to`, both included,
+// in either order. Moves the curve's cursor.
+std::string CurveCsvBetween(PressureCurve& curve, int from, int to);
+
+// Replaces the file whole with the text, readable by its owner only; false
+// when it cannot be written.
+bool WriteCsvFile(const std::string& path, const std::string& csv);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/PatientRecord.h"
+#include "model/PressureCurve.h"
+#include "model/UserRecord.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// A stored measurement with everything that goes out with it: whose it is,
+// who recorded it, when it started, and its notes (lines separated by
+// "\n").
+struct ExportedMeasurement {
+    PatientRecord patient;
+    UserRecord doctor;
+    QDateTime start;
+    QString notes;
+    std::unique_ptr<PressureCurve> curve;
+};

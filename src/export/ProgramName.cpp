@@ -1,0 +1,5 @@
+#include "ProgramName.h"
+
+QString ProgramNameAndVersion() {
+    return QStringLiteral("Vaskolin " VASKOLIN_VERSION);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+class GraphCursors;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+struct GraphScene;
+
+// The readings between the two cursors, in a small window of its own
+// beside the main window, so that it never covers the curves: the time
+// between the cursors and, for each visible curve, its value at each
+// cursor, their difference and the minimum, maximum and mean between them.
+class CursorPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CursorPanel(QWidget* display);
+
+    // Shows the readings of the cursors that stand; hides the panel when
+    // none does.
+    void ShowReadings(const GraphCursors& cursors, const GraphScene& scene);
+
+Q_SIGNALS:
+    // "Uložit úsek do CSV…": the samples between the cursors to a file.
+    void SaveRangeRequested();
+    // "Zrušit kurzory", Esc, or the panel closed.
+    void ClearRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PlaceBesideWindow();
+
+    QWidget* display;
+    QLabel* timesLabel;
+    QTableWidget* table;
+    QPushButton* saveRangeButton;
+    QPushButton* clearButton;
+    bool placed = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+// The two cursors a doctor sets on the graph to measure between two
+// points. Each stands on a sample of the reference measurement (the first
+// one, or the second when there is no first), so it keeps its sample while
+// the view is zoomed or scrolled; the other measurement is read where the
+// cursor's line crosses it.
+class GraphCursors {
+public:
+    // A plain click: the first sets cursor 1, the second cursor 2, a third
+    // clears both.
+    void Click(int time);
+    // Shift+click: sets cursor 2 once cursor 1 stands, otherwise cursor 1.
+    void SetSecond(int time);
+    void Clear();
+
+    std::optional<int> First() const { return first; }
+    std::optional<int> Second() const { return second; }
+    bool Any() const { return first.has_value(); }
+
+private:
+    std::optional<int> first;
+    std::optional<int> second;
+};
+
+// The time index of a measurement shown at display column `x` when its
+// scroll bar stands at `position` and the horizontal zoom is
+// numerator:denominator; computed from the whole ratio, so that every
+// column of a sample at zoom-in gives that sample.
+int TimeAtColumn(int x, int position, int zoomNumerator, int zoomDenominator);
+
+// The time in the other measurement that lies under the reference
+// measurement's time `time`, the two scrolled to these positions.
+inline int MatchingTime(int time, int referencePosition, int otherPosition) {
+    return time - referencePosition + otherPosition;
+}

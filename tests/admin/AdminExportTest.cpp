@@ -1,0 +1,167 @@
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "admin/AdminProgram.h"
+#include "admin/DoctorLookup.h"
+#include "export/CsvExport.h"
+#include "measurement/MeasurementStore.h"
+#include "model/MeasurementRun.h"
+#include "model/Session.h"
+#include "store/PatientsFile.h"
+#include "store/UsersFile.h"
+
+#include <edflib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// A curve whose channels all hold `base` plus the time index.
+std::unique_ptr<PressureCurve> Curve(int samples, int base) {
+    auto curve = std::make_unique<PressureCurve>(45000.5);
+    for (int t = 0; t < samples; ++t) {
+        const auto v = std::uint16_t(base + t);
+        curve->Append(std::uint16_t(t), v, v, v, v, v);
+    }
+    return curve;
+}
+
+// Doctor "novak" with patient 855215-1234 and two stored measurements, the
+// older with values from 10, the newer from 100; the doctor logged in last.
+class AdminExportTest : public testing::Test {
+protected:
+    AdminExportTest() {
+        std::filesystem::create_directory("data");
+        UserRecord doctor;
+        doctor.login.Set("novak");
+        doctor.firstName.Set("Petr");
+        doctor.surname.Set("Nov\xE1k");
+        doctor.timeAxisSeconds = 6;
+        SaveUser(doctor);
+        WriteLastLogin("novak");
+        Session session;
+        session.SetStartValues();
+        session.doctor = *FindDoctor("novak");
+        session.loggedIn = true;
+        PatientRecord patient;
+        patient.birthNumber.Set("855215-1234");
+        patient.surname.Set("Nov\xE1kov\xE1");
+        patient.firstName.Set("Jana");
+        EXPECT_TRUE(SavePatient(session, patient, QString()));
+        EXPECT_TRUE(FindPatient(session, "855215-1234"));
+        for (int base : {10, 100}) {
+            MeasurementRun run;
+            run.curve = Curve(50, base);
+            EXPECT_TRUE(MeasurementStore(session, run)
+                            .StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
+        }
+    }
+
+    int Run(const QStringList& arguments) {
+        out.str({});
+        err.str({});
+        return RunAdmin(arguments, out, err);
+    }
+
+    TempWorkDir work;
+    MessageRecorder messages;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+std::string ExpectedCsv(int base) {
+    return CurveCsv(*Curve(50, base));
+}
+
+TEST_F(AdminExportTest, ExportsTheChosenMeasurementAsCsv) {
+    ASSERT_EQ(Run({"export", "--csv", "newest.csv", "--patient", "855215-1234"}), Done)
+        << err.str();
+    EXPECT_EQ(ReadWholeFile("newest.csv"), ExpectedCsv(100));
+    EXPECT_NE(out.str().find("newest.csv"), std::string::npos);
+
+    ASSERT_EQ(Run({"export", "--csv", "older.csv", "--patient", "855215-1234", "--doctor", "novak",
+                   "--measurement", "2"}),
+              Done)
+        << err.str();
+    EXPECT_EQ(ReadWholeFile("older.csv"), ExpectedCsv(10));
+}
+
+TEST_F(AdminExportTest, ExportsEdfFromAnotherFolderWithTheDataFolderNamed) {
+    std::filesystem::create_directory("elsewhere");
+    const std::filesystem::path data = std::filesystem::absolute("data");
+    std::filesystem::current_path("elsewhere");
+    ASSERT_EQ(Run({"export", "--edf", "run.edf", "--patient", "855215-1234", "--data",
+                   QString::fromStdString(data.string())}),
+              Done)
+        << err.str();
+    // The output lands where the user stood, not in the data folder.
+    const std::string file = (work.Path() / "elsewhere" / "run.edf").string();
+    edf_hdr_struct header{};
+    ASSERT_EQ(edfopen_file_readonly(file.c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS), 0);
+    EXPECT_STREQ(header.patientcode, "855215-1234");
+    EXPECT_STREQ(header.patient_name, "Novakova Jana");
+    std::vector<int> values(50);
+    edfread_digital_samples(header.handle, 0, 50, values.data());
+    edfclose_file(header.handle);
+    EXPECT_EQ(values.front(), 100);
+    EXPECT_EQ(values.back(), 149);
+}
+
+TEST_F(AdminExportTest, WrongUseIsRefusedWithCodeTwo) {
+    const std::vector<QStringList> cases = {
+        {},
+        {"backup"},
+        {"export"},
+        {"export", "--csv", "a.csv"},
+        {"export", "--csv", "a.csv", "--edf", "a.edf", "--patient", "855215-1234"},
+        {"export", "--csv", "a.csv", "--patient"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--colour", "red"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--patient", "855215-1234"},
+        {"export", "--csv", "a.csv", "--patient", "../../../etc"},
+        {"export", "--csv", "a.csv", "--patient", "8552151234"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--doctor", "ninechars"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--doctor", ""},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--measurement", "0"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--measurement", "two"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(arguments), WrongUse);
+        EXPECT_FALSE(err.str().empty());
+        EXPECT_TRUE(out.str().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists("a.csv"));
+}
+
+TEST_F(AdminExportTest, WhatCannotBeFoundFailsWithCodeOne) {
+    std::filesystem::create_directory("other");
+    const std::vector<QStringList> cases = {
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--doctor", "nobody"},
+        {"export", "--csv", "a.csv", "--patient", "010101-0001"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--measurement", "3"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--data", "other"},
+        {"export", "--csv", "a.csv", "--patient", "855215-1234", "--data", "missing/data"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(arguments), Failed);
+        EXPECT_FALSE(err.str().empty());
+        EXPECT_FALSE(std::filesystem::exists("a.csv"));
+    }
+    // Without --doctor the last login is taken; with none there is nobody.
+    std::filesystem::remove("data/last.per");
+    EXPECT_EQ(Run({"export", "--csv", "a.csv", "--patient", "855215-1234"}), Failed);
+    EXPECT_NE(err.str().find("--doctor"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("a.csv"));
+}
+
+TEST_F(AdminExportTest, HelpGoesToStandardOutput) {
+    EXPECT_EQ(Run({"--help"}), Done);
+    EXPECT_NE(out.str().find("vaskolin-admin export"), std::string::npos);
+    EXPECT_TRUE(err.str().empty());
+}
+
+} // namespace

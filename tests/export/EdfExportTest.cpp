@@ -1,0 +1,216 @@
+#include "export/EdfExport.h"
+#include "TempWorkDir.h"
+#include "export/ExportedMeasurement.h"
+#include "export/ProgramName.h"
+
+#include <edflib.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    std::array<int, 5> values;
+};
+
+ExportedMeasurement Measurement(const std::vector<Sample>& samples, const QString& notes) {
+    ExportedMeasurement measurement;
+    measurement.patient.surname.SetText(QStringLiteral("Nováková"));
+    measurement.patient.firstName.SetText(QStringLiteral("Jana"));
+    measurement.patient.birthNumber.Set("855215-1234");
+    measurement.doctor.firstName.SetText(QStringLiteral("Petr"));
+    measurement.doctor.surname.SetText(QStringLiteral("Černý"));
+    measurement.doctor.login.Set("cerny");
+    measurement.start = QDateTime(QDate(2003, 3, 5), QTime(14, 7));
+    measurement.notes = notes;
+    measurement.curve = std::make_unique<PressureCurve>();
+    for (std::size_t t = 0; t < samples.size(); ++t) {
+        const auto& v = samples[t].values;
+        measurement.curve->Append(std::uint16_t(t), std::uint16_t(v[0]), std::uint16_t(v[1]),
+                                  std::uint16_t(v[2]), std::uint16_t(v[3]), std::uint16_t(v[4]));
+    }
+    return measurement;
+}
+
+std::vector<Sample> RunSamples(int count) {
+    std::vector<Sample> samples;
+    for (int t = 0; t < count; ++t) {
+        samples.push_back({{t % 256, 255 - t % 256, 0, 255, (7 * t) % 256}});
+    }
+    return samples;
+}
+
+// An EDF+ file opened with EDFlib's reader, closed again at the end.
+class EdfFile {
+public:
+    explicit EdfFile(const std::string& path) {
+        opened = edfopen_file_readonly(path.c_str(), &header, EDFLIB_READ_ALL_ANNOTATIONS) == 0;
+    }
+    ~EdfFile() {
+        if (opened) {
+            edfclose_file(header.handle);
+        }
+    }
+    EdfFile(const EdfFile&) = delete;
+    EdfFile& operator=(const EdfFile&) = delete;
+
+    std::vector<double> Physical(int signal) {
+        std::vector<double> values(std::size_t(header.signalparam[signal].smp_in_file));
+        edfread_physical_samples(header.handle, signal, int(values.size()), values.data());
+        return values;
+    }
+    std::vector<std::string> AnnotationsAtStart() {
+        std::vector<std::string> texts;
+        for (long long i = 0; i < header.annotations_in_file; ++i) {
+            edf_annotation_struct annotation{};
+            edf_get_annotation(header.handle, int(i), &annotation);
+            if (annotation.onset == 0) {
+                texts.emplace_back(annotation.annotation);
+            }
+        }
+        return texts;
+    }
+
+    bool opened = false;
+    edf_hdr_struct header{};
+};
+
+class EdfExportTest : public testing::Test {
+protected:
+    TempWorkDir work;
+};
+
+TEST_F(EdfExportTest, HeaderAndEverySampleReadBack) {
+    const std::vector<Sample> samples = RunSamples(1234);
+    const QString notes =
+        QStringLiteral("poznámky:\nklidový tlak v normě\n"
+                       "dlouhý řádek, který se do jedné anotace EDF+ nevejde celý");
+    ASSERT_EQ(WriteEdf("run.edf", Measurement(samples, notes)), EdfResult::Written);
+
+    EdfFile file("run.edf");
+    ASSERT_TRUE(file.opened);
+    const edf_hdr_struct& h = file.header;
+    EXPECT_EQ(h.filetype, EDFLIB_FILETYPE_EDFPLUS);
+    EXPECT_EQ(h.edfsignals, 5);
+    EXPECT_STREQ(h.patientcode, "855215-1234");
+    EXPECT_STREQ(h.gender, "Female");
+    EXPECT_EQ(QDate(h.birthdate_year, h.birthdate_month, h.birthdate_day), QDate(1985, 2, 15));
+    EXPECT_STREQ(h.patient_name, "Novakova Jana");
+    EXPECT_STREQ(h.technician, "Petr Cerny");
+    EXPECT_EQ(std::string(h.equipment), ProgramNameAndVersion().toStdString());
+    EXPECT_EQ(QDate(h.startdate_year, h.startdate_month, h.startdate_day), QDate(2003, 3, 5));
+    EXPECT_EQ(QTime(h.starttime_hour, h.starttime_minute, h.starttime_second), QTime(14, 7));
+    // 100 samples a second, exactly as many as were stored.
+    EXPECT_EQ(h.datarecords_in_file * h.signalparam[0].smp_in_datarecord,
+              static_cast<long long>(samples.size()));
+    EXPECT_EQ(h.datarecord_duration,
+              EDFLIB_TIME_DIMENSION / 100 * h.signalparam[0].smp_in_datarecord);
+    for (int signal = 0; signal < 5; ++signal) {
+        SCOPED_TRACE(signal);
+        EXPECT_EQ(std::string(h.signalparam[signal].label).substr(0, 6),
+                  std::string("Tlak ") + char('A' + signal));
+        const std::vector<double> values = file.Physical(signal);
+        ASSERT_EQ(values.size(), samples.size());
+        for (std::size_t t = 0; t < samples.size(); ++t) {
+            ASSERT_EQ(values[t], samples[t].values[std::size_t(signal)]) << "sample " << t;
+        }
+    }
+    const std::vector<std::string> annotations = file.AnnotationsAtStart();
+    ASSERT_EQ(annotations.size(), 4u);
+    EXPECT_EQ(annotations[0], "poznámky:");
+    EXPECT_EQ(annotations[1], "klidový tlak v normě");
+    EXPECT_EQ(QString::fromStdString(annotations[2] + annotations[3]),
+              QStringLiteral("dlouhý řádek, který se do jedné anotace EDF+ nevejde celý"));
+}
+
+TEST_F(EdfExportTest, FullSixteenBitValuesReadBackExactly) {
+    const std::vector<Sample> samples = {
+        {{0, 65535, 256, 32768, 1}}, {{65535, 0, 300, 32767, 2}}, {{12345, 54321, 255, 0, 3}}};
+    ASSERT_EQ(WriteEdf("wide.edf", Measurement(samples, QString())), EdfResult::Written);
+    EdfFile file("wide.edf");
+    ASSERT_TRUE(file.opened);
+    for (int signal = 0; signal < 5; ++signal) {
+        const std::vector<double> values = file.Physical(signal);
+        ASSERT_EQ(values.size(), samples.size());
+        for (std::size_t t = 0; t < samples.size(); ++t) {
+            EXPECT_EQ(values[t], samples[t].values[std::size_t(signal)]);
+        }
+    }
+}
+
+TEST_F(EdfExportTest, MaleWithoutADateStillHasTheOtherFields) {
+    ExportedMeasurement measurement = Measurement(RunSamples(10), QString());
+    measurement.patient.birthNumber.Set("042512-1234");
+    ASSERT_EQ(WriteEdf("boy.edf", measurement), EdfResult::Written);
+    EdfFile boy("boy.edf");
+    ASSERT_TRUE(boy.opened);
+    EXPECT_STREQ(boy.header.gender, "Male");
+    EXPECT_EQ(boy.header.birthdate_year, 2004);
+    EXPECT_EQ(boy.header.birthdate_month, 5);
+
+    measurement.patient.birthNumber.Set("851315-1234");
+    ASSERT_EQ(WriteEdf("unknown.edf", measurement), EdfResult::Written);
+    EdfFile unknown("unknown.edf");
+    ASSERT_TRUE(unknown.opened);
+    EXPECT_STREQ(unknown.header.patientcode, "851315-1234");
+    EXPECT_STREQ(unknown.header.gender, "");
+    EXPECT_STREQ(unknown.header.birthdate, "");
+}
+
+TEST_F(EdfExportTest, NotesLongerThanTheRecordingAllComeBack) {
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) {
+        lines << QStringLiteral("řádek %1").arg(i);
+    }
+    ASSERT_EQ(WriteEdf("short.edf", Measurement(RunSamples(10), lines.join(u'\n'))),
+              EdfResult::Written);
+    EdfFile file("short.edf");
+    ASSERT_TRUE(file.opened);
+    const std::vector<std::string> annotations = file.AnnotationsAtStart();
+    ASSERT_EQ(annotations.size(), 30u);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(QString::fromStdString(annotations[std::size_t(i)]), lines[i]);
+    }
+}
+
+TEST_F(EdfExportTest, FileIsForItsOwnerOnly) {
+    ASSERT_EQ(WriteEdf("run.edf", Measurement(RunSamples(5), QString())), EdfResult::Written);
+    struct stat status {};
+    ASSERT_EQ(::stat("run.edf", &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(EdfExportTest, RefusalsLeaveNoFile) {
+    EXPECT_EQ(WriteEdf("empty.edf", Measurement({}, QString())), EdfResult::NoSamples);
+    EXPECT_FALSE(std::filesystem::exists("empty.edf"));
+
+    ExportedMeasurement gap = Measurement(RunSamples(2), QString());
+    gap.curve->Append(5, 1, 2, 3, 4, 5);
+    EXPECT_EQ(WriteEdf("gap.edf", gap), EdfResult::UnevenSamples);
+    EXPECT_FALSE(std::filesystem::exists("gap.edf"));
+
+    // One sample holds at most 64 annotations.
+    QStringList lines;
+    for (int i = 0; i < 65; ++i) {
+        lines << QStringLiteral("řádek %1").arg(i);
+    }
+    EXPECT_EQ(WriteEdf("notes.edf", Measurement(RunSamples(1), lines.join(u'\n'))),
+              EdfResult::NotesTooLong);
+    EXPECT_FALSE(std::filesystem::exists("notes.edf"));
+
+    EXPECT_EQ(WriteEdf("no-folder/run.edf", Measurement(RunSamples(5), QString())),
+              EdfResult::CannotWrite);
+    // A folder in the file's place is not touched.
+    std::filesystem::create_directory("folder.edf");
+    EXPECT_EQ(WriteEdf("folder.edf", Measurement(RunSamples(5), QString())),
+              EdfResult::CannotWrite);
+    EXPECT_TRUE(std::filesystem::is_directory("folder.edf"));
+}
+
+} // namespace
