@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -87,13 +88,22 @@ bool PrivatePrintSystem::WriteConfiguration() {
     for (const char* sub : {"etc/ppd", "spool", "tmp", "cache", "state", "log", "out"}) {
         QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(sub));
     }
-    QFile::setPermissions(folder + QStringLiteral("/out"), QFileDevice::Permissions(0x7777));
     const QByteArray root = folder.toLocal8Bit();
-    const QByteArray files =
-        "ServerRoot " + root + "/etc\n" + "RequestRoot " + root + "/spool\n" + "TempDir " + root +
-        "/tmp\n" + "CacheDir " + root + "/cache\n" + "StateDir " + root + "/state\n" + "ErrorLog " +
-        root + "/log/error_log\n" + "AccessLog " + root + "/log/access_log\n" + "PageLog " + root +
-        "/log/page_log\n" + "Printcap " + root + "/state/printcap\n" + "FileDevice Yes\n";
+    const std::pair<const char*, const char*> folders[] = {
+        {"ServerRoot", "/etc"},
+        {"RequestRoot", "/spool"},
+        {"TempDir", "/tmp"},
+        {"CacheDir", "/cache"},
+        {"StateDir", "/state"},
+        {"ErrorLog", "/log/error_log"},
+        {"AccessLog", "/log/access_log"},
+        {"PageLog", "/log/page_log"},
+        {"Printcap", "/state/printcap"},
+    };
+    QByteArray files = "FileDevice Yes\n";
+    for (const auto& [setting, path] : folders) {
+        files += setting + QByteArray(" ") + root + path + "\n";
+    }
     const QByteArray daemonSettings = "Listen " + root + "/cups.sock\n" +
                                       "Browsing No\nWebInterface No\nLogLevel warn\n"
                                       "DefaultAuthType None\n"
