@@ -224,7 +224,7 @@ void MainWindow::CloseWithoutQuestions() {
         }
     }
     if (state.run.inProgress) {
-        measurementPage->EndRun();
+        measurementPage->EndRunWithoutMessages();
     }
     if (state.session.loggedIn) {
         SaveUser(state.session.doctor);

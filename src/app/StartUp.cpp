@@ -12,10 +12,12 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TtyModemLines.h"
+#include "platform/UserFolders.h"
 #include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
 
+#include <QFile>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -54,6 +56,20 @@ std::unique_ptr<ModemLines> MakeProbeLines(ProbeKind probe) {
     return std::make_unique<TtyModemLines>();
 }
 
+// The program keeps its data/ folder in its home, which it makes its working
+// directory, wherever it was started from.
+bool EnterProgramHome() {
+    const auto home = UserFolders::ProgramHome();
+    if (home && UserFolders::EnterFolder(*home)) {
+        return true;
+    }
+    const QString shown = home ? QFile::decodeName(QByteArray::fromStdString(*home))
+                               : QStringLiteral("VASKOLIN_HOME");
+    QMessageBox::critical(nullptr, QStringLiteral("Vaskolin"),
+                          QStringLiteral("Složku s daty programu nelze vytvořit: %1").arg(shown));
+    return false;
+}
+
 int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     AppState state;
     MainWindow mainWindow(state);
@@ -77,6 +93,10 @@ int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
 int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     VaskolinApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskolin"));
+    // Ties the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(probe == ProbeKind::Simulated
+                                            ? QStringLiteral("cz.vaskolin.VaskolinDemo")
+                                            : QStringLiteral("cz.vaskolin.Vaskolin"));
     QtMessageService messages;
     ScopedMessageService messageScope(messages);
 
@@ -89,6 +109,9 @@ int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     instance.Listen(socketName);
     InstallCzechTranslations(application);
     UseFormFont();
+    if (!EnterProgramHome()) {
+        return 1;
+    }
 
     const std::unique_ptr<ModemLines> probeLines = MakeProbeLines(probe);
     ProbePort port(*probeLines);

@@ -4,7 +4,7 @@
 // simulated probe for demonstrating the program.
 enum class ProbeKind { SerialPort, Simulated };
 
-// Starts the program: refuses a second running copy, builds the main window
-// and the dialogs, and runs until the main window closes. Returns the exit
-// code.
+// Starts the program: refuses a second running copy, enters the program's
+// home folder (where its data/ folder lives), builds the main window and the
+// dialogs, and runs until the main window closes. Returns the exit code.
 int RunVaskolin(int argc, char** argv, ProbeKind probe = ProbeKind::SerialPort);

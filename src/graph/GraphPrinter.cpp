@@ -3,6 +3,7 @@
 #include "model/Exceptions.h"
 #include "model/PatientRecord.h"
 #include "platform/FileSystem.h"
+#include "platform/PrintQueue.h"
 
 #include <QFile>
 #include <QFont>
@@ -26,6 +27,13 @@ QString PrintHeader(const PatientRecord& patient) {
 void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header) {
     printer.setDocName(QStringLiteral("Vaskolin"));
     if (!printer.isValid()) {
+        throw EPrinter();
+    }
+    // The print system takes a job whatever its queue's state and never says
+    // what became of it, so a queue that would not print it now is refused
+    // before anything is sent.
+    if (printer.outputFormat() == QPrinter::NativeFormat &&
+        !PrintQueue::TakesJobs(printer.printerName().toStdString())) {
         throw EPrinter();
     }
     // The printout names the patient: a file of it is for its owner only.

@@ -19,7 +19,7 @@ QString PrintHeader(const PatientRecord& patient);
 // Prints the picture on one page of `printer`, in a job titled "Vaskolin",
 // under the header line if there is one. A printout to a file is readable
 // and writable by its owner only. Throws EPrinter when the printer cannot
-// be used.
+// be used, its queue stopped or rejecting jobs included.
 void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header);
 
 // Lays out the page on the painter's device: the header one line height

@@ -1,9 +1,10 @@
 #include "SingleInstance.h"
 
+#include "UserFolders.h"
+
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-
-#include <unistd.h>
 
 namespace {
 constexpr int connectTimeoutMs = 1000;
@@ -15,10 +16,18 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent), server(new QL
 }
 
 QString SingleInstance::SocketName() {
-    return QStringLiteral("Vaskolin-%1").arg(getuid());
+    const auto folder = UserFolders::RuntimeFolder();
+    if (!folder) {
+        return {};
+    }
+    return QFile::decodeName(QByteArray::fromStdString(*folder)) +
+           QStringLiteral("/vaskolin.socket");
 }
 
 bool SingleInstance::ActivateRunningCopy(const QString& name) {
+    if (name.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(connectTimeoutMs)) {
@@ -32,6 +41,9 @@ bool SingleInstance::ActivateRunningCopy(const QString& name) {
 }
 
 bool SingleInstance::Listen(const QString& name) {
+    if (name.isEmpty()) {
+        return false;
+    }
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (server->listen(name)) {
         return true;

@@ -7,7 +7,7 @@ class QLocalServer;
 class QLocalSocket;
 
 // Keeps one running copy of the program per user. The first copy listens on
-// a local socket named after the program and the user; a later copy
+// a local socket in the user's private runtime folder; a later copy
 // connects, asks it to show itself and ends.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -15,7 +15,8 @@ class SingleInstance : public QObject {
 public:
     explicit SingleInstance(QObject* parent = nullptr);
 
-    // The socket name for this program and the current user.
+    // The socket's path for the current user; empty when the user has no
+    // private folder to keep it in, and then no copy is found or answered.
     static QString SocketName();
 
     // True when a running copy was found and asked to show itself.

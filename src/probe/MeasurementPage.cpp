@@ -211,6 +211,13 @@ void MeasurementPage::Step(const TimedReadout& readout) {
 }
 
 void MeasurementPage::EndRun() {
+    EndRunWithoutMessages();
+    if (run.samplesReadLate > 0) {
+        ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
+    }
+}
+
+void MeasurementPage::EndRunWithoutMessages() {
     StopSampleTimer(run.timer, *readouts);
     if (port != nullptr) {
         port->Close();
@@ -227,9 +234,6 @@ void MeasurementPage::EndRun() {
     run.saved = false;
     Q_EMIT RunEnded();
     Messages().Beep();
-    if (run.samplesReadLate > 0) {
-        ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
-    }
 }
 
 void MeasurementPage::DrawLiveSample(int x, const ChannelValues& values) {

@@ -46,6 +46,9 @@ public:
     // "&Start" starts a run, "S&top" ends it.
     void StartOrStopRun();
     void EndRun();
+    // Ends the run as EndRun does, but shows no message about it: the
+    // system is ending the program and nobody may be there to answer.
+    void EndRunWithoutMessages();
     // All five channels as dots, or the chosen one as a line.
     void ChooseDisplayChannel(QRadioButton* button);
     // Shows the calibration offsets in use.

@@ -3,7 +3,7 @@
 #include <string>
 
 // Where the record store keeps its files, relative to the working
-// directory.
+// directory, which start-up makes the program's home folder.
 namespace DataPaths {
 
 inline const std::string dataDirectory = "data";

@@ -106,6 +106,7 @@ TEST(SystemsRequestToEndTheProgram, EndsItWithExitCodeZero) {
     // A socket of its own, so that no other copy of the program takes it.
     environment.insert(QStringLiteral("TMPDIR"), socketDir.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), socketDir.path());
+    environment.insert(QStringLiteral("VASKOLIN_HOME"), workDir.path());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VASKOLIN_PROGRAM), {});
     QElapsedTimer waited;

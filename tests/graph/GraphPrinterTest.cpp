@@ -1,4 +1,5 @@
 #include "graph/GraphPrinter.h"
+#include "RenderedPdf.h"
 #include "TempWorkDir.h"
 #include "model/PatientRecord.h"
 #include "widgets/PaintBox.h"
@@ -9,15 +10,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTextItem>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -100,13 +98,6 @@ QImage GraphPicture() {
     return picture;
 }
 
-// Colours rendered back from a PDF, give or take the renderer's rounding.
-bool Near(QRgb a, QRgb b, int tolerance = 40) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
 const QString header = QStringLiteral("Nováková Žofie, RČ:805512-1234");
 
 // Line height and ascent of the header font on a 600 dpi page.
@@ -162,23 +153,6 @@ TEST(GraphPrinter, HeaderFromThePatientRecord) {
     patient.firstName.SetText(QStringLiteral("Žofie"));
     patient.birthNumber.SetText(QStringLiteral("805512-1234"));
     EXPECT_EQ(PrintHeader(patient), header);
-}
-
-// Renders the first page of a PDF file back at 150 dpi, a quarter of the
-// printing resolution, so that the four-fold picture comes back at its own
-// size, with Ghostscript (scripts/install-deps installs it).
-QImage RenderBack(const QString& pdf) {
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty()) {
-        ADD_FAILURE() << "Ghostscript (gs) renders the PDF back; run scripts/install-deps";
-        return {};
-    }
-    const QString png = pdf + QStringLiteral(".png");
-    QProcess process;
-    process.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r150",
-                       "-sOutputFile=" + png, pdf});
-    process.waitForFinished(60000);
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(GraphPrinter, PrintsIntoAPdfFile) {
