@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,14 +204,25 @@ void MeasureMeasurements(int count) {
 
 } // namespace
 
-int main() {
+// With arguments, only those numbers of patients are measured (making
+// 100,000 patients' folders takes minutes).
+int main(int argc, char** argv) {
     SilentMessages messages;
     ScopedMessageService scope(messages);
-    for (const int patients : {100, 1000, 10000, 100000}) {
+    std::vector<int> patientCounts = {100, 1000, 10000, 100000};
+    if (argc > 1) {
+        patientCounts.clear();
+        for (int i = 1; i < argc; ++i) {
+            patientCounts.push_back(std::atoi(argv[i]));
+        }
+    }
+    for (const int patients : patientCounts) {
         MeasurePatients(patients);
     }
-    for (const int measurements : {10, 100, 1000}) {
-        MeasureMeasurements(measurements);
+    if (argc == 1) {
+        for (const int measurements : {10, 100, 1000}) {
+            MeasureMeasurements(measurements);
+        }
     }
     fs::remove_all("data");
     if (messages.shown != 0) {

@@ -1,6 +1,7 @@
 #include "AdminProgram.h"
 
 #include "ExportCommand.h"
+#include "MaintenanceCommands.h"
 
 #include <array>
 #include <ostream>
@@ -13,8 +14,11 @@ struct Subcommand {
 };
 
 // Each subcommand reads its own options; new ones are added here.
-const std::array<Subcommand, 1> subcommands = {{
+const std::array<Subcommand, 4> subcommands = {{
     {"export", RunExport, ExportUsage},
+    {"backup", RunBackup, BackupUsage},
+    {"restore", RunRestore, RestoreUsage},
+    {"check", RunCheck, CheckUsage},
 }};
 
 void PrintUsage(std::ostream& stream) {

@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "AdminProgram.h"
+#include "DataFolderOption.h"
 #include "DoctorLookup.h"
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
@@ -105,21 +106,6 @@ ExportRequest ReadRequest(const QStringList& arguments) {
     }
     request.dataDirectory = options.value("--data", DataPaths::dataDirectory.c_str());
     return request;
-}
-
-// The store works in "data" below the working directory, so the working
-// directory becomes the folder that holds the one given.
-bool EnterDataDirectory(const QString& directory, std::ostream& err) {
-    const QFileInfo data(directory);
-    if (!data.isDir()) {
-        err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
-        return false;
-    }
-    if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
-        err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
-        return false;
-    }
-    return FileSystem::ChangeDirectory(QFile::encodeName(data.absolutePath()).toStdString());
 }
 
 int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {

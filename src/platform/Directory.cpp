@@ -1,5 +1,6 @@
 #include "Directory.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -105,6 +106,23 @@ std::optional<Directory::Status> Directory::StatusOf(const std::string& name) co
                   std::uint64_t(status.st_size)};
 }
 
+Directory::Kind Directory::KindOfEntry(const dirent& entry, const std::string& name) const {
+    // Most file systems say the kind in the listing itself, which saves a
+    // status call for each of a doctor's hundred thousand names.
+    switch (entry.d_type) {
+    case DT_REG:
+        return Kind::File;
+    case DT_DIR:
+        return Kind::Directory;
+    case DT_LNK:
+        return Kind::Link;
+    case DT_UNKNOWN:
+        return KindOf(name).value_or(Kind::Other);
+    default:
+        return Kind::Other;
+    }
+}
+
 std::optional<std::vector<Directory::Entry>> Directory::List() const {
     // A listing of its own, so that it starts at the first entry every time.
     const int listing = ::openat(fd, ".", directoryFlags);
@@ -122,7 +140,7 @@ std::optional<std::vector<Directory::Entry>> Directory::List() const {
         if (name == "." || name == "..") {
             continue;
         }
-        entries.push_back({name, KindOf(name).value_or(Kind::Other)});
+        entries.push_back({name, KindOfEntry(*entry, name)});
     }
     return entries;
 }
@@ -175,6 +193,13 @@ bool Directory::KeepToOwner() const {
         return true;
     }
     return ::fchmod(fd, status.st_mode & ownerOnlyDirectory) == 0;
+}
+
+std::string Directory::AbsolutePath() const {
+    std::array<char, 4096> path{};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), std::size_t(length)) : std::string();
 }
 
 bool Directory::Sync() const {

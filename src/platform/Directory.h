@@ -15,6 +15,8 @@
 // name at a time on the same terms, so a link anywhere on the way to a
 // store file stops the walk; an absolute path's directories are taken as
 // the system finds them.
+struct dirent;
+
 class Directory {
 public:
     enum class Kind { File, Directory, Link, Other };
@@ -80,6 +82,9 @@ public:
     // directory made read-only on purpose stays so.
     bool KeepToOwner() const;
 
+    // Where the held directory is now; empty when the system cannot say.
+    std::string AbsolutePath() const;
+
     // Waits until the directory's names are on the disk.
     bool Sync() const;
 
@@ -88,6 +93,7 @@ public:
 
 private:
     explicit Directory(int descriptor, OpenFailure why) : fd(descriptor), failure(why) {}
+    Kind KindOfEntry(const dirent& entry, const std::string& name) const;
     void Close();
 
     int fd = -1;

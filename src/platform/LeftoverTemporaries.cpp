@@ -4,7 +4,9 @@
 #include "FileHandle.h"
 
 #include <algorithm>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 
 namespace {
@@ -33,6 +35,19 @@ std::string TargetOfTemporary(const std::string& name) {
 
 bool IsTemporaryName(const std::string& name) {
     return !TargetOfTemporary(name).empty();
+}
+
+void RemoveLeftoverTemporariesOnce(const Directory& directory, const std::string& heldByCaller) {
+    static std::mutex guard;
+    static std::set<std::string> swept;
+    const std::string path = directory.AbsolutePath();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (path.empty() || !swept.insert(path).second) {
+            return;
+        }
+    }
+    RemoveLeftoverTemporaries(directory, heldByCaller);
 }
 
 std::string TemporaryNameFor(const std::string& targetName) {

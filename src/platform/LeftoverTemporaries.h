@@ -21,3 +21,9 @@ std::string TemporaryNameFor(const std::string& targetName);
 // to a write in progress and stays. A caller that holds a target itself,
 // and has not yet made its own temporary file, names it.
 void RemoveLeftoverTemporaries(const Directory& directory, const std::string& heldByCaller = {});
+
+// The same, the first time this process writes into the directory: a
+// leftover comes only from a crash, which ends the process that made it,
+// so later writes would list a doctor's hundred thousand names in vain.
+// What another copy leaves meanwhile goes at the next start.
+void RemoveLeftoverTemporariesOnce(const Directory& directory, const std::string& heldByCaller);

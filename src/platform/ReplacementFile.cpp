@@ -20,7 +20,7 @@ ReplacementFile::ReplacementFile(const std::string& path) {
         FileHandle::OpenIn(directory, targetName, FileHandle::Access::ReadWrite,
                            FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
     if (target.IsOpen()) {
-        RemoveLeftoverTemporaries(directory, targetName);
+        RemoveLeftoverTemporariesOnce(directory, targetName);
         MakeTemporary();
     }
 }

@@ -11,7 +11,8 @@
 // target only once it is complete, so a crash at any moment leaves either
 // the old file or the new one, never a part of it. Meanwhile the target is
 // held as an exclusive open would hold it, and the temporary files that
-// earlier crashes left in its directory are removed. Where the directory
+// earlier crashes left in its directory are removed (the first time the
+// process writes there). Where the directory
 // takes no new file for want of permission (it is read-only) the target
 // itself is rewritten, the only way left; when the temporary file cannot be
 // made for any other reason (a full disk) the replacement fails. Paths are

@@ -1,0 +1,72 @@
+#include "RecordingMessageService.h"
+#include "TempWorkDir.h"
+#include "admin/AdminProgram.h"
+#include "store/UsersFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A data folder with one doctor, and the admin program run on it.
+class AdminMaintenanceTest : public testing::Test {
+protected:
+    AdminMaintenanceTest() {
+        fs::create_directory("data");
+        UserRecord doctor;
+        doctor.login.Set("novak");
+        doctor.timeAxisSeconds = 6;
+        SaveUser(doctor);
+    }
+
+    int Run(const QStringList& arguments) {
+        out.str({});
+        err.str({});
+        return RunAdmin(arguments, out, err);
+    }
+
+    TempWorkDir work;
+    MessageRecorder messages;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
+    EXPECT_EQ(Run({"check"}), 0);
+    EXPECT_EQ(out.str(), "Datová složka je v pořádku.\n");
+
+    WriteWholeFile("data/drs.per.a1B2c3", "half");
+    EXPECT_EQ(Run({"check"}), 1);
+    EXPECT_EQ(out.str(), "Zbytek přerušeného zápisu: data/drs.per.a1B2c3\n");
+    EXPECT_TRUE(fs::exists("data/drs.per.a1B2c3"));
+    EXPECT_EQ(Run({"check", "--repair"}), 1);
+    EXPECT_FALSE(fs::exists("data/drs.per.a1B2c3"));
+    EXPECT_EQ(Run({"check"}), 0);
+
+    const std::string users = ReadWholeFile("data/drs.per");
+    EXPECT_EQ(Run({"backup", "zaloha.tar.zst"}), 0);
+    EXPECT_NE(err.str().find("100 %"), std::string::npos);
+    WriteWholeFile("data/drs.per", "");
+    EXPECT_EQ(Run({"restore", "zaloha.tar.zst", "--data", "data"}), 0);
+    EXPECT_EQ(ReadWholeFile("data/drs.per"), users);
+
+    WriteWholeFile("garbage", "not a backup");
+    EXPECT_EQ(Run({"restore", "garbage"}), 1);
+    EXPECT_EQ(err.str(), "Soubor není záloha programu Vaskolin.\n");
+}
+
+TEST_F(AdminMaintenanceTest, WrongUseIsRefusedWithCodeTwo) {
+    for (const QStringList& arguments :
+         {QStringList{"backup"}, QStringList{"restore"}, QStringList{"check", "--force"},
+          QStringList{"backup", "a", "b"}, QStringList{"check", "x"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(Run(arguments), 2);
+        EXPECT_FALSE(err.str().empty());
+    }
+}
+
+} // namespace
