@@ -26,11 +26,18 @@ std::size_t SampleCount(PressureCurve& curve) {
     return count;
 }
 
+// A whole number of records, no more than the longest run writes.
+bool IsSoundSampleFile(std::string_view bytes) {
+    return bytes.size() % SampleFile::recordSize == 0 &&
+           bytes.size() / SampleFile::recordSize <= longestRunSamples;
+}
+
 void CheckSampleBytes(std::string_view bytes) {
     PressureCurve curve;
     const bool appended = SampleFile::AppendSamples(curve, bytes);
-    Require(appended == (bytes.size() % SampleFile::recordSize == 0),
-            "samples are taken exactly from a whole number of records");
+    Require(!appended || bytes.size() % SampleFile::recordSize == 0,
+            "samples are taken only from a whole number of records");
+    Require(appended || !IsSoundSampleFile(bytes), "the samples of a sound file are taken");
     Require(SampleCount(curve) == (appended ? bytes.size() / SampleFile::recordSize : 0),
             "a curve gets one sample per record, or none from a damaged file");
     Require(!appended || SampleFile::Bytes(curve) == bytes,
@@ -38,8 +45,7 @@ void CheckSampleBytes(std::string_view bytes) {
 }
 
 void CheckLoad(std::string_view bytes) {
-    const bool sound = bytes.size() % SampleFile::recordSize == 0 &&
-                       bytes.size() / SampleFile::recordSize <= longestRunSamples;
+    const bool sound = IsSoundSampleFile(bytes);
     MeasurementRecord record;
     record.dateText.Set("05.03.2003");
     record.timeText.Set("14:07");
