@@ -40,18 +40,24 @@ void PutDamaged(const std::string& target, const std::string& sound, std::size_t
     Put(target, "over-long", sound + sound.substr(0, 5));
 }
 
+// Only a login that a record holds derives the password's stored form,
+// which takes long on purpose; most seeds hold no such login, so that the
+// fuzzer spends its time on the file rather than on the derivation.
 void UsersSeeds() {
     TempWorkDir dir;
     fs::create_directory("data");
     UserRecord bara = MakeUser("bara");
     bara.password = TajneFormOf("bara");
     SaveUser(bara);
-    UserRecord anna = MakeUser("anna", "", "Dvořáková", 99);
-    anna.password = TajneFormOf("anna");
-    SaveUser(anna);
+    SaveUser(MakeUser("cyril", "heslo", "Černý", 12));
     const std::string twoUsers = ReadWholeFile(DataPaths::usersFile);
     Put("users_file", "two-users", twoUsers);
     PutDamaged("users_file", twoUsers, UserRecord::size);
+
+    UserRecord anna = MakeUser("anna", "", "Dvořáková", 99);
+    anna.password = TajneFormOf("anna");
+    SaveUser(anna);
+    Put("users_file", "anna-among-users", ReadWholeFile(DataPaths::usersFile));
 
     // Anna first with another password's form and a damaged time axis,
     // then with her own.
