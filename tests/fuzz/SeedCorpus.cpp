@@ -41,8 +41,9 @@ void PutDamaged(const std::string& target, const std::string& sound, std::size_t
 }
 
 // Only a login that a record holds derives the password's stored form,
-// which takes long on purpose; most seeds hold no such login, so that the
-// fuzzer spends its time on the file rather than on the derivation.
+// which takes long on purpose (and far longer with the fuzzer's
+// sanitizers); one seed holds such a login, so that the fuzzer spends its
+// time on the file rather than on the derivation.
 void UsersSeeds() {
     TempWorkDir dir;
     fs::create_directory("data");
@@ -54,17 +55,13 @@ void UsersSeeds() {
     Put("users_file", "two-users", twoUsers);
     PutDamaged("users_file", twoUsers, UserRecord::size);
 
-    UserRecord anna = MakeUser("anna", "", "Dvořáková", 99);
+    // Anna with another password's form, then with her own but a damaged
+    // time axis.
+    UserRecord anna = MakeUser("anna", "", "Dvořáková", 0);
+    anna.password = TajneFormOf("bara");
+    const std::string wrongForm = RecordBytes(anna);
     anna.password = TajneFormOf("anna");
-    SaveUser(anna);
-    Put("users_file", "anna-among-users", ReadWholeFile(DataPaths::usersFile));
-
-    // Anna first with another password's form and a damaged time axis,
-    // then with her own.
-    UserRecord wrongForm = anna;
-    wrongForm.password = TajneFormOf("bara");
-    anna.timeAxisSeconds = 0;
-    Put("users_file", "wrong-form-then-damaged-axis", RecordBytes(wrongForm) + RecordBytes(anna));
+    Put("users_file", "anna-after-wrong-form", twoUsers + wrongForm + RecordBytes(anna));
 }
 
 void PatientsSeeds() {
