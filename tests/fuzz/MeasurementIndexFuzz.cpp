@@ -1,11 +1,14 @@
 // A patient's measurement index data/0/3/mer.per holds the input: the
 // lists show one entry per record, newest first, and nothing from an index
 // whose length is not a whole number of records; a record read by its
-// position is the one stored there.
+// position is the one stored there. No sample file is there to load, so
+// loading the first measurement loads nothing, and a record whose number
+// cannot name a file is reported.
 
 #include "FuzzedStore.h"
 #include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
+#include "model/PressureCurve.h"
 
 #include <optional>
 
@@ -33,11 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedStore store("data/0/3/mer.per", bytes);
     store.session.patientLoaded = true;
     MeasurementRun run;
-    const MeasurementStore measurements(store.session, run);
+    MeasurementStore measurements(store.session, run);
     std::optional<QStringList> entries;
     std::optional<MeasurementRecord> first, last, beforeFirst;
     std::optional<MeasurementRecord> pastLast;
     std::size_t pastLastMessages = 0;
+    PressureCurve curve;
+    bool loaded = false;
+    std::size_t loadMessages = 0;
     const bool completed = store.ReadOnly([&] {
         entries = measurements.ListEntries();
         first = measurements.ReadRecord(0);
@@ -46,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t before = store.MessageCount();
         pastLast = measurements.ReadRecord(count);
         pastLastMessages = store.MessageCount() - before;
+        const std::size_t beforeLoad = store.MessageCount();
+        loaded = measurements.LoadMeasurement(curve, 0);
+        loadMessages = store.MessageCount() - beforeLoad;
     });
     Require(completed || !whole, "an index of whole records is read");
     if (!completed) {
@@ -72,5 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(sameAs(first, 0) && sameAs(last, count - 1),
             "a record is read by its position exactly when a whole one is stored there");
     Require(!beforeFirst && !pastLast, "no record before the first or after the last whole one");
+    Require(!loaded && curve.Empty(), "a measurement without a sample file loads nothing");
+    Require(!first || IsSoundNumber(first->fileNumber.View()) || loadMessages > 0,
+            "a record whose number cannot name a file is reported when it is loaded");
     return 0;
 }

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckFind(bytes, records, knownBirthNumber);
     // A birth number typed in the patients page fits the field with its NUL.
-    if (!records.empty() &&
-        records.front().birthNumber.View().size() <= PatientRecord().birthNumber.capacity) {
+    if (!records.empty() && records.front().birthNumber.View().size() <=
+                                decltype(PatientRecord::birthNumber)::capacity) {
         CheckFind(bytes, records, records.front().birthNumber.View());
     }
     return 0;

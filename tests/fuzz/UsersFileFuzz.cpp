@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool completed = store.ReadOnly([&] {
         exists = UserExists(login);
         if (!records.empty() &&
-            records.front().login.View().size() <= UserRecord().login.capacity) {
+            records.front().login.View().size() <= decltype(UserRecord::login)::capacity) {
             firstExists = UserExists(records.front().login.View());
         }
         const std::size_t before = store.MessageCount();
