@@ -1,0 +1,183 @@
+// Writes the fuzz targets' seed corpus with the program's own writers:
+// sound files as the program stores them, and the damaged forms a crash or
+// a bad disk leaves (empty, cut short, longer than whole records or than
+// any run). Run by hand after a change of a stored format:
+//     fuzz_seed_corpus tests/fuzz/corpus
+// Seeds are named "seed-*"; other files (inputs the fuzzers found) are kept.
+
+#include "StoredMeasurements.h"
+#include "StoredPatients.h"
+#include "TempWorkDir.h"
+#include "UsersFileHelpers.h"
+#include "measurement/MeasurementStore.h"
+#include "measurement/SampleFile.h"
+#include "model/AppState.h"
+#include "probe/PortSetting.h"
+#include "store/DataPaths.h"
+#include "store/NotesFile.h"
+#include "store/PatientsFile.h"
+#include "store/UsersFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path corpus;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    fs::create_directories(corpus / target);
+    WriteWholeFile(corpus / target / ("seed-" + name), bytes);
+}
+
+// The usual damaged forms of a file of fixed-size records.
+void PutDamaged(const std::string& target, const std::string& sound, std::size_t recordSize) {
+    Put(target, "empty", "");
+    Put(target, "cut-short", sound.substr(0, sound.size() - recordSize / 2));
+    Put(target, "over-long", sound + sound.substr(0, 5));
+}
+
+// Only a login that a record holds derives the password's stored form,
+// which takes long on purpose (and far longer with the fuzzer's
+// sanitizers); one seed holds such a login, so that the fuzzer spends its
+// time on the file rather than on the derivation.
+void UsersSeeds() {
+    TempWorkDir dir;
+    fs::create_directory("data");
+    UserRecord bara = MakeUser("bara");
+    bara.password = TajneFormOf("bara");
+    SaveUser(bara);
+    SaveUser(MakeUser("cyril", "heslo", "Černý", 12));
+    const std::string twoUsers = ReadWholeFile(DataPaths::usersFile);
+    Put("users_file", "two-users", twoUsers);
+    PutDamaged("users_file", twoUsers, UserRecord::size);
+
+    // Anna with another password's form, then with her own but a damaged
+    // time axis.
+    UserRecord anna = MakeUser("anna", "", "Dvořáková", 0);
+    anna.password = TajneFormOf("bara");
+    const std::string wrongForm = RecordBytes(anna);
+    anna.password = TajneFormOf("anna");
+    Put("users_file", "anna-after-wrong-form", twoUsers + wrongForm + RecordBytes(anna));
+}
+
+void PatientsSeeds() {
+    TempWorkDir dir;
+    Session session;
+    LogInDoctorZero(session);
+    for (const char* birthNumber : {"750101-1234", "800202-2345"}) {
+        session.patient = MakePatient(birthNumber);
+        session.patientLoaded = true;
+        SavePatient(session, session.patient, QStringLiteral("poznámky:\n"));
+    }
+    const std::string twoPatients = ReadWholeFile(patientsFile);
+    Put("patients_file", "two-patients", twoPatients);
+    PutDamaged("patients_file", twoPatients, PatientRecord::size);
+
+    PatientRecord damaged = MakePatient("750101-1234");
+    damaged.dirNumber.Set("../1");
+    Put("patients_file", "damaged-number", PatientBytes(damaged));
+}
+
+// A patient's stored runs of these sample counts, a day apart.
+class StoredRuns : public StoredMeasurementsFixture {
+public:
+    explicit StoredRuns(std::initializer_list<int> counts) {
+        MeasurementStore store(state.session, state.run);
+        int day = 1;
+        for (const int count : counts) {
+            state.run.curve = MakeRun(count, DateTimeAt(QDate(2003, 3, day++), QTime(14, 7, 9)));
+            state.run.saved = false;
+            store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n"));
+        }
+    }
+    std::string File(const std::string& name) const { return ReadWholeFile(Path(name)); }
+};
+
+std::string SamplesOfRun(int count) {
+    return SampleFile::Bytes(*MakeRun(count));
+}
+
+void MeasurementSeeds() {
+    const StoredRuns runs({3, 0, 2});
+    const std::string index = runs.File("mer.per");
+    Put("measurement_index", "three-records", index);
+    PutDamaged("measurement_index", index, MeasurementRecord::size);
+    Put("measurement_index", "damaged-number",
+        IndexRecordBytes("05.03.2003", "14:07", "12345678") +
+            IndexRecordBytes("31.12.2099", "23:59", "123456789"));
+
+    const std::string samples = runs.File("0.mer");
+    Put("sample_file", "three-samples", samples);
+    Put("sample_file", "empty", runs.File("1.mer"));
+    Put("sample_file", "cut-short", samples.substr(0, samples.size() - 5));
+    Put("sample_file", "over-long", samples + "\x01");
+    // The longest run a doctor can record, and one sample more.
+    const int longestRun = int(SampleFile::longestRunSamples);
+    Put("sample_file", "longest-run", SamplesOfRun(longestRun));
+    Put("sample_file", "longer-than-any-run", SamplesOfRun(longestRun + 1));
+}
+
+void NotesSeeds() {
+    TempWorkDir dir;
+    WriteNotesFile("notes.mem", QStringLiteral("poznámky:\nŘádek s diakritikou: žluťoučký kůň\n"));
+    Put("notes_file", "written", ReadWholeFile("notes.mem"));
+    Put("notes_file", "empty", "");
+    Put("notes_file", "mixed-line-ends", "jedna\rdva\ntri\r\n\r\r\nctyri\r");
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte) {
+        everyByte.push_back(char(byte));
+    }
+    Put("notes_file", "every-byte", everyByte);
+}
+
+void PortSeeds() {
+    TempWorkDir dir;
+    fs::create_directory("data");
+    for (const std::string_view port : {std::string_view("COM3"), PortSetting::noPort}) {
+        PortSetting::WritePortSetting(port);
+        Put("port_setting", port == PortSetting::noPort ? "no-port" : "com3",
+            ReadWholeFile(PortSetting::file));
+    }
+    Put("port_setting", "empty", "");
+    Put("port_setting", "cut-short", "COM");
+    Put("port_setting", "over-long", "COM12");
+    Put("port_setting", "unknown-port", "COM5");
+}
+
+void LastLoginSeeds() {
+    TempWorkDir dir;
+    fs::create_directory("data");
+    for (const char* login : {"anna", "abcdefgh"}) {
+        WriteLastLogin(login);
+        Put("last_login", login, ReadWholeFile(DataPaths::lastLoginFile));
+    }
+    Put("last_login", "empty", "");
+    Put("last_login", "over-long", "abcdefghijkl");
+    Put("last_login", "with-nul", std::string("an\0na", 5));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    corpus = fs::absolute(argv[1]);
+    // A writer that shows a message has not written a sound seed.
+    MessageRecorder recorder;
+    UsersSeeds();
+    PatientsSeeds();
+    MeasurementSeeds();
+    NotesSeeds();
+    PortSeeds();
+    LastLoginSeeds();
+    for (const QString& text : recorder.service.Texts()) {
+        std::fprintf(stderr, "a writer failed: %s\n", qPrintable(text));
+    }
+    return recorder.service.shown.empty() ? 0 : 1;
+}

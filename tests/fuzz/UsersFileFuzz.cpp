@@ -1,0 +1,87 @@
+// The users file data/drs.per holds the input: logging in and asking
+// whether a login is taken must find exactly the whole records that match.
+
+#include "FuzzedStore.h"
+#include "UsersFileHelpers.h"
+#include "store/DataPaths.h"
+#include "store/UsersFile.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::string_view login = "anna";
+constexpr std::string_view password = "tajne";
+
+UserRecord::Bytes StoredForm(const UserRecord::Bytes& bytes) {
+    return WithTextFieldsEnded(
+        bytes, {decltype(UserRecord::login)::width, decltype(UserRecord::password)::width,
+                decltype(UserRecord::firstName)::width, decltype(UserRecord::surname)::width,
+                decltype(UserRecord::directory)::width});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = InputBytes(data, size);
+    const bool whole = bytes.size() % UserRecord::size == 0;
+    const PasswordForm form = TajneFormOf(login);
+
+    std::vector<UserRecord> records;
+    for (const UserRecord::Bytes& stored : WholeRecords<UserRecord>(bytes)) {
+        Require(UserRecord::FromBytes(stored).ToBytes() == StoredForm(stored),
+                "a user record written back stores the bytes it was read from");
+        records.push_back(UserRecord::FromBytes(stored));
+    }
+    bool anyWithLogin = false;
+    std::optional<UserRecord> expected; // the first with the login and the password
+    for (const UserRecord& record : records) {
+        anyWithLogin = anyWithLogin || record.login == login;
+        if (!expected && record.login == login && record.password == form) {
+            expected = record;
+        }
+    }
+
+    FuzzedStore store(DataPaths::usersFile, bytes);
+    bool exists = false;
+    std::optional<bool> firstExists;
+    std::optional<UserRecord> user;
+    std::size_t loginMessages = 0;
+    const bool completed = store.ReadOnly([&] {
+        exists = UserExists(login);
+        if (!records.empty() &&
+            records.front().login.View().size() <= decltype(UserRecord::login)::capacity) {
+            firstExists = UserExists(records.front().login.View());
+        }
+        const std::size_t before = store.MessageCount();
+        user = LoginUser(login, password);
+        loginMessages = store.MessageCount() - before;
+    });
+    Require(completed || !whole, "a file of whole user records is read");
+    if (!completed) {
+        return 0;
+    }
+
+    Require(!exists || anyWithLogin, "a login is taken only when a whole record holds it");
+    if (whole) {
+        Require(exists == anyWithLogin, "every whole record's login is taken");
+        Require(!firstExists || *firstExists, "the first record's login is taken");
+        Require(user.has_value() == expected.has_value(),
+                "a login succeeds exactly when a record has the login and the password's form");
+    }
+    if (user) {
+        Require(expected.has_value(), "a login succeeds only on a record with its password form");
+        Require(user->login == login && user->password == form, "the user is who logged in");
+        Require(user->directory == expected->directory && user->firstName == expected->firstName &&
+                    user->surname == expected->surname,
+                "the user's details come from the first matching record");
+        const bool soundAxis = expected->timeAxisSeconds >= minimumTimeAxisSeconds &&
+                               expected->timeAxisSeconds <= maximumTimeAxisSeconds;
+        Require(user->timeAxisSeconds ==
+                    (soundAxis ? expected->timeAxisSeconds : newUserTimeAxisSeconds),
+                "the time axis is the stored one when it is 1 to 99 seconds, else a new doctor's");
+    } else if (!whole) {
+        Require(loginMessages > 0, "a login that fails on a damaged file reports it");
+    }
+    return 0;
+}
