@@ -4,9 +4,9 @@
 // Runs in the working directory, which must be on the disk to be measured
 // (not a RAM file system). Prints one figure per line.
 
+#include "SilentMessages.h"
 #include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
-#include "model/MessageService.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
 #include "platform/FileHandle.h"
@@ -24,16 +24,6 @@
 namespace {
 
 constexpr int savesPerFigure = 40;
-
-class SilentMessages : public MessageService {
-public:
-    MessageAnswer Show(const Message& message) override {
-        ++shown;
-        return message.defaultAnswer;
-    }
-    void Beep() override {}
-    int shown = 0;
-};
 
 std::unique_ptr<PressureCurve> Run(int seconds) {
     auto curve = std::make_unique<PressureCurve>();

@@ -5,11 +5,11 @@
 // which must be on the disk to be measured. Prints one figure per line; the
 // cost per record shows whether a step grows faster than the records do.
 
+#include "SilentMessages.h"
 #include "measurement/MeasurementStore.h"
 #include "measurement/SampleFile.h"
 #include "model/MeasurementRecord.h"
 #include "model/MeasurementRun.h"
-#include "model/MessageService.h"
 #include "model/PatientRecord.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,16 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int repetitions = 7;
-
-class SilentMessages : public MessageService {
-public:
-    MessageAnswer Show(const Message& message) override {
-        ++shown;
-        return message.defaultAnswer;
-    }
-    void Beep() override {}
-    int shown = 0;
-};
 
 template <typename Step> double MedianMilliseconds(Step step) {
     std::vector<double> times;

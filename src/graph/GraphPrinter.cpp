@@ -24,7 +24,7 @@ QString PrintHeader(const PatientRecord& patient) {
            QStringLiteral(", RČ:") + patient.birthNumber.Text();
 }
 
-void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header) {
+void BeginPrintJob(QPrinter& printer, QPainter& painter) {
     printer.setDocName(QStringLiteral("Vaskolin"));
     if (!printer.isValid()) {
         throw EPrinter();
@@ -41,10 +41,14 @@ void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QS
     if (!file.isEmpty() && !FileSystem::MakeOwnerOnlyFile(QFile::encodeName(file).toStdString())) {
         throw EPrinter();
     }
-    QPainter painter;
     if (!painter.begin(&printer)) {
         throw EPrinter();
     }
+}
+
+void PrintGraph(QPrinter& printer, const QImage& picture, const std::optional<QString>& header) {
+    QPainter painter;
+    BeginPrintJob(printer, painter);
     PaintPrintout(painter, picture, header);
     painter.end();
 }

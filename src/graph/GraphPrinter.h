@@ -16,6 +16,12 @@ constexpr int printResolution = 600;
 // The header line over the picture: surname, first name and birth number.
 QString PrintHeader(const PatientRecord& patient);
 
+// Starts a job titled "Vaskolin" on the printer, with the painter drawing
+// on it. A printout to a file is readable and writable by its owner only
+// (it names the patient). Throws EPrinter when the printer cannot be used,
+// its queue stopped or rejecting jobs included.
+void BeginPrintJob(QPrinter& printer, QPainter& painter);
+
 // Prints the picture on one page of `printer`, in a job titled "Vaskolin",
 // under the header line if there is one. A printout to a file is readable
 // and writable by its owner only. Throws EPrinter when the printer cannot

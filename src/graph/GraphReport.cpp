@@ -1,16 +1,14 @@
 #include "GraphReport.h"
 
 #include "GraphCursors.h"
+#include "GraphPrinter.h"
 #include "GraphRenderer.h"
 #include "GraphScales.h"
 #include "ReadingTexts.h"
 #include "export/ProgramName.h"
-#include "model/Exceptions.h"
-#include "platform/FileSystem.h"
 #include "widgets/PaintBox.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -184,21 +182,11 @@ void PaintReport(QPainter& painter, const ReportContents& report) {
 }
 
 void PrintReport(QPrinter& printer, const ReportContents& report) {
-    printer.setDocName(QStringLiteral("Vaskolin"));
     printer.setResolution(reportResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                       QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter));
-    if (!printer.isValid()) {
-        throw EPrinter();
-    }
-    const QString file = printer.outputFileName();
-    if (!file.isEmpty() && !FileSystem::MakeOwnerOnlyFile(QFile::encodeName(file).toStdString())) {
-        throw EPrinter();
-    }
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        throw EPrinter();
-    }
+    BeginPrintJob(printer, painter);
     PaintReport(painter, report);
     painter.end();
 }

@@ -37,7 +37,8 @@ struct ReportContents {
 
 // Sets the printer to A4 landscape and prints the report on one page, in
 // a job titled "Vaskolin"; a file of it is for its owner only. Throws
-// EPrinter when the printer cannot be used.
+// EPrinter when the printer cannot be used, its queue stopped or rejecting
+// jobs included.
 void PrintReport(QPrinter& printer, const ReportContents& report);
 
 // Lays the report out on the painter's device.

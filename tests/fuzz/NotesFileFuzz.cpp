@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // CR LF, a lone CR and a lone LF each become one LF.
 std::string WithLfLineEnds(std::string_view bytes) {
     std::string text;

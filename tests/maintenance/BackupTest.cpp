@@ -2,13 +2,9 @@
 #include "maintenance/Restore.h"
 
 #include "RecordingMessageService.h"
+#include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
 #include "maintenance/Sha256.h"
-#include "measurement/MeasurementStore.h"
-#include "model/AppState.h"
-#include "store/FilePrimitives.h"
-#include "store/PatientsFile.h"
-#include "store/UsersFile.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -89,24 +85,7 @@ private:
 class BackupTest : public testing::Test {
 protected:
     void SetUp() override {
-        EnsureDirectory("data");
-        UserRecord doctor;
-        doctor.login.Set("novak");
-        doctor.timeAxisSeconds = 6;
-        SaveUser(doctor);
-        WriteLastLogin("novak");
-        state.session.loggedIn = true;
-        state.session.doctor = doctor;
-        state.session.doctor.directory.Set("0");
-        state.session.patient.birthNumber.Set("111111-1111");
-        ASSERT_TRUE(SavePatient(state.session, state.session.patient, QStringLiteral("pozn")));
-        state.session.patientLoaded = true;
-        state.run.curve = std::make_unique<PressureCurve>(38000.5);
-        for (int t = 0; t < 500; ++t) {
-            state.run.curve->Append(std::uint16_t(t), std::uint16_t(t), 2, 3, 4, 5);
-        }
-        state.run.saved = false;
-        ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m"));
+        MakeStoreOfOneRun(state, 500);
         before = TreeOf("data");
         before.erase("store.lock");
     }
@@ -245,7 +224,8 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
         c.make("bad.tar.zst");
         const MaintenanceOutcome outcome = RestoreStore("bad.tar.zst");
         EXPECT_FALSE(outcome.done);
-        EXPECT_TRUE(outcome.message.startsWith(c.messageStart)) << outcome.message.toUtf8().constData();
+        EXPECT_TRUE(outcome.message.startsWith(c.messageStart))
+            << outcome.message.toUtf8().constData();
         EXPECT_EQ(DataNow(), before);
         std::vector<std::string> beside;
         for (const auto& entry : fs::directory_iterator(".")) {

@@ -1,12 +1,8 @@
 #include "maintenance/StoreCheck.h"
 
 #include "RecordingMessageService.h"
+#include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
-#include "measurement/MeasurementStore.h"
-#include "model/AppState.h"
-#include "store/FilePrimitives.h"
-#include "store/PatientsFile.h"
-#include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = StoreFinding::Kind;
 
-// A sound store made by the program's own writers: doctor 0 with patient
-// 0 and his measurement 0 (sample file, notes).
+// A sound store: doctor 0 with patient 0 and his measurement 0.
 class StoreCheckTest : public testing::Test {
 protected:
     void SetUp() override {
-        EnsureDirectory("data");
-        UserRecord doctor;
-        doctor.login.Set("novak");
-        doctor.timeAxisSeconds = 6;
-        SaveUser(doctor);
-        state.session.loggedIn = true;
-        state.session.doctor = doctor;
-        state.session.doctor.directory.Set("0");
-        state.session.patient.birthNumber.Set("111111-1111");
-        ASSERT_TRUE(SavePatient(state.session, state.session.patient, QStringLiteral("p")));
-        state.session.patientLoaded = true;
-        state.run.curve = std::make_unique<PressureCurve>(38000.5);
-        state.run.curve->Append(0, 1, 2, 3, 4, 5);
-        state.run.saved = false;
-        ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m"));
+        MakeStoreOfOneRun(state, 1);
         ASSERT_TRUE(rec.service.shown.empty());
     }
 
