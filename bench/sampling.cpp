@@ -3,9 +3,10 @@
 // undisturbed, one with the interface thread blocked for 50 ms every 500 ms
 // and once for 2 s. Alongside each, as the floor on this machine under the
 // same load, a bare clock_nanosleep loop on the same 10 ms deadlines at the
-// readout's priority. Prints one figure per line; the stalled run's names
-// begin with "stall_". Runs at the program's default high priority, or
-// with the argument "realtime" at the probe settings' realtime choice.
+// readout's priority. Then, as the measure of how unevenly the machine
+// itself treats two threads, two bare timers alone. Prints one figure per
+// line; the stalled run's names begin with "stall_", the pair's "pair_". Runs at the program's
+// default high priority, or with the argument "realtime" at the probe settings' realtime choice.
 
 #include "model/AppState.h"
 #include "model/MessageService.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,24 +150,32 @@ private:
     std::string prefix;
 };
 
-// The bare timer on the run's deadlines, on a thread of its own at the
+// A bare timer on 10 ms deadlines from the first one `firstDeadline`
+// gives (0 while it is not known yet), on a thread of its own at the
 // readout's priority: how late a thread that only sleeps wakes meanwhile.
+// With `busyNanoseconds` it then keeps its processor as long as a readout
+// does.
 class BareTimer {
 public:
-    BareTimer(const NotingClock& runClock, std::int16_t priorityMode) {
+    BareTimer(std::function<std::int64_t()> firstDeadline, std::int16_t priorityMode,
+              std::int64_t busyNanoseconds = 0) {
         lateness.reserve(slots);
-        thread = std::thread([this, &runClock, priorityMode] {
-            SetReadoutPriority(priorityMode);
-            std::int64_t due = 0;
-            while ((due = runClock.firstDeadline.load()) == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-            for (std::size_t n = 0; n < slots; ++n, due += period) {
-                const timespec deadline{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
-                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-                lateness.push_back(MonotonicNanoseconds() - due);
-            }
-        });
+        thread = std::thread(
+            [this, firstDeadline = std::move(firstDeadline), priorityMode, busyNanoseconds] {
+                SetReadoutPriority(priorityMode);
+                std::int64_t due = 0;
+                while ((due = firstDeadline()) == 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                for (std::size_t n = 0; n < slots; ++n, due += period) {
+                    const timespec deadline{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
+                    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+                    const std::int64_t woken = MonotonicNanoseconds();
+                    lateness.push_back(woken - due);
+                    while (MonotonicNanoseconds() - woken < busyNanoseconds) {
+                    }
+                }
+            });
     }
     // Waits for the last deadline.
     std::vector<std::int64_t> Lateness() {
@@ -177,6 +187,19 @@ private:
     std::vector<std::int64_t> lateness;
     std::thread thread;
 };
+
+// How many slots the first was late for by more than 2 ms while the second
+// was on time.
+std::size_t LateAlone(const std::vector<std::int64_t>& first,
+                      const std::vector<std::int64_t>& second) {
+    std::size_t count = 0;
+    for (std::size_t n = 0; n < first.size() && n < second.size(); ++n) {
+        if (first[n] > lateLimit && second[n] <= lateLimit) {
+            ++count;
+        }
+    }
+    return count;
+}
 
 // Holds up the interface thread the way a slow repaint or a busy handler
 // would: 50 ms every 500 ms, and once, halfway through, 2 s.
@@ -219,7 +242,8 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
     auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
     std::int64_t blocked = 0;
-    BareTimer bare(clock, std::int16_t(state.run.priorityMode));
+    BareTimer bare([&clock] { return clock.firstDeadline.load(); },
+                   std::int16_t(state.run.priorityMode));
     {
         std::unique_ptr<InterfaceStalls> stalls;
         start->click();
@@ -243,12 +267,6 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     }
     const std::vector<std::int64_t> readouts(lines.durations.begin() + 1, lines.durations.end());
     const std::vector<std::int64_t> floor = bare.Lateness();
-    std::size_t lateAlone = 0;
-    for (std::size_t n = 0; n < tickToReadout.size() && n < floor.size(); ++n) {
-        if (tickToReadout[n] > lateLimit && floor[n] <= lateLimit) {
-            ++lateAlone;
-        }
-    }
 
     const Printer print(stalled ? "stall_" : "");
     print.Figure("interface_blocked_ms", double(blocked) / 1e6, "%.0f", "ms");
@@ -264,10 +282,34 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     print.Figure("readout_ratio_to_nominal", readoutP50 / nominalReadoutMicroseconds, "%.3f", "x");
     print.Spread("bare_sleep_lateness", floor);
     print.Figure("bare_late_over_2ms", double(CountOver(floor, lateLimit)), "%.0f", "ticks");
-    print.Figure("samples_late_over_2ms_bare_on_time", double(lateAlone), "%.0f", "samples");
+    print.Figure("samples_late_over_2ms_bare_on_time", double(LateAlone(tickToReadout, floor)),
+                 "%.0f", "samples");
+    print.Figure("bare_late_over_2ms_readout_on_time", double(LateAlone(floor, tickToReadout)),
+                 "%.0f", "ticks");
     const double floorP99 = Percentile(floor, 0.99);
     print.Figure("tick_to_readout_p99_ratio_to_bare",
                  floorP99 > 0 ? Percentile(tickToReadout, 0.99) / floorP99 : 0.0, "%.2f", "x");
+    std::fflush(stdout);
+}
+
+// The machine's own unevenness between two threads: two bare timers on the
+// same deadlines with no run, the first busy after each wake-up as long as
+// a readout. Where one is late by more than 2 ms while the other is on
+// time, the machine held back that thread alone, not the program.
+void MeasureBarePair(std::int16_t priorityMode) {
+    const std::int64_t start = MonotonicNanoseconds() + period;
+    const auto nominalReadout = std::int64_t(nominalReadoutMicroseconds * 1e3);
+    BareTimer busy([start] { return start; }, priorityMode, nominalReadout);
+    BareTimer idle([start] { return start; }, priorityMode);
+    const std::vector<std::int64_t> busyLateness = busy.Lateness();
+    const std::vector<std::int64_t> idleLateness = idle.Lateness();
+    const Printer print("pair_");
+    print.Spread("busy_lateness", busyLateness);
+    print.Spread("idle_lateness", idleLateness);
+    print.Figure("busy_late_over_2ms_idle_on_time", double(LateAlone(busyLateness, idleLateness)),
+                 "%.0f", "ticks");
+    print.Figure("idle_late_over_2ms_busy_on_time", double(LateAlone(idleLateness, busyLateness)),
+                 "%.0f", "ticks");
     std::fflush(stdout);
 }
 
@@ -287,5 +329,6 @@ int main(int argc, char** argv) {
     std::printf("priority_mode: %d\n", priorityMode);
     MeasureRun(false, priorityMode);
     MeasureRun(true, priorityMode);
+    MeasureBarePair(std::int16_t(priorityMode));
     return 0;
 }
