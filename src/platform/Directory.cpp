@@ -165,6 +165,10 @@ bool Directory::Rename(const std::string& from, const std::string& to) const {
     return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
 }
 
+bool Directory::Link(const std::string& name, const std::string& newName) const {
+    return ::linkat(fd, name.c_str(), fd, newName.c_str(), 0) == 0;
+}
+
 bool Directory::Exchange(const std::string& first, const std::string& second) const {
     return ::renameat2(fd, first.c_str(), fd, second.c_str(), RENAME_EXCHANGE) == 0;
 }

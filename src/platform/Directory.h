@@ -66,6 +66,9 @@ public:
     bool RemoveFile(const std::string& name) const;
     bool RemoveDirectory(const std::string& name) const;
     bool Rename(const std::string& from, const std::string& to) const;
+    // Gives what the name names a second name here; a link gets a second
+    // name itself, it is never followed.
+    bool Link(const std::string& name, const std::string& newName) const;
     // Swaps two names at once: each then names what the other named, and
     // no moment exists at which either is missing.
     bool Exchange(const std::string& first, const std::string& second) const;

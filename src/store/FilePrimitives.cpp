@@ -76,6 +76,34 @@ bool CopyStoreFile(const std::string& target, const std::string& source) {
     return out.Commit();
 }
 
+TwinKept KeepAsTwin(const std::string& twin, const std::string& file) {
+    const auto folderOf = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    };
+    const auto [directory, fileName] = Directory::OfPath(file);
+    if (folderOf(twin) == folderOf(file) && directory.IsOpen() &&
+        directory.KindOf(fileName) == Directory::Kind::File) {
+        // Held as a copy would hold it, so that a file another opener has
+        // is not taken meanwhile.
+        const FileHandle held =
+            FileHandle::OpenIn(directory, fileName, FileHandle::Access::Read,
+                               FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+        const std::string twinName = twin.substr(twin.rfind('/') + 1);
+        const std::string linkName = TemporaryNameFor(twinName);
+        if (held.IsOpen() && directory.Link(fileName, linkName)) {
+            const bool renamed = directory.Rename(linkName, twinName);
+            // Where the twin already is the file, the rename leaves both
+            // names, and the new one goes.
+            directory.RemoveFile(linkName);
+            if (renamed) {
+                return TwinKept::AsSecondName;
+            }
+        }
+    }
+    return CopyStoreFile(twin, file) ? TwinKept::AsCopy : TwinKept::Not;
+}
+
 bool CopyFileSkipping(const std::string& target, const std::string& source, std::uint32_t offset,
                       std::uint32_t count) {
     {

@@ -16,6 +16,22 @@
 // the copy was written short; the target then keeps what it held.
 bool CopyStoreFile(const std::string& target, const std::string& source);
 
+// How KeepAsTwin kept the file's content.
+enum class TwinKept {
+    Not,          // neither way worked
+    AsSecondName, // the twin is another name of the file as it stands
+    AsCopy,       // the twin is a copy
+};
+
+// Makes the twin, in the same directory, hold what the file holds now,
+// before the file is replaced whole: where the directory takes a new name
+// the twin becomes a second name of the file as it stands, which keeps the
+// old content once the replacement has given the file its new one; else
+// the file is copied as by CopyStoreFile. Only for a file that is never
+// written in place, and while the twin is not read (it is, for a moment,
+// the same file). No message.
+TwinKept KeepAsTwin(const std::string& twin, const std::string& file);
+
 // Replaces the target with a copy of the source without the count bytes
 // that start at offset (a record's removal). A gap at or past the end of
 // the source leaves a plain copy; a gap that runs past the end ends the

@@ -13,7 +13,7 @@
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -51,12 +51,16 @@ RecordScan ScanToBirthNumber(FileHandle& file, std::string_view birthNumber,
 struct StoredPatients {
     std::string bytes;                  // the whole file as it was read
     std::optional<std::size_t> matchAt; // the first record with the birth number
-    std::set<std::uint32_t> numbers;    // the numbers that records hold
+    std::vector<std::uint32_t> numbers; // the numbers that records hold, in order
     bool damagedEnd = false;
 };
 
 StoredPatients ReadStoredPatients(FileHandle& file, std::string_view birthNumber) {
     StoredPatients stored;
+    // Room for the whole file and a new record at once: a doctor's file
+    // grows to megabytes, and growing it step by step would copy it again
+    // and again.
+    stored.bytes.reserve(std::size_t(file.Size()) + recordSize);
     const RecordScan scan =
         ScanRecords<PatientRecord>(file, [&](const ScannedRecord<PatientRecord>& scanned) {
             stored.bytes.append(scanned.bytes.begin(), scanned.bytes.end());
@@ -65,37 +69,50 @@ StoredPatients ReadStoredPatients(FileHandle& file, std::string_view birthNumber
                 stored.matchAt = std::size_t(scanned.position);
             }
             if (const auto number = DirectoryNumberIn(record.dirNumber.View())) {
-                stored.numbers.insert(*number);
+                stored.numbers.push_back(*number);
             }
             return ScanStep::Next;
         });
     stored.bytes += scan.cutShort;
+    std::sort(stored.numbers.begin(), stored.numbers.end());
     stored.damagedEnd = scan.end == ScanEnd::DamagedEnd;
     return stored;
 }
 
+// What a save changed in the bytes it read: the record's place and what
+// stood there before (nothing for a record appended).
+struct RecordEdit {
+    std::size_t at = 0;
+    std::string previous;
+};
+
+// Puts the bytes back as they were before the edit.
+void UndoEdit(std::string& bytes, const RecordEdit& edit) {
+    bytes.replace(edit.at, recordSize, edit.previous);
+}
+
 // A patient already stored keeps his directory; his record is replaced
 // where it stands.
-bool ReplaceStoredRecord(const StoredPatients& stored, PatientRecord& record,
-                         std::string& updated) {
+std::optional<RecordEdit> ReplaceStoredRecord(StoredPatients& stored, PatientRecord& record) {
+    RecordEdit edit{*stored.matchAt, stored.bytes.substr(*stored.matchAt, recordSize)};
     PatientRecord::Bytes bytes{};
-    std::copy_n(stored.bytes.begin() + std::ptrdiff_t(*stored.matchAt), recordSize, bytes.begin());
+    std::copy_n(edit.previous.begin(), recordSize, bytes.begin());
     const PatientRecord previous = PatientRecord::FromBytes(bytes);
     if (!IsDirectoryNumber(previous.dirNumber.View())) {
         ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        return std::nullopt;
     }
     record.dirNumber = previous.dirNumber;
     const PatientRecord::Bytes out = record.ToBytes();
-    std::copy(out.begin(), out.end(), updated.begin() + std::ptrdiff_t(*stored.matchAt));
-    return true;
+    std::copy(out.begin(), out.end(), stored.bytes.begin() + std::ptrdiff_t(edit.at));
+    return edit;
 }
 
 // A new patient gets the lowest free directory number and his record is
 // appended. Returns the directory made for him, or nothing when there is
 // none, after saying why.
-std::optional<std::string> AppendNewRecord(const PatientsFiles& files, const StoredPatients& stored,
-                                           PatientRecord& record, std::string& updated) {
+std::optional<std::string> AppendNewRecord(const PatientsFiles& files, StoredPatients& stored,
+                                           PatientRecord& record) {
     if (stored.damagedEnd) {
         // Appending after a damaged end would misalign every new record.
         ReportError(ErrorCode::DatabaseAccess);
@@ -104,7 +121,7 @@ std::optional<std::string> AppendNewRecord(const PatientsFiles& files, const Sto
     // A number that a record holds stays his even when his directory
     // is gone, so no two patients ever share one.
     const auto number = LowestFreeNumber([&](std::uint32_t n) {
-        return stored.numbers.count(n) > 0 ||
+        return std::binary_search(stored.numbers.begin(), stored.numbers.end(), n) ||
                FileSystem::Exists(files.directory + "/" + std::to_string(n));
     });
     if (!number) {
@@ -118,7 +135,7 @@ std::optional<std::string> AppendNewRecord(const PatientsFiles& files, const Sto
     }
     record.dirNumber.Set(std::to_string(*number));
     const PatientRecord::Bytes out = record.ToBytes();
-    updated.append(out.begin(), out.end());
+    stored.bytes.append(out.begin(), out.end());
     return directory;
 }
 
@@ -128,10 +145,17 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     return file.IsOpen() && file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Commit();
 }
 
-// Puts pac.per back as it was before a save that could not be written.
-void RestorePatientsFile(const PatientsFiles& files, bool backedUp, const std::string& original) {
-    const bool restored =
-        backedUp ? CopyStoreFile(files.file, files.twin) : WriteWholeFile(files.file, original);
+// Puts pac.per back as it was before a save that could not be written:
+// from its copy, or else from the bytes it held. A twin that is a second
+// name of the file shows the directory takes new files, so the failed
+// replacement never touched the file (only a directory that takes none
+// has its files rewritten in place), and nothing is to be put back.
+void RestorePatientsFile(const PatientsFiles& files, TwinKept twin, const std::string& original) {
+    if (twin == TwinKept::AsSecondName) {
+        return;
+    }
+    const bool restored = twin == TwinKept::AsCopy ? CopyStoreFile(files.file, files.twin)
+                                                   : WriteWholeFile(files.file, original);
     if (!restored) {
         ReportError(ErrorCode::DiskAccess);
     }
@@ -240,8 +264,8 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
     if (!lock.HeldOrReported()) {
         return false;
     }
-    const bool backedUp = CopyStoreFile(files.twin, files.file);
-    if (!backedUp) {
+    const TwinKept twin = KeepAsTwin(files.twin, files.file);
+    if (twin == TwinKept::Not) {
         ReportError(ErrorCode::DiskAccess);
     }
 
@@ -256,14 +280,19 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         stored = ReadStoredPatients(file, record.birthNumber.View());
     }
 
-    std::string updated = stored.bytes;
+    // The bytes read are edited in place: a doctor's file runs to
+    // megabytes, and the edit is undone should the write fail.
+    RecordEdit edit;
     std::optional<std::string> createdDirectory;
     if (stored.matchAt) {
-        if (!ReplaceStoredRecord(stored, record, updated)) {
+        const auto replaced = ReplaceStoredRecord(stored, record);
+        if (!replaced) {
             return false;
         }
+        edit = *replaced;
     } else {
-        createdDirectory = AppendNewRecord(files, stored, record, updated);
+        edit.at = stored.bytes.size();
+        createdDirectory = AppendNewRecord(files, stored, record);
         if (!createdDirectory) {
             return false;
         }
@@ -278,8 +307,9 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         }
     }
 
-    if (!WriteWholeFile(files.file, updated)) {
-        RestorePatientsFile(files, backedUp, stored.bytes);
+    if (!WriteWholeFile(files.file, stored.bytes)) {
+        UndoEdit(stored.bytes, edit);
+        RestorePatientsFile(files, twin, stored.bytes);
         if (createdDirectory) {
             FileSystem::RemoveFile(*createdDirectory + ".mem");
             FileSystem::RemoveDirectory(*createdDirectory);

@@ -4,6 +4,7 @@
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "platform/FileHandle.h"
+#include "platform/ReplacementFile.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,58 @@ struct SkipCase {
     // Ranges [from, to) of the source that make up the result.
     std::vector<std::pair<std::size_t, std::size_t>> kept;
 };
+
+// The twin must keep the content the file had, whatever the file is given
+// next: a second name where it can be, a copy where it cannot.
+TEST(KeepAsTwin, TwinKeepsTheOldContentOnceTheFileIsReplaced) {
+    TempWorkDir dir;
+    std::filesystem::create_directory("d");
+    WriteWholeFile("d/file", Pattern(5000));
+    WriteWholeFile("d/twin", "an older twin");
+
+    EXPECT_EQ(KeepAsTwin("d/twin", "d/file"), TwinKept::AsSecondName);
+    {
+        ReplacementFile replacement("d/file");
+        ASSERT_TRUE(replacement.IsOpen());
+        replacement.Write("new", 3);
+        ASSERT_TRUE(replacement.Commit());
+    }
+
+    EXPECT_EQ(ReadWholeFile("d/file"), "new");
+    EXPECT_EQ(ReadWholeFile("d/twin"), Pattern(5000));
+    struct stat twin {};
+    ASSERT_EQ(stat("d/twin", &twin), 0);
+    EXPECT_EQ(twin.st_nlink, 1u);
+    EXPECT_EQ(twin.st_mode & 0777, 0600u);
+    // Nothing is left of the step in between.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("d"), {}), 2);
+}
+
+TEST(KeepAsTwin, CopiesWhereNoSecondNameCanBeGiven) {
+    TempWorkDir dir;
+    std::filesystem::create_directories("a");
+    std::filesystem::create_directories("b");
+    WriteWholeFile("a/file", "content");
+
+    // In another directory: a copy, a file of its own.
+    EXPECT_EQ(KeepAsTwin("b/twin", "a/file"), TwinKept::AsCopy);
+    EXPECT_EQ(ReadWholeFile("b/twin"), "content");
+    struct stat file {};
+    ASSERT_EQ(stat("a/file", &file), 0);
+    EXPECT_EQ(file.st_nlink, 1u);
+
+    // A missing file is made empty, as a copy makes it.
+    EXPECT_EQ(KeepAsTwin("a/twin2", "a/missing"), TwinKept::AsCopy);
+    EXPECT_EQ(ReadWholeFile("a/missing"), "");
+    EXPECT_EQ(ReadWholeFile("a/twin2"), "");
+
+    // A link in the file's place is neither named again nor followed.
+    WriteWholeFile("outside", "not the store's");
+    std::filesystem::create_symlink("../outside", "a/linked");
+    EXPECT_EQ(KeepAsTwin("a/twin3", "a/linked"), TwinKept::Not);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("a/twin3")));
+    EXPECT_EQ(ReadWholeFile("outside"), "not the store's");
+}
 
 TEST(CopyFileSkipping, LeavesOutExactlyTheGap) {
     const std::vector<SkipCase> cases = {

@@ -229,6 +229,25 @@ TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
+TEST_F(PatientsFileFaultsTest, DiskFullWhileChangingAPatientLeavesBothFilesAsTheyWere) {
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    PatientRecord changed = session.patient;
+    changed.city.Set("Jinde");
+    const auto before = Snapshot();
+    {
+        FileSizeLimit limit(original.size() - 1);
+        EXPECT_FALSE(SavePatient(session, changed, QStringLiteral("pozn")));
+    }
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(Snapshot(), before);
+
+    rec.service.shown.clear();
+    ASSERT_TRUE(SavePatient(session, changed, QStringLiteral("pozn")));
+    EXPECT_EQ(ReadWholeFile(patientsTwin), original);
+    EXPECT_NE(ReadWholeFile(patientsFile), original);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
 TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadThrowAndLoseNothingElse) {
     fs::remove("data/0/1.mem");
     fs::create_directory("data/0/1.mem");
