@@ -128,7 +128,11 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     progressTimer->setInterval(progressInterval);
 }
 
-DataManagementDialog::~DataManagementDialog() = default;
+// The work writes into this dialog's members: it is waited for while they
+// still exist.
+DataManagementDialog::~DataManagementDialog() {
+    delete task;
+}
 
 void DataManagementDialog::NameControls() {
     SetObjectNames({{this, "DataManagementDialog"},

@@ -96,10 +96,14 @@ TEST_F(DataManagementInTheProgram, AfterARestoreTheLoginAndThePatientsAreTheRest
     SaveUser(anna);
     Session session;
     session.doctor = anna;
+    ASSERT_TRUE(FindPatient(session, "111111-1111"));
     DeletePatient(session, "111111-1111");
+    ASSERT_FALSE(FindPatient(session, "111111-1111"));
     WriteLastLogin("bara");
     ASSERT_TRUE(WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc().addDays(-9)));
     ASSERT_TRUE(WriteMoment(lastReminderFile, QDateTime::currentDateTimeUtc()));
+
+    ASSERT_TRUE(rec.service.shown.empty());
 
     ShowLoginPage();
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), QStringLiteral("bara"));

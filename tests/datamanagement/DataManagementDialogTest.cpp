@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -233,6 +234,28 @@ TEST_F(DataManagementDialogTest,
 
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(DataManagementDialogEnd, ADialogDestroyedDuringItsWorkWaitsForIt) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    AppState state;
+    ASSERT_NO_FATAL_FAILURE(MakeStoreOfOneRun(state, 300));
+    auto otherCopy = std::make_unique<RecordLock>(DataPaths::lockFile, std::chrono::seconds(1));
+    ASSERT_TRUE(otherCopy->IsHeld());
+    auto dialog = std::make_unique<DataManagementDialog>(nullptr);
+    dialog->SetPathChooser([](QWidget*, ArchiveUse) { return archive; });
+    dialog->BackUp();
+    ASSERT_TRUE(dialog->IsWorking());
+    std::thread otherCopyEnds([&otherCopy] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        otherCopy.reset();
+    });
+    dialog.reset();
+    otherCopyEnds.join();
+    // The backup went on to its end while the dialog waited.
+    EXPECT_TRUE(fs::is_regular_file("zaloha.tar.zst"));
+    EXPECT_TRUE(ReadMoment(lastBackupFile).has_value());
 }
 
 } // namespace
