@@ -69,7 +69,7 @@ TEST_F(DataManagementInTheProgram, ANewDataFolderIsNotRemindedOfAndSaysNoBackupW
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST_F(DataManagementInTheProgram, OnlyNobodyLoggedInOpensTheDialog) {
+TEST_F(DataManagementInTheProgram, OnlyNobodyLoggedInOpensTheDialogAndALogoutReminds) {
     ASSERT_NO_FATAL_FAILURE(StoreAnnaWithHerPatient());
     ShowLoginPage();
     auto* button = Find<QPushButton>("DataManagementButton");
@@ -78,9 +78,18 @@ TEST_F(DataManagementInTheProgram, OnlyNobodyLoggedInOpensTheDialog) {
     LogIn("anna", "tajne");
     ASSERT_TRUE(state.session.loggedIn);
     EXPECT_FALSE(button->isEnabled());
+    // Meanwhile the last backup and the last reminder grew a week old: back
+    // on the login page, the page says so and reminds.
+    const QDateTime eightDaysAgo = QDateTime::currentDateTimeUtc().addDays(-8);
+    ASSERT_TRUE(WriteMoment(lastBackupFile, eightDaysAgo));
+    ASSERT_TRUE(WriteMoment(lastReminderFile, eightDaysAgo));
+    ASSERT_TRUE(rec.service.shown.empty());
     Find<QPushButton>("Button3")->click();
     ASSERT_FALSE(state.session.loggedIn);
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(Find<QLabel>("LastBackupLabel")->text(), LastBackupText(eightDaysAgo));
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Záloha dat"));
 }
 
 // The restored folder takes the old one's place under the running program:
