@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/PageChangeGuard.h"
+#include "datamanagement/DataManagementDialog.h"
 #include "doctors/DoctorDialog.h"
 #include "doctors/LoginPage.h"
 #include "doctors/PatientPage.h"
@@ -14,6 +15,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "platform/FileSystem.h"
+#include "platform/LeftoverTemporaries.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbeSettingsDialog.h"
@@ -97,6 +99,13 @@ void MainWindow::CreatePages() {
 
 void MainWindow::ConnectPages() {
     connect(loginPage, &LoginPage::AboutRequested, this, &MainWindow::ShowAboutDialog);
+    connect(loginPage, &LoginPage::DataManagementRequested, this,
+            &MainWindow::ShowDataManagementDialog);
+    // Back on the login page, which tells of the last backup.
+    connect(loginPage, &LoginPage::LoggedOut, this, [this] {
+        loginPage->ShowLastBackup(backupReminder.LastBackupLine());
+        backupReminder.RemindIfDue();
+    });
     // The patients page takes over after a login; with no patient chosen
     // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
@@ -309,10 +318,34 @@ void MainWindow::PrepareDataFolderAndLastLogin() {
             QStringLiteral("Poprvé"));
         loginPage->FocusRegistration();
     }
+    ReadDataFolder();
+    backupReminder.RemindIfDue();
+}
+
+void MainWindow::ReadDataFolder() {
     RemoveLeftoversOfInterruptedWrites();
     state.session.doctor.login = ReadLastLogin();
     state.run.portName.Set(PortSetting::ReadPortSetting());
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
+    loginPage->ShowLastBackup(backupReminder.LastBackupLine());
+}
+
+void MainWindow::ShowDataManagementDialog() {
+    if (state.session.loggedIn) {
+        return;
+    }
+    DataManagementDialog dialog(this);
+    connect(&dialog, &DataManagementDialog::DataRestored, this, &MainWindow::TakeRestoredData);
+    dialog.exec();
+    loginPage->ShowLastBackup(backupReminder.LastBackupLine());
+}
+
+// Nothing of the old folder is held open or kept: the store opens its files
+// for each operation, and nobody is logged in. What start-up read from it
+// is read again from the restored one.
+void MainWindow::TakeRestoredData() {
+    ForgetSweptFolders();
+    ReadDataFolder();
 }
 
 void MainWindow::ShowAboutDialog() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datamanagement/BackupReminder.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -73,6 +75,12 @@ private:
     void CreatePages();
     void ConnectPages();
     void ShowAboutDialog();
+    void ShowDataManagementDialog();
+    // What the program reads of the data folder while nobody is logged in:
+    // at the first showing, and again when a restore put another folder in
+    // its place.
+    void ReadDataFolder();
+    void TakeRestoredData();
     void CurrentPageChanged(int index);
     void SaveCurrentMeasurement();
 
@@ -87,6 +95,7 @@ private:
     InfoPage* infoPage = nullptr;
     AboutDialog* aboutDialog = nullptr;
     SaveMeasurementDialog* saveDialog = nullptr;
+    BackupReminder backupReminder;
     bool shownBefore = false;
     int activePageIndex = 0;
     bool changingByProgram = false;

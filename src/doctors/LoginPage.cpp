@@ -22,11 +22,14 @@ LoginPage::LoginPage(Session& currentSession, MeasurementRun& currentRun, QWidge
     // Enter in either field logs in; on a button, Enter presses that button.
     ConnectGuarded(ui->loginEdit, &QLineEdit::returnPressed, this, &LoginPage::LogIn);
     ConnectGuarded(ui->passwordEdit, &QLineEdit::returnPressed, this, &LoginPage::LogIn);
-    for (QPushButton* button : {ui->aboutButton, ui->loginButton, ui->logoutButton,
-                                ui->editDoctorButton, ui->registerButton}) {
+    for (QPushButton* button :
+         {ui->aboutButton, ui->loginButton, ui->logoutButton, ui->editDoctorButton,
+          ui->registerButton, ui->dataManagementButton}) {
         button->setAutoDefault(true);
     }
     ConnectGuarded(ui->aboutButton, &QPushButton::clicked, this, &LoginPage::AboutRequested);
+    ConnectGuarded(ui->dataManagementButton, &QPushButton::clicked, this,
+                   &LoginPage::DataManagementRequested);
     ConnectGuarded(ui->loginButton, &QPushButton::clicked, this, &LoginPage::LogIn);
     ConnectGuarded(ui->logoutButton, &QPushButton::clicked, this, &LoginPage::LogOut);
     ConnectGuarded(ui->editDoctorButton, &QPushButton::clicked, this, &LoginPage::EditDoctor);
@@ -46,7 +49,9 @@ void LoginPage::NameControls() {
                     {ui->loginButton, "Button2"},
                     {ui->registerButton, "Button9"},
                     {ui->editDoctorButton, "Button8"},
-                    {ui->aboutButton, "Button1"}});
+                    {ui->aboutButton, "Button1"},
+                    {ui->dataManagementButton, "DataManagementButton"},
+                    {ui->lastBackupLabel, "LastBackupLabel"}});
 }
 
 void LoginPage::SetRegistrationDialog(DoctorDialog& dialog) {
@@ -73,6 +78,10 @@ void LoginPage::ShowLastLogin(const QString& login) {
 
 void LoginPage::SetClosePatient(std::function<bool()> closer) {
     closePatient = std::move(closer);
+}
+
+void LoginPage::ShowLastBackup(const QString& line) {
+    ui->lastBackupLabel->setText(line);
 }
 
 void LoginPage::ShowLoginWarning(const QString& text) {
@@ -109,6 +118,9 @@ void LoginPage::LogIn() {
     ui->loginButton->setEnabled(false);
     ui->logoutButton->setEnabled(true);
     ui->editDoctorButton->setEnabled(true);
+    // The data folder is everybody's: only with nobody logged in may it be
+    // backed up or replaced.
+    ui->dataManagementButton->setEnabled(false);
     session.loggedIn = true;
     WriteLastLogin(session.doctor.login.View());
     Q_EMIT LoggedIn();
@@ -125,6 +137,7 @@ void LoginPage::LogOut() {
     ui->loginButton->setEnabled(true);
     ui->logoutButton->setEnabled(false);
     ui->editDoctorButton->setEnabled(false);
+    ui->dataManagementButton->setEnabled(true);
     session.loggedIn = false;
     FocusAndSelectAll(*ui->loginEdit);
     session.doctor.timeAxisSeconds = newUserTimeAxisSeconds;

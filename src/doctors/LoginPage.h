@@ -13,8 +13,8 @@ class DoctorDialog;
 struct MeasurementRun;
 struct Session;
 
-// The first page: logging in and out, registering and editing doctors, and
-// the about dialog.
+// The first page: logging in and out, registering and editing doctors, the
+// about dialog, and the care of the data folder with its last backup.
 class LoginPage : public QWidget {
     Q_OBJECT
 
@@ -37,6 +37,9 @@ public:
     // Puts the login name of the last login into its field.
     void ShowLastLogin(const QString& login);
 
+    // The line that says when the data were last backed up.
+    void ShowLastBackup(const QString& line);
+
     void LogIn();
     void LogOut();
     void EditDoctor();
@@ -45,6 +48,8 @@ public:
 Q_SIGNALS:
     // "O programu" was pressed; the main window shows the about dialog.
     void AboutRequested();
+    // "Správa dat" was pressed, which only nobody logged in can do.
+    void DataManagementRequested();
     // A doctor logged in: the patients page takes over.
     void LoggedIn();
     // The doctor logged out: the other pages drop what was the doctor's.

@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "BackupTimes.h"
 #include "Sha256.h"
 #include "StoreContents.h"
 #include "platform/Directory.h"
@@ -154,6 +155,9 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         folder.RemoveFile(temporaryName);
         return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
+    // Tells the login page, and the reminder, that a backup exists; the
+    // backup stands even where data/ takes no new file.
+    WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc());
     return {true, QStringLiteral("Záloha byla uložena do souboru %1 (%2 souborů).")
                       .arg(QString::fromStdString(archivePath))
                       .arg(contents.files.size())};

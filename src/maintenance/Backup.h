@@ -26,7 +26,8 @@ using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t
 // No store write happens meanwhile: the locks of every record file are
 // held. The archive is written under a temporary name beside the path,
 // flushed and renamed, so that a crash never leaves part of an archive
-// under the path; a failure removes the temporary file.
+// under the path; a failure removes the temporary file. A backup made
+// records its time in data/ (see BackupTimes).
 MaintenanceOutcome BackUpStore(const std::string& archivePath,
                                const MaintenanceProgress& progress = {});
 

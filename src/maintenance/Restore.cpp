@@ -1,5 +1,6 @@
 #include "Restore.h"
 
+#include "BackupTimes.h"
 #include "Sha256.h"
 #include "StoreNames.h"
 #include "platform/Directory.h"
@@ -70,6 +71,7 @@ struct FileFacts {
 struct Manifest {
     std::set<std::string> directories;
     std::map<std::string, FileFacts> files;
+    QDateTime madeAt; // invalid when the manifest does not say
 };
 
 Manifest ParseManifest(const std::string& text) {
@@ -92,6 +94,10 @@ Manifest ParseManifest(const std::string& text) {
             std::string path;
             fields >> facts.sha256 >> facts.size >> path;
             manifest.files[path] = facts;
+        } else if (kind == "cas") {
+            std::string moment;
+            fields >> moment;
+            manifest.madeAt = QDateTime::fromString(QString::fromStdString(moment), Qt::ISODate);
         }
     }
     return manifest;
@@ -304,6 +310,10 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         Unpacker unpacker(working, folderName, progress, archiveFile.Size(), compressed);
         const Manifest manifest = unpacker.Unpack(in.get(), archiveFile);
         CheckAgainstManifest(unpacker, manifest);
+        // The restored data were last backed up when this backup was made.
+        if (manifest.madeAt.isValid()) {
+            WriteMoment(folderName + "/" + lastBackupName, manifest.madeAt);
+        }
         if (!SyncTree(working.Child(folderName))) {
             throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
         }

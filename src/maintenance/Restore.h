@@ -11,6 +11,8 @@
 // stays as it was. A sound backup is unpacked into a new folder beside
 // data/, flushed, and exchanged with data/ in one step, so that a crash
 // leaves either the old folder or the restored one whole under data/; the
-// old one is kept as data.pred-obnovou-<date>-<time>.
+// old one is kept as data.pred-obnovou-<date>-<time>. The restored folder
+// records the backup's own time as its last backup (see BackupTimes), and
+// holds no reminder yet.
 MaintenanceOutcome RestoreStore(const std::string& archivePath,
                                 const MaintenanceProgress& progress = {});

@@ -1,5 +1,6 @@
 #include "StoreCheck.h"
 
+#include "StoreNames.h"
 #include "measurement/SampleFile.h"
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
@@ -54,12 +55,15 @@ public:
             return;
         }
         const Directory data = working.Child(dataFolder);
-        std::set<std::string> named = {"drs.per", "drszal.per", "last.per",
-                                       "cfg.per", "store.lock", quarantineFolder};
+        std::set<std::string> named = {"drs.per",        "drszal.per",    "last.per",
+                                       "cfg.per",        "store.lock",    lastBackupName,
+                                       lastReminderName, quarantineFolder};
         for (const char* recordFile : {"drs.per", "drszal.per"}) {
             CheckFile(data, dataFolder, recordFile, UserRecord::size);
         }
-        for (const char* setting : {"last.per", "cfg.per", "store.lock"}) {
+        for (const std::string& setting :
+             {std::string("last.per"), std::string("cfg.per"), std::string("store.lock"),
+              lastBackupName, lastReminderName}) {
             CheckFile(data, dataFolder, setting, 0);
         }
         for (const UserRecord& user : WholeRecords<UserRecord>(ReadAll(data, "drs.per"))) {

@@ -11,3 +11,10 @@
 // "/" alone.
 bool IsStoreDirectoryPath(const std::string& path);
 bool IsStoreFilePath(const std::string& path);
+
+// Files that data/ holds beside the store, which a backup leaves out and a
+// restore never brings: they tell about the folder, not the doctors' data.
+// When the folder was last backed up, and when the program last reminded
+// of a backup (see BackupTimes).
+inline const std::string lastBackupName = "zaloha.per";
+inline const std::string lastReminderName = "pripominka.per";

@@ -31,6 +31,17 @@ std::string TargetOfTemporary(const std::string& name) {
     return name.substr(0, name.size() - uniqueLength - 1);
 }
 
+// The folders swept once already, by their absolute paths.
+struct SweptFolders {
+    std::mutex guard;
+    std::set<std::string> paths;
+};
+
+SweptFolders& Swept() {
+    static SweptFolders swept;
+    return swept;
+}
+
 } // namespace
 
 bool IsTemporaryName(const std::string& name) {
@@ -38,16 +49,21 @@ bool IsTemporaryName(const std::string& name) {
 }
 
 void RemoveLeftoverTemporariesOnce(const Directory& directory, const std::string& heldByCaller) {
-    static std::mutex guard;
-    static std::set<std::string> swept;
+    SweptFolders& swept = Swept();
     const std::string path = directory.AbsolutePath();
     {
-        const std::lock_guard<std::mutex> lock(guard);
-        if (path.empty() || !swept.insert(path).second) {
+        const std::lock_guard<std::mutex> lock(swept.guard);
+        if (path.empty() || !swept.paths.insert(path).second) {
             return;
         }
     }
     RemoveLeftoverTemporaries(directory, heldByCaller);
+}
+
+void ForgetSweptFolders() {
+    SweptFolders& swept = Swept();
+    const std::lock_guard<std::mutex> lock(swept.guard);
+    swept.paths.clear();
 }
 
 std::string TemporaryNameFor(const std::string& targetName) {

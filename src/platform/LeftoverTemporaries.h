@@ -27,3 +27,8 @@ void RemoveLeftoverTemporaries(const Directory& directory, const std::string& he
 // so later writes would list a doctor's hundred thousand names in vain.
 // What another copy leaves meanwhile goes at the next start.
 void RemoveLeftoverTemporariesOnce(const Directory& directory, const std::string& heldByCaller);
+
+// Forgets which folders were swept: another folder now has their paths
+// (data/ was restored from a backup), and is swept at its first write as
+// at a start.
+void ForgetSweptFolders();

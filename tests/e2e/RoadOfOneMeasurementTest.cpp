@@ -663,8 +663,9 @@ void RoadOfOneMeasurement::ExpectDataFiles(const RunStart& firstRun, const RunSt
         {"data/0/0/0.mer", SampleFile(FirstRunReading)},
         {"data/0/0/0.mem", measurementNotesFile},
     };
-    // The store's lock file holds no data: only its name is checked.
-    std::set<std::string> tree = {"data/0/", "data/0/0/", "data/store.lock"};
+    // The store's lock file holds no data, and the backup reminder only the
+    // moment of the first start: only their names are checked.
+    std::set<std::string> tree = {"data/0/", "data/0/0/", "data/store.lock", "data/pripominka.per"};
     for (const auto& [path, bytes] : files) {
         tree.insert(path);
     }

@@ -5,6 +5,7 @@
 #include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
 #include "maintenance/Sha256.h"
+#include "maintenance/StoreNames.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -90,9 +91,12 @@ protected:
         before.erase("store.lock");
     }
 
+    // Without the time of the last backup, which every backup writes and
+    // a restore sets to the backup's own.
     std::map<std::string, std::string> DataNow() {
         auto tree = TreeOf("data");
         tree.erase("store.lock");
+        tree.erase(lastBackupName);
         return tree;
     }
 

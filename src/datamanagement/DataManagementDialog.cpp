@@ -1,0 +1,310 @@
+#include "DataManagementDialog.h"
+
+#include "BackgroundTask.h"
+#include "maintenance/Restore.h"
+#include "model/MessageService.h"
+#include "widgets/Guarded.h"
+#include "widgets/ObjectNames.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Work shorter than this shows no progress bar.
+constexpr qint64 quietMilliseconds = 1000;
+constexpr int progressInterval = 100;
+constexpr int progressSteps = 1000;
+
+const QString title = QStringLiteral("Správa dat");
+
+QString AskWithFileDialog(QWidget* parent, DataManagementDialog::ArchiveUse use) {
+    const bool saving = use == DataManagementDialog::ArchiveUse::Save;
+    QFileDialog dialog(parent,
+                       saving ? QStringLiteral("Uložit zálohu dat")
+                              : QStringLiteral("Obnovit data ze zálohy"),
+                       QDir::homePath());
+    dialog.setNameFilters(
+        {QStringLiteral("Zálohy dat (*.tar.zst)"), QStringLiteral("Všechny soubory (*)")});
+    if (saving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("tar.zst"));
+        dialog.selectFile(
+            QStringLiteral("vaskolin-%1.tar.zst").arg(QDate::currentDate().toString(Qt::ISODate)));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+std::string FilePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+bool IsRepairable(const StoreFinding& finding) {
+    using Kind = StoreFinding::Kind;
+    return finding.kind == Kind::Orphan || finding.kind == Kind::Leftover ||
+           finding.kind == Kind::LooseMode;
+}
+
+bool IsMovedByRepair(const StoreFinding& finding) {
+    return finding.kind == StoreFinding::Kind::Orphan ||
+           finding.kind == StoreFinding::Kind::Leftover;
+}
+
+QString FindingLines(const std::vector<StoreFinding>& findings) {
+    QStringList lines;
+    for (const StoreFinding& finding : findings) {
+        lines << QStringLiteral("• ") + FindingText(finding);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+DataManagementDialog::DataManagementDialog(QWidget* parent)
+    : QDialog(parent), chooseArchive(&AskWithFileDialog), task(new BackgroundTask(this)),
+      progressTimer(new QTimer(this)),
+      introLabel(new QLabel(QStringLiteral(
+          "Záloha uloží všechna data programu do jednoho souboru. Obnovení ze zálohy nahradí "
+          "současná data obsahem zálohy; současná data zůstanou uložena ve vedlejší složce. "
+          "Kontrola vyhledá, co v datech zanechala havárie nebo zásah zvenčí."))),
+      backupButton(new QPushButton(QStringLiteral("&Zálohovat…"))),
+      restoreButton(new QPushButton(QStringLiteral("&Obnovit ze zálohy…"))),
+      checkButton(new QPushButton(QStringLiteral("Z&kontrolovat"))), progressBar(new QProgressBar),
+      resultText(new QPlainTextEdit), repairButton(new QPushButton(QStringLiteral("O&pravit"))),
+      closeButton(new QPushButton(QStringLiteral("Zavřít"))) {
+    setWindowTitle(title);
+    NameControls();
+    introLabel->setWordWrap(true);
+    progressBar->setVisible(false);
+    progressBar->setTextVisible(false);
+    resultText->setReadOnly(true);
+    repairButton->setVisible(false);
+    for (QPushButton* button :
+         {backupButton, restoreButton, checkButton, repairButton, closeButton}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(backupButton);
+    actions->addWidget(restoreButton);
+    actions->addWidget(checkButton);
+    auto* closing = new QHBoxLayout;
+    closing->addWidget(repairButton);
+    closing->addStretch();
+    closing->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(introLabel);
+    layout->addLayout(actions);
+    layout->addWidget(progressBar);
+    layout->addWidget(resultText, 1);
+    layout->addLayout(closing);
+    resize(520, 360);
+
+    ConnectGuarded(backupButton, &QPushButton::clicked, this, &DataManagementDialog::BackUp);
+    ConnectGuarded(restoreButton, &QPushButton::clicked, this, &DataManagementDialog::Restore);
+    ConnectGuarded(checkButton, &QPushButton::clicked, this, &DataManagementDialog::Check);
+    ConnectGuarded(repairButton, &QPushButton::clicked, this, &DataManagementDialog::Repair);
+    ConnectGuarded(closeButton, &QPushButton::clicked, this, &DataManagementDialog::reject);
+    ConnectGuarded(progressTimer, &QTimer::timeout, this, &DataManagementDialog::ShowProgress);
+    ConnectGuarded(task, &BackgroundTask::Finished, this, &DataManagementDialog::WorkEnded);
+    progressTimer->setInterval(progressInterval);
+}
+
+// The work writes into this dialog's members: it is waited for while they
+// still exist.
+DataManagementDialog::~DataManagementDialog() {
+    delete task;
+}
+
+void DataManagementDialog::NameControls() {
+    SetObjectNames({{this, "DataManagementDialog"},
+                    {introLabel, "DataManagementIntroLabel"},
+                    {backupButton, "BackupButton"},
+                    {restoreButton, "RestoreButton"},
+                    {checkButton, "CheckButton"},
+                    {progressBar, "MaintenanceProgressBar"},
+                    {resultText, "MaintenanceResultText"},
+                    {repairButton, "RepairButton"},
+                    {closeButton, "CloseButton"}});
+}
+
+void DataManagementDialog::SetPathChooser(PathChooser chooser) {
+    chooseArchive = std::move(chooser);
+}
+
+bool DataManagementDialog::IsWorking() const {
+    return task->IsRunning();
+}
+
+QString DataManagementDialog::ResultText() const {
+    return resultText->toPlainText();
+}
+
+void DataManagementDialog::BackUp() {
+    if (IsWorking()) {
+        return;
+    }
+    const QString path = chooseArchive(this, ArchiveUse::Save);
+    if (path.isEmpty()) {
+        return;
+    }
+    StartWork(
+        QStringLiteral("Probíhá zálohování…"),
+        [this, archive = FilePath(path)](const MaintenanceProgress& progress) {
+            outcome = BackUpStore(archive, progress);
+        },
+        [this] { ShowOutcome(); });
+}
+
+void DataManagementDialog::Restore() {
+    if (IsWorking()) {
+        return;
+    }
+    const QString path = chooseArchive(this, ArchiveUse::Open);
+    if (path.isEmpty()) {
+        return;
+    }
+    const MessageAnswer answer = Messages().Show(
+        {QStringLiteral("Obnovit data ze zálohy %1?\n\nSoučasná data programu budou nahrazena "
+                        "obsahem zálohy. Zůstanou uložena ve vedlejší složce "
+                        "data.pred-obnovou-<datum>-<čas>.")
+             .arg(QDir::toNativeSeparators(path)),
+         title, MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No});
+    if (answer != MessageAnswer::Yes) {
+        return;
+    }
+    StartWork(
+        QStringLiteral("Probíhá obnovení dat ze zálohy…"),
+        [this, archive = FilePath(path)](const MaintenanceProgress& progress) {
+            outcome = RestoreStore(archive, progress);
+        },
+        [this] {
+            ShowOutcome();
+            if (outcome.done) {
+                Q_EMIT DataRestored();
+            }
+        });
+}
+
+void DataManagementDialog::Check() {
+    if (IsWorking()) {
+        return;
+    }
+    StartWork(
+        QStringLiteral("Probíhá kontrola dat…"),
+        [this](const MaintenanceProgress&) { findings = CheckStore(); },
+        [this] { ShowFindings(); });
+}
+
+void DataManagementDialog::Repair() {
+    if (IsWorking() || findings.empty()) {
+        return;
+    }
+    StartWork(
+        QStringLiteral("Probíhá oprava dat…"),
+        [this](const MaintenanceProgress&) { unrepaired = RepairStore(findings); },
+        [this] { ShowRepairResult(unrepaired); });
+}
+
+void DataManagementDialog::StartWork(const QString& doing,
+                                     std::function<void(const MaintenanceProgress&)> work,
+                                     std::function<void()> whenDone) {
+    afterWork = std::move(whenDone);
+    outcome = {};
+    repairButton->setVisible(false);
+    SetButtonsEnabled(false);
+    resultText->setPlainText(doing);
+    progressBar->setRange(0, 0);
+    workTime.start();
+    progressTimer->start();
+    task->Start(std::move(work));
+}
+
+void DataManagementDialog::WorkEnded() {
+    progressTimer->stop();
+    progressBar->setVisible(false);
+    SetButtonsEnabled(true);
+    if (afterWork) {
+        std::exchange(afterWork, nullptr)();
+    }
+    Q_EMIT WorkFinished();
+}
+
+void DataManagementDialog::ShowProgress() {
+    if (workTime.elapsed() < quietMilliseconds) {
+        return;
+    }
+    const BackgroundTask::Progress progress = task->LastProgress();
+    if (progress.total == 0) {
+        progressBar->setRange(0, 0);
+    } else {
+        progressBar->setRange(0, progressSteps);
+        progressBar->setValue(
+            int(std::min(progress.done, progress.total) * progressSteps / progress.total));
+    }
+    progressBar->setVisible(true);
+}
+
+void DataManagementDialog::ShowOutcome() {
+    resultText->setPlainText(outcome.message);
+}
+
+void DataManagementDialog::ShowFindings() {
+    if (findings.empty()) {
+        resultText->setPlainText(QStringLiteral("Kontrola nenašla v datech žádnou chybu."));
+        return;
+    }
+    QString text = QStringLiteral("Kontrola našla v datech tyto chyby:\n") + FindingLines(findings);
+    if (std::any_of(findings.begin(), findings.end(), IsRepairable)) {
+        text += QStringLiteral("\n\nTlačítko „Opravit“ přesune přebytečné soubory a zbytky "
+                               "přerušených zápisů do složky data/karantena (nic nesmaže) a "
+                               "opraví přístupová práva. Záznamy nemění.");
+        repairButton->setVisible(true);
+    }
+    resultText->setPlainText(text);
+}
+
+void DataManagementDialog::ShowRepairResult(const std::vector<StoreFinding>& remaining) {
+    QString text = QStringLiteral("Oprava byla provedena.");
+    if (std::any_of(findings.begin(), findings.end(), IsMovedByRepair)) {
+        text += QStringLiteral(" Přesunuté soubory jsou ve složce data/karantena.");
+    }
+    if (!remaining.empty()) {
+        text += QStringLiteral("\n\nTyto chyby opravit nelze:\n") + FindingLines(remaining);
+    }
+    findings.clear();
+    resultText->setPlainText(text);
+}
+
+void DataManagementDialog::SetButtonsEnabled(bool enabled) {
+    for (QPushButton* button :
+         {backupButton, restoreButton, checkButton, repairButton, closeButton}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void DataManagementDialog::reject() {
+    if (IsWorking()) {
+        Messages().Beep();
+        return;
+    }
+    QDialog::reject();
+}
