@@ -231,6 +231,27 @@ TEST_F(Recovery, AnotherDoctorNeverSeesTheOffer) {
     EXPECT_EQ(ReadWholeFile("data/1/obnova.per"), annasBytes);
 }
 
+// A header cut short offers nothing and the file stays for the doctor's
+// next run to replace; a torn tail offers the whole samples before it.
+TEST_F(Recovery, ADamagedFileIsHandledSoundly) {
+    LeaveAnnasRun(601, true);
+    const std::string whole = ReadWholeFile(annasFile);
+    WriteWholeFile(annasFile, whole.substr(0, headerSize - 2));
+    LogInAsAnna();
+    OpenPatient({});
+    EXPECT_TRUE(Offers().empty());
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_EQ(ReadWholeFile(annasFile), whole.substr(0, headerSize - 2));
+
+    ASSERT_TRUE(mainWindow->ClosePatient());
+    WriteWholeFile(annasFile, whole.substr(0, headerSize + 300 * sampleSize + 7));
+    OpenPatient({MessageAnswer::Yes});
+    ASSERT_EQ(Offers(), std::vector<QString>{QStringLiteral(
+                            "Nalezeno neuložené měření z 15.03.2023 6:00:00 (2,99 s). Obnovit?")});
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_EQ(SamplesOf(*state.run.curve).size(), 300u);
+}
+
 // Taking another run would drop the one in memory, which is not saved.
 TEST_F(Recovery, NothingIsOfferedWhileTheCurrentRunIsUnsaved) {
     LeaveAnnasRun(601, true);
