@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/PageChangeGuard.h"
+#include "app/RecoveredRunOffer.h"
 #include "datamanagement/DataManagementDialog.h"
 #include "doctors/DoctorDialog.h"
 #include "doctors/LoginPage.h"
@@ -113,6 +114,7 @@ void MainWindow::ConnectPages() {
         graphPage->LoadDoctorColours();
         ShowPage(patientPage);
         patientPage->LoggedIn();
+        RecoverInterruptedRun();
     });
     loginPage->SetClosePatient([this] { return ClosePatient(); });
     patientPage->SetClosePatient([this] { return ClosePatient(); });
@@ -124,6 +126,7 @@ void MainWindow::ConnectPages() {
     connect(patientPage, &PatientPage::PatientConfirmed, this, [this] {
         ShowPage(measurementPage);
         ActivePageChanged();
+        RecoverInterruptedRun();
     });
     connect(measurementPage, &MeasurementPage::RunEnded, graphPage, &GraphPage::TakeNewRun);
     connect(measurementPage, &MeasurementPage::SaveButtonsEnabled, graphPage,
@@ -189,9 +192,14 @@ bool MainWindow::ClosePatient() {
             !SaveMeasurement(state.session, state.run, *saveDialog)) {
             return false;
         }
+        if (answer == MessageAnswer::No) {
+            RecoveryFile::Discard(state.run);
+        }
     }
-    // 2. No current run.
+    // 2. No current run. A run dropped without a question stays in its
+    // recovery file, to be offered again.
     state.run.curve.reset();
+    state.run.recoveryFile.clear();
     state.run.saved = true;
     measurementPage->SetSaveButtonsEnabled(false);
     state.run.storedAsNumber.Set("-1");
@@ -328,6 +336,13 @@ void MainWindow::ReadDataFolder() {
     state.run.portName.Set(PortSetting::ReadPortSetting());
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
     loginPage->ShowLastBackup(backupReminder.LastBackupLine());
+    RecoverInterruptedRun();
+}
+
+void MainWindow::RecoverInterruptedRun() {
+    if (auto offer = OfferRecoveredRun(state.session, state.run)) {
+        measurementPage->TakeRecoveredRun(std::move(offer->run.curve), offer->path);
+    }
 }
 
 void MainWindow::ShowDataManagementDialog() {

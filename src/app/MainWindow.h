@@ -83,6 +83,10 @@ private:
     void TakeRestoredData();
     void CurrentPageChanged(int index);
     void SaveCurrentMeasurement();
+    // Offers the run that an interrupted program left for this doctor and
+    // patient, or for nobody at start-up, and makes it the current run
+    // when taken.
+    void RecoverInterruptedRun();
 
     AppState& state;
     QImage liveBitmap;

@@ -55,15 +55,15 @@ public:
             return;
         }
         const Directory data = working.Child(dataFolder);
-        std::set<std::string> named = {"drs.per",        "drszal.per",    "last.per",
-                                       "cfg.per",        "store.lock",    lastBackupName,
-                                       lastReminderName, quarantineFolder};
+        std::set<std::string> named = {"drs.per",      "drszal.per",     "last.per",
+                                       "cfg.per",      "obnova.per",     "store.lock",
+                                       lastBackupName, lastReminderName, quarantineFolder};
         for (const char* recordFile : {"drs.per", "drszal.per"}) {
             CheckFile(data, dataFolder, recordFile, UserRecord::size);
         }
         for (const std::string& setting :
-             {std::string("last.per"), std::string("cfg.per"), std::string("store.lock"),
-              lastBackupName, lastReminderName}) {
+             {std::string("last.per"), std::string("cfg.per"), std::string("obnova.per"),
+              std::string("store.lock"), lastBackupName, lastReminderName}) {
             CheckFile(data, dataFolder, setting, 0);
         }
         for (const UserRecord& user : WholeRecords<UserRecord>(ReadAll(data, "drs.per"))) {
@@ -130,11 +130,13 @@ private:
     }
 
     void Doctor(const Directory& doctor, const std::string& folder) {
-        std::set<std::string> named = {"pac.per", "paczal.per", "barvy.per"};
+        std::set<std::string> named = {"pac.per", "paczal.per", "barvy.per", "obnova.per"};
         for (const char* recordFile : {"pac.per", "paczal.per"}) {
             CheckFile(doctor, folder, recordFile, PatientRecord::size);
         }
-        CheckFile(doctor, folder, "barvy.per", 0);
+        for (const char* ownFile : {"barvy.per", "obnova.per"}) {
+            CheckFile(doctor, folder, ownFile, 0);
+        }
         for (const PatientRecord& patient :
              WholeRecords<PatientRecord>(ReadAll(doctor, "pac.per"))) {
             const std::string number(patient.dirNumber.View());

@@ -63,9 +63,10 @@ bool IsStoreFilePath(const std::string& path) {
     const std::string_view name = parts.back();
     switch (parts.size()) {
     case 2:
-        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per"});
+        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", "obnova.per"});
     case 3:
-        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) || IsNumbered(name, ".mem");
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", "obnova.per"}) ||
+               IsNumbered(name, ".mem");
     default:
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
                IsNumbered(name, ".mem");

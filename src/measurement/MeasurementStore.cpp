@@ -13,6 +13,7 @@
 #include "store/PatientsFile.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
+#include "store/RecoveryFile.h"
 
 #include <array>
 #include <optional>
@@ -264,6 +265,7 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     }
     run.storedAsNumber = record.fileNumber;
     run.saved = true;
+    RecoveryFile::Discard(run);
     return true;
 }
 
@@ -330,6 +332,7 @@ MeasurementStore::DeleteMeasurement(int position,
     RemoveMeasurementFiles(*stem);
     if (run.saved && run.storedAsNumber == record->fileNumber) {
         run.saved = false;
+        RecoveryFile::Keep(session, run);
         return Deletion::DeletedCurrentRun;
     }
     return Deletion::Deleted;

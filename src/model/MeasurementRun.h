@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // The periodic 10 ms timer of a measurement run.
 struct SampleTimer {
@@ -32,6 +33,9 @@ struct MeasurementRun {
     bool saved = false;
     // The file number under which the current run was stored.
     FixedText<9> storedAsNumber;
+    // The recovery file that keeps the current run until it is saved or
+    // discarded; empty when none does.
+    std::string recoveryFile;
     // The live display: the page of samples it shows, and whether its
     // lines start afresh at the next sample.
     std::int32_t livePage = 0;

@@ -156,6 +156,10 @@ bool FileHandle::Flush() {
     return ::fsync(fd) == 0;
 }
 
+bool FileHandle::FlushData() {
+    return ::fdatasync(fd) == 0;
+}
+
 void FileHandle::Close() {
     if (fd >= 0) {
         ::close(fd);

@@ -67,6 +67,9 @@ public:
 
     // Waits until what was written is on the disk.
     bool Flush();
+    // Waits until what was written, and the length, are on the disk; the
+    // file's times may follow later. Cheaper than Flush for appending.
+    bool FlushData();
 
     void Close();
 

@@ -155,6 +155,7 @@ void MeasurementPage::StartOrStopRun() {
     ui->probeSettingsButton->setEnabled(false);
     SetRunPriority(std::int16_t(run.priorityMode));
     run.curve = std::make_unique<PressureCurve>();
+    KeepNewRunForRecovery();
     run.penUp = true;
     run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
     run.samplesReadLate = 0;
@@ -164,6 +165,14 @@ void MeasurementPage::StartOrStopRun() {
     ReadProbe(*port);
     StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,
                      std::int16_t(run.priorityMode));
+}
+
+void MeasurementPage::KeepNewRunForRecovery() {
+    RecoveryFile::Discard(run);
+    const auto path = RecoveryFile::PathFor(session);
+    if (path && recovery.Start(*path, RecoveryHeader::For(session, run.curve->recorded))) {
+        run.recoveryFile = *path;
+    }
 }
 
 void MeasurementPage::SamplingStep() {
@@ -196,9 +205,11 @@ void MeasurementPage::Step(const TimedReadout& readout) {
         valueLabels[channel]->setText(QString::number(values[channel]));
     }
     ui->sampleTimeLabel->setText(QString::number(std::uint64_t(run.sampleIndex) * 10));
-    run.curve->Append(std::uint16_t(run.sampleIndex), std::uint16_t(values[0]),
-                      std::uint16_t(values[1]), std::uint16_t(values[2]), std::uint16_t(values[3]),
-                      std::uint16_t(values[4]));
+    const SampleWords sample = {std::uint16_t(values[0]), std::uint16_t(values[1]),
+                                std::uint16_t(values[2]), std::uint16_t(values[3]),
+                                std::uint16_t(values[4]), std::uint16_t(run.sampleIndex)};
+    run.curve->Append(sample[5], sample[0], sample[1], sample[2], sample[3], sample[4]);
+    recovery.Append(sample);
     ++run.sampleIndex;
     if (run.sampleIndex > run.sampleLimit) {
         StopSampleTimer(run.timer, *readouts);
@@ -223,17 +234,29 @@ void MeasurementPage::EndRunWithoutMessages() {
         port->Close();
     }
     SetRunPriority(normalPriority);
+    recovery.Finish();
     ui->probeSettingsButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
-    if (session.patientLoaded) {
-        SetSaveButtonsEnabled(true);
-    }
     run.penUp = true;
     ShowIdleReadouts();
     run.inProgress = false;
+    ShowEndedRun();
+    Messages().Beep();
+}
+
+void MeasurementPage::TakeRecoveredRun(std::unique_ptr<PressureCurve> curve,
+                                       const std::string& recoveryFile) {
+    run.curve = std::move(curve);
+    run.recoveryFile = recoveryFile;
+    ShowEndedRun();
+}
+
+void MeasurementPage::ShowEndedRun() {
+    if (session.patientLoaded) {
+        SetSaveButtonsEnabled(true);
+    }
     run.saved = false;
     Q_EMIT RunEnded();
-    Messages().Beep();
 }
 
 void MeasurementPage::DrawLiveSample(int x, const ChannelValues& values) {

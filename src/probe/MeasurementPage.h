@@ -3,6 +3,7 @@
 #include "LiveTrace.h"
 #include "ReadProbe.h"
 #include "ReadoutThread.h"
+#include "store/RecoveryFile.h"
 
 #include <QWidget>
 
@@ -49,6 +50,9 @@ public:
     // Ends the run as EndRun does, but shows no message about it: the
     // system is ending the program and nobody may be there to answer.
     void EndRunWithoutMessages();
+    // Makes a run found in its recovery file the current run, unsaved, as
+    // if it had just ended; the file goes on keeping it.
+    void TakeRecoveredRun(std::unique_ptr<PressureCurve> curve, const std::string& recoveryFile);
     // All five channels as dots, or the chosen one as a line.
     void ChooseDisplayChannel(QRadioButton* button);
     // Shows the calibration offsets in use.
@@ -80,6 +84,11 @@ private:
     // that failed ends the run and its exception is thrown on from here.
     void SamplingStep();
     void Step(const TimedReadout& readout);
+    // The new run replaces the one kept so far in its recovery file.
+    void KeepNewRunForRecovery();
+    // The run is over: unsaved, its curve handed on, save buttons as the
+    // patient allows.
+    void ShowEndedRun();
     void DrawLiveSample(int x, const ChannelValues& values);
     void ShowIdleReadouts();
     void FocusChanged(QWidget* previous, QWidget* now);
@@ -92,6 +101,7 @@ private:
     ProbePort* port = nullptr;
     ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;
+    RecoveryRecorder recovery;
     std::unique_ptr<ReadoutThread> readouts;
     QSocketNotifier* readoutsWaiting = nullptr;
     QMetaObject::Connection focusTracking;

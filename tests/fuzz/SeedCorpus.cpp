@@ -16,6 +16,7 @@
 #include "store/DataPaths.h"
 #include "store/NotesFile.h"
 #include "store/PatientsFile.h"
+#include "store/RecoveryFile.h"
 #include "store/UsersFile.h"
 
 #include <cstdio>
@@ -160,6 +161,38 @@ void LastLoginSeeds() {
     Put("last_login", "with-nul", std::string("an\0na", 5));
 }
 
+// A run of three samples for a patient, and one without a patient cut in
+// its third sample; a header cut short and one with another mark.
+void RecoverySeeds() {
+    TempWorkDir dir;
+    fs::create_directory("data");
+    Session session;
+    session.loggedIn = true;
+    session.doctor.login.Set("anna");
+    session.doctor.directory.Set("0");
+    session.patientLoaded = true;
+    session.patient.dirNumber.Set("3");
+    session.patient.birthNumber.Set("801231-1234");
+    for (const bool withPatient : {true, false}) {
+        session.patientLoaded = withPatient;
+        RecoveryRecorder recorder;
+        recorder.Start("data/obnova.per", RecoveryHeader::For(session, 45000.25));
+        for (std::uint16_t time = 0; time < 3; ++time) {
+            recorder.Append({std::uint16_t(10 + time), 20, 30, 40, 255, time});
+        }
+        recorder.Finish();
+        const std::string run = ReadWholeFile("data/obnova.per");
+        if (withPatient) {
+            Put("recovery_file", "three-samples", run);
+            Put("recovery_file", "cut-in-header", run.substr(0, RecoveryHeader::size - 1));
+            Put("recovery_file", "other-mark", "VASKOBN2" + run.substr(8));
+        } else {
+            Put("recovery_file", "torn-without-patient", run.substr(0, run.size() - 5));
+        }
+    }
+    Put("recovery_file", "empty", "");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +209,7 @@ int main(int argc, char** argv) {
     NotesSeeds();
     PortSeeds();
     LastLoginSeeds();
+    RecoverySeeds();
     for (const QString& text : recorder.service.Texts()) {
         std::fprintf(stderr, "a writer failed: %s\n", qPrintable(text));
     }

@@ -1,4 +1,5 @@
 #include "maintenance/StoreCheck.h"
+#include "maintenance/StoreNames.h"
 
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
@@ -115,6 +116,18 @@ TEST_F(StoreCheckTest, RepairMovesLeftoversAndOrphansAndFixesModesButKeepsRecord
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), index);
     EXPECT_EQ(fs::status("data/0/0.mem").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The run that an interrupted program left, in data/ or a doctor's folder,
+// is the store's own: no orphan, and carried by a backup.
+TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
+    for (const char* path : {"data/obnova.per", "data/0/obnova.per"}) {
+        WriteWholeFile(path, "VASKOBN1");
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(IsStoreFilePath(path)) << path;
+    }
+    EXPECT_FALSE(IsStoreFilePath("data/0/0/obnova.per"));
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 
 TEST_F(StoreCheckTest, FindingsReadInCzech) {

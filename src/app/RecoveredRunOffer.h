@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/RecoveryFile.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+struct MeasurementRun;
+struct Session;
+
+// A run that a crash, a kill or the system's request to end left in its
+// recovery file, offered to the doctor it belongs to.
+struct RecoveredRunOffer {
+    std::string path;
+    RecoveryFile::Recovered run;
+};
+
+// The question: when the run started, in the program's Czech date and
+// time, and how long it ran, as its last sample's time in seconds.
+QString RecoveryQuestion(const PressureCurve& curve);
+
+// Offers the run kept for this session now (nobody logged in at start-up,
+// the doctor after his login, or the doctor and the patient just opened),
+// and returns it when the doctor takes it; No removes the file. Nothing is
+// offered while the current run is unsaved, which taking another would
+// drop.
+std::optional<RecoveredRunOffer> OfferRecoveredRun(const Session& session,
+                                                   const MeasurementRun& run);

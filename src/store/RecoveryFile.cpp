@@ -1,0 +1,222 @@
+#include "RecoveryFile.h"
+
+#include "DataPaths.h"
+#include "DirectoryNumber.h"
+#include "UsersFile.h"
+#include "model/LittleEndian.h"
+#include "model/MeasurementRun.h"
+#include "model/Session.h"
+#include "platform/Directory.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view mark = "VASKOBN1";
+constexpr std::size_t sampleSize = 12;
+constexpr std::size_t wordsPerSample = 6;
+constexpr std::uint16_t largestValue = 255;
+// A time index is 16 bits wide, so no run has more samples than this.
+constexpr std::size_t mostSamples = 65536;
+
+void WriteDouble(std::uint8_t* out, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    WriteInt32LE(out, std::int32_t(std::uint32_t(bits)));
+    WriteInt32LE(out + 4, std::int32_t(std::uint32_t(bits >> 32)));
+}
+
+double ReadDouble(const std::uint8_t* in) {
+    const std::uint64_t bits = std::uint64_t(std::uint32_t(ReadInt32LE(in))) |
+                               std::uint64_t(std::uint32_t(ReadInt32LE(in + 4))) << 32;
+    return std::bit_cast<double>(bits);
+}
+
+bool IsEmptyOrNumber(std::string_view text) {
+    return text.empty() || IsDirectoryNumber(text);
+}
+
+} // namespace
+
+RecoveryHeader RecoveryHeader::For(const Session& session, DayCount startedAt) {
+    RecoveryHeader header;
+    header.recorded = startedAt;
+    if (session.loggedIn) {
+        header.doctorLogin = session.doctor.login;
+        header.doctorDirectory = session.doctor.directory;
+        if (session.patientLoaded) {
+            header.patientNumber = session.patient.dirNumber;
+            header.birthNumber = session.patient.birthNumber;
+        }
+    }
+    return header;
+}
+
+RecoveryHeader::Bytes RecoveryHeader::ToBytes() const {
+    Bytes bytes{};
+    std::copy(mark.begin(), mark.end(), bytes.begin());
+    WriteDouble(bytes.data() + 8, recorded);
+    doctorLogin.WriteField(bytes.data() + 16);
+    doctorDirectory.WriteField(bytes.data() + 25);
+    patientNumber.WriteField(bytes.data() + 37);
+    birthNumber.WriteField(bytes.data() + 46);
+    return bytes;
+}
+
+std::optional<RecoveryHeader> RecoveryHeader::FromBytes(const Bytes& bytes) {
+    if (!std::equal(mark.begin(), mark.end(), bytes.begin())) {
+        return std::nullopt;
+    }
+    RecoveryHeader header;
+    header.recorded = ReadDouble(bytes.data() + 8);
+    header.doctorLogin.ReadField(bytes.data() + 16);
+    header.doctorDirectory.ReadField(bytes.data() + 25);
+    header.patientNumber.ReadField(bytes.data() + 37);
+    header.birthNumber.ReadField(bytes.data() + 46);
+    const bool doctorWhole = header.doctorLogin.Empty() == header.doctorDirectory.Empty();
+    const bool patientOfDoctor = !header.doctorLogin.Empty() || header.patientNumber.Empty();
+    if (!std::isfinite(header.recorded) || header.recorded <= 0.0 || !doctorWhole ||
+        !patientOfDoctor || !IsEmptyOrNumber(header.doctorDirectory.View()) ||
+        !IsEmptyOrNumber(header.patientNumber.View())) {
+        return std::nullopt;
+    }
+    return header;
+}
+
+bool RecoveryHeader::BelongsTo(const Session& session) const {
+    if (!session.loggedIn) {
+        return doctorLogin.Empty();
+    }
+    if (!(doctorLogin == session.doctor.login) || !(doctorDirectory == session.doctor.directory)) {
+        return false;
+    }
+    if (!session.patientLoaded) {
+        return patientNumber.Empty();
+    }
+    return !patientNumber.Empty() && patientNumber == session.patient.dirNumber &&
+           birthNumber == session.patient.birthNumber;
+}
+
+namespace RecoveryFile {
+
+std::optional<std::string> PathFor(const Session& session) {
+    if (!session.loggedIn) {
+        return DataPaths::dataDirectory + "/" + name;
+    }
+    const auto directory = UserDirectoryPath(session.doctor);
+    if (!directory) {
+        return std::nullopt;
+    }
+    return *directory + "/" + name;
+}
+
+std::optional<Recovered> Read(const std::string& path) {
+    FileHandle file =
+        FileHandle::Open(path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                         FileHandle::Sharing::SharedRead);
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    RecoveryHeader::Bytes headerBytes{};
+    if (file.Read(headerBytes.data(), headerBytes.size()) != headerBytes.size()) {
+        return std::nullopt;
+    }
+    const auto header = RecoveryHeader::FromBytes(headerBytes);
+    if (!header) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> samples(mostSamples * sampleSize);
+    samples.resize(file.Read(samples.data(), samples.size()));
+
+    Recovered recovered{*header, std::make_unique<PressureCurve>(header->recorded)};
+    for (std::size_t at = 0; at + sampleSize <= samples.size(); at += sampleSize) {
+        SampleWords words{};
+        for (std::size_t i = 0; i < wordsPerSample; ++i) {
+            words[i] = ReadUInt16LE(samples.data() + at + 2 * i);
+        }
+        const bool inPlace = words[5] == at / sampleSize;
+        const bool valuesFit =
+            std::all_of(words.begin(), words.begin() + 5,
+                        [](std::uint16_t value) { return value <= largestValue; });
+        if (!inPlace || !valuesFit) {
+            break;
+        }
+        recovered.curve->Append(words[5], words[0], words[1], words[2], words[3], words[4]);
+    }
+    return recovered;
+}
+
+void Discard(MeasurementRun& run) {
+    if (!run.recoveryFile.empty()) {
+        FileSystem::RemoveFile(run.recoveryFile);
+        run.recoveryFile.clear();
+    }
+}
+
+void Keep(const Session& session, MeasurementRun& run) {
+    Discard(run);
+    const auto path = PathFor(session);
+    if (!run.curve || !path) {
+        return;
+    }
+    RecoveryRecorder recorder;
+    if (!recorder.Start(*path, RecoveryHeader::For(session, run.curve->recorded))) {
+        return;
+    }
+    run.recoveryFile = *path;
+    PressureCurve& curve = *run.curve;
+    curve.Rewind();
+    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
+        recorder.Append(curve.Current());
+    }
+    recorder.Finish();
+}
+
+} // namespace RecoveryFile
+
+bool RecoveryRecorder::Start(const std::string& path, const RecoveryHeader& header) {
+    pending.clear();
+    pending.reserve(samplesPerFlush * sampleSize);
+    const auto [directory, fileName] = Directory::OfPath(path);
+    file =
+        FileHandle::OpenIn(directory, fileName, FileHandle::Access::ReadWrite,
+                           FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
+    const RecoveryHeader::Bytes bytes = header.ToBytes();
+    if (!file.IsOpen() || !file.Truncate(0) ||
+        file.Write(bytes.data(), bytes.size()) != bytes.size() || !file.FlushData() ||
+        !directory.Sync()) {
+        file.Close();
+        return false;
+    }
+    return true;
+}
+
+void RecoveryRecorder::Append(const SampleWords& sample) {
+    if (!file.IsOpen()) {
+        return;
+    }
+    std::array<std::uint8_t, sampleSize> bytes{};
+    for (std::size_t i = 0; i < wordsPerSample; ++i) {
+        WriteUInt16LE(bytes.data() + 2 * i, sample[i]);
+    }
+    pending.insert(pending.end(), bytes.begin(), bytes.end());
+    if (pending.size() >= samplesPerFlush * sampleSize) {
+        Flush();
+    }
+}
+
+void RecoveryRecorder::Flush() {
+    if (file.IsOpen() &&
+        (file.Write(pending.data(), pending.size()) != pending.size() || !file.FlushData())) {
+        file.Close();
+    }
+    pending.clear();
+}
+
+void RecoveryRecorder::Finish() {
+    Flush();
+    file.Close();
+}

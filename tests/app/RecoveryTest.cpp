@@ -1,0 +1,431 @@
+#include "MainWindowFixture.h"
+#include "ModalDialog.h"
+
+#include "../doctors/StoredUsers.h"
+#include "app/RecoveredRunOffer.h"
+#include "doctors/LoginPage.h"
+#include "model/LittleEndian.h"
+#include "model/MeasurementRecord.h"
+#include "platform/FileSystem.h"
+#include "probe/MeasurementPage.h"
+#include "store/PatientsFile.h"
+#include "store/RecoveryFile.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+constexpr std::size_t headerSize = RecoveryHeader::size;
+constexpr std::size_t sampleSize = 12;
+const std::string annasFile = "data/0/obnova.per";
+const std::string patientNumber = "801231-1234";
+const QString question = QStringLiteral("Nalezeno neuložené měření z 15.03.2023 6:00:00 (6,00 s). "
+                                        "Obnovit?");
+// 15 March 2023, 6:00.
+constexpr DayCount startOfTheRun = 45000.25;
+
+// What the child's probe reads at the count-th readout.
+SampleWords CountedSample(int count, std::uint16_t time) {
+    return {std::uint16_t(count & 0xFF), std::uint16_t((count >> 8) & 0xFF), 7, 11, 13, time};
+}
+
+std::vector<SampleWords> SamplesOf(PressureCurve& curve) {
+    std::vector<SampleWords> samples;
+    curve.Rewind();
+    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
+        samples.push_back(curve.Current());
+    }
+    return samples;
+}
+
+std::size_t SamplesOnDisk(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error || size < headerSize ? 0 : (size - headerSize) / sampleSize;
+}
+
+class Recovery : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        StoreAnnaAndBara();
+        WriteWholeFile("data/cfg.per", "COM1");
+        Session session;
+        session.loggedIn = true;
+        session.doctor = StoredUsers().at(0);
+        PatientRecord patient;
+        patient.birthNumber.Set(patientNumber);
+        patient.firstName.Set("Jan");
+        patient.surname.Set("Novotny");
+        ASSERT_TRUE(SavePatient(session, patient, QStringLiteral("poznámky:\n")));
+        mainWindow->Measurement().AttachProbe(port, true);
+    }
+
+    // Anna's run of this many samples, kept as an interrupted program left
+    // it, for the patient or for none.
+    static void LeaveAnnasRun(std::uint16_t samples, bool withPatient) {
+        Session session;
+        session.loggedIn = true;
+        session.doctor = StoredUsers().at(0);
+        session.patientLoaded = withPatient;
+        if (withPatient) {
+            FindPatient(session, patientNumber);
+        }
+        RecoveryRecorder recorder;
+        ASSERT_TRUE(recorder.Start(annasFile, RecoveryHeader::For(session, startOfTheRun)));
+        for (std::uint16_t time = 0; time < samples; ++time) {
+            recorder.Append(CountedSample(time, time));
+        }
+        recorder.Finish();
+    }
+
+    void LogInAsAnna() {
+        ShowAndActivate();
+        QCoreApplication::processEvents();
+        auto* page = Find<QWidget>("TabSheet1");
+        page->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("anna"));
+        page->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("tajne"));
+        page->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        ASSERT_TRUE(state.session.loggedIn);
+    }
+
+    // Finds the patient and confirms him; the answers that follow are the
+    // offer's.
+    void OpenPatient(std::deque<MessageAnswer> answers) {
+        rec.service.answers = {MessageAnswer::Yes};
+        rec.service.answers.insert(rec.service.answers.end(), answers.begin(), answers.end());
+        QTest::keyClicks(Find<QLineEdit>("MaskEdit1"), QStringLiteral("8012311234"));
+        ASSERT_TRUE(state.session.patientLoaded);
+    }
+
+    std::vector<QString> Offers() const {
+        std::vector<QString> offers;
+        for (const QString& text : rec.service.Texts()) {
+            if (text.startsWith(QStringLiteral("Nalezeno neuložené měření"))) {
+                offers.push_back(text);
+            }
+        }
+        return offers;
+    }
+
+    bool SaveButtonEnabled() {
+        return Find<QWidget>("TabSheet3")
+            ->findChild<QPushButton*>(QStringLiteral("Button16"))
+            ->isEnabled();
+    }
+
+    // "&Uložit měření" and "&Uložit" in the save dialog.
+    void SaveTheRun() {
+        QObject watch;
+        int shown = 0;
+        WhenShown<SaveMeasurementDialog>(
+            watch,
+            [](SaveMeasurementDialog& dialog) {
+                dialog.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            },
+            &shown);
+        Find<QWidget>("TabSheet3")->findChild<QPushButton*>(QStringLiteral("Button16"))->click();
+        EXPECT_EQ(shown, 1);
+    }
+
+    // Starts a run on the measurement page and stops it at once.
+    void MakeARun() {
+        auto* startStop =
+            Find<QWidget>("TabSheet3")->findChild<QPushButton*>(QStringLiteral("Button4"));
+        startStop->click();
+        ASSERT_TRUE(state.run.inProgress);
+        startStop->click();
+        ASSERT_FALSE(state.run.inProgress);
+    }
+};
+
+TEST_F(Recovery, TheRunIsOfferedOnceItsPatientIsOpenAndYesMakesItTheUnsavedRun) {
+    LeaveAnnasRun(601, true);
+    LogInAsAnna();
+    EXPECT_TRUE(Offers().empty());
+    OpenPatient({MessageAnswer::Yes});
+    ASSERT_EQ(Offers(), std::vector<QString>{question});
+    const Message& offer = rec.service.shown.back();
+    EXPECT_EQ(offer.title, QStringLiteral("Měření"));
+    EXPECT_EQ(offer.icon, MessageIcon::Question);
+    EXPECT_EQ(offer.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(offer.defaultAnswer, MessageAnswer::Yes);
+
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_FALSE(state.run.saved);
+    EXPECT_EQ(state.run.curve->recorded, startOfTheRun);
+    const auto samples = SamplesOf(*state.run.curve);
+    ASSERT_EQ(samples.size(), 601u);
+    EXPECT_EQ(samples[600], CountedSample(600, 600));
+    EXPECT_TRUE(SaveButtonEnabled());
+    // The graph page took it as the run that has just ended.
+    ASSERT_NE(state.view.firstCurve, nullptr);
+    EXPECT_EQ(SamplesOf(*state.view.firstCurve), samples);
+    EXPECT_TRUE(FileSystem::Exists(annasFile));
+
+    SaveTheRun();
+    EXPECT_TRUE(state.run.saved);
+    EXPECT_FALSE(FileSystem::Exists(annasFile));
+    EXPECT_EQ(std::filesystem::file_size("data/0/0/0.mer"), 601 * sampleSize);
+}
+
+TEST_F(Recovery, NoRemovesTheFileAndKeepsTheSessionAsItWas) {
+    LeaveAnnasRun(601, true);
+    LogInAsAnna();
+    OpenPatient({MessageAnswer::No});
+    EXPECT_EQ(Offers().size(), 1u);
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_FALSE(SaveButtonEnabled());
+    EXPECT_FALSE(FileSystem::Exists(annasFile));
+}
+
+TEST_F(Recovery, ARunWithoutAPatientIsOfferedAtOnceAfterTheLogin) {
+    LeaveAnnasRun(101, false);
+    rec.service.answers = {MessageAnswer::Yes};
+    LogInAsAnna();
+    ASSERT_EQ(Offers(), std::vector<QString>{QStringLiteral(
+                            "Nalezeno neuložené měření z 15.03.2023 6:00:00 (1,00 s). Obnovit?")});
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_FALSE(state.run.saved);
+    // It can be saved once a patient is open, as any run made without one.
+    EXPECT_FALSE(SaveButtonEnabled());
+    OpenPatient({});
+    EXPECT_EQ(Offers().size(), 1u);
+    EXPECT_TRUE(SaveButtonEnabled());
+}
+
+TEST_F(Recovery, ARunOfNobodyIsOfferedAtStartUp) {
+    RecoveryRecorder recorder;
+    ASSERT_TRUE(recorder.Start("data/obnova.per", RecoveryHeader::For(Session{}, startOfTheRun)));
+    recorder.Append(CountedSample(0, 0));
+    recorder.Finish();
+    rec.service.answers = {MessageAnswer::Yes};
+    ShowAndActivate();
+    QTest::qWait(50);
+    ASSERT_EQ(Offers(), std::vector<QString>{QStringLiteral(
+                            "Nalezeno neuložené měření z 15.03.2023 6:00:00 (0,00 s). Obnovit?")});
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_EQ(state.run.recoveryFile, "data/obnova.per");
+}
+
+// Anna's run lies in her folder; a copy planted in Bara's folder still
+// names Anna and is not offered either.
+TEST_F(Recovery, AnotherDoctorNeverSeesTheOffer) {
+    LeaveAnnasRun(601, false);
+    const std::string annasBytes = ReadWholeFile(annasFile);
+    WriteWholeFile("data/1/obnova.per", annasBytes);
+    ShowAndActivate();
+    state.session.doctor = StoredUsers().at(1);
+    state.session.loggedIn = true;
+    Q_EMIT mainWindow->findChild<LoginPage*>()->LoggedIn();
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_EQ(ReadWholeFile(annasFile), annasBytes);
+    EXPECT_EQ(ReadWholeFile("data/1/obnova.per"), annasBytes);
+}
+
+// A header cut short offers nothing and the file stays for the doctor's
+// next run to replace; a torn tail offers the whole samples before it.
+TEST_F(Recovery, ADamagedFileIsHandledSoundly) {
+    LeaveAnnasRun(601, true);
+    const std::string whole = ReadWholeFile(annasFile);
+    WriteWholeFile(annasFile, whole.substr(0, headerSize - 2));
+    LogInAsAnna();
+    OpenPatient({});
+    EXPECT_TRUE(Offers().empty());
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_EQ(ReadWholeFile(annasFile), whole.substr(0, headerSize - 2));
+
+    ASSERT_TRUE(mainWindow->ClosePatient());
+    WriteWholeFile(annasFile, whole.substr(0, headerSize + 300 * sampleSize + 7));
+    OpenPatient({MessageAnswer::Yes});
+    ASSERT_EQ(Offers(), std::vector<QString>{QStringLiteral(
+                            "Nalezeno neuložené měření z 15.03.2023 6:00:00 (2,99 s). Obnovit?")});
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_EQ(SamplesOf(*state.run.curve).size(), 300u);
+}
+
+// Taking another run would drop the one in memory, which is not saved.
+TEST_F(Recovery, NothingIsOfferedWhileTheCurrentRunIsUnsaved) {
+    LeaveAnnasRun(601, true);
+    state.run.curve = std::make_unique<PressureCurve>();
+    state.run.saved = false;
+    LogInAsAnna();
+    OpenPatient({MessageAnswer::Yes});
+    EXPECT_TRUE(Offers().empty());
+    EXPECT_TRUE(FileSystem::Exists(annasFile));
+}
+
+// The file follows the current run: made at its start, replaced by the
+// next run, removed when saved or when "Ne" discards it.
+TEST_F(Recovery, TheFileLivesUntilTheRunIsSavedDiscardedOrReplaced) {
+    LogInAsAnna();
+    OpenPatient({});
+    MakeARun();
+    EXPECT_EQ(state.run.recoveryFile, annasFile);
+    auto kept = RecoveryFile::Read(annasFile);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->header.BelongsTo(state.session));
+    EXPECT_EQ(kept->header.recorded, state.run.curve->recorded);
+
+    QTest::qWait(20);
+    MakeARun();
+    const DayCount second = state.run.curve->recorded;
+    kept = RecoveryFile::Read(annasFile);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->header.recorded, second);
+
+    rec.service.answers = {MessageAnswer::No};
+    ASSERT_TRUE(mainWindow->ClosePatient());
+    EXPECT_FALSE(FileSystem::Exists(annasFile));
+
+    OpenPatient({});
+    MakeARun();
+    EXPECT_TRUE(FileSystem::Exists(annasFile));
+    SaveTheRun();
+    EXPECT_FALSE(FileSystem::Exists(annasFile));
+    EXPECT_TRUE(state.run.recoveryFile.empty());
+}
+
+// A run that closing drops without a question (there is no patient to
+// ask about) stays in its file, to be offered at the next login.
+TEST_F(Recovery, ARunDroppedWithoutAQuestionIsOfferedAgain) {
+    LogInAsAnna();
+    MakeARun();
+    ASSERT_TRUE(FileSystem::Exists(annasFile));
+    ASSERT_TRUE(mainWindow->ClosePatient());
+    EXPECT_TRUE(FileSystem::Exists(annasFile));
+    EXPECT_TRUE(state.run.recoveryFile.empty());
+    MakeARun();
+    EXPECT_EQ(state.run.recoveryFile, annasFile);
+}
+
+// The program in a child process, interrupted during its run or after it.
+struct Interruption {
+    const char* name;
+    int signal;
+    int seconds;          // the child's time axis
+    bool afterTheRun;     // signalled once the run has ended, else during it
+    MessageAnswer answer; // to the offer at the next start
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* out) {
+    *out << interruption.name;
+}
+
+class InterruptedProgram : public Recovery, public ::testing::WithParamInterface<Interruption> {
+protected:
+    // Waits until the child's output holds the line, or it has ended.
+    static bool WaitForLine(QProcess& child, QByteArray& output, const QByteArray& line) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains(line) && child.state() != QProcess::NotRunning &&
+               waited.elapsed() < 120000) {
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        return output.contains(line);
+    }
+};
+
+TEST_P(InterruptedProgram, TheNextStartOffersEverySampleThatReachedTheDisk) {
+    const Interruption& interruption = GetParam();
+    QProcess child;
+    child.setWorkingDirectory(QString::fromStdString(workDir.Path().string()));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RECOVERY_CHILD), {QString::number(interruption.seconds)});
+    QByteArray output;
+    ASSERT_TRUE(WaitForLine(child, output, "started")) << output.toStdString();
+
+    // During the run: once two seconds have reached the disk.
+    const std::size_t enough = interruption.afterTheRun ? 0 : 2 * RecoveryRecorder::samplesPerFlush;
+    if (interruption.afterTheRun) {
+        ASSERT_TRUE(WaitForLine(child, output, "ended"));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (SamplesOnDisk(annasFile) < enough && waited.elapsed() < 120000) {
+        QTest::qWait(20);
+    }
+    const std::size_t onDisk = SamplesOnDisk(annasFile);
+    ASSERT_GE(onDisk, enough);
+    ASSERT_EQ(::kill(pid_t(child.processId()), interruption.signal), 0);
+    ASSERT_TRUE(child.waitForFinished(60000));
+    if (interruption.signal == SIGKILL) {
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    } else {
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+    }
+
+    const std::size_t expected = std::size_t(interruption.seconds) * 100 + 1;
+    LogInAsAnna();
+    OpenPatient({interruption.answer});
+    const auto offers = Offers();
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^Nalezeno neuložené měření z \d\d\.\d\d\.\d{4} )"
+                                          R"(\d{1,2}:\d\d:\d\d \(\d+,\d\d s\)\. Obnovit\?$)"))
+            .match(offers[0])
+            .hasMatch())
+        << offers[0].toStdString();
+    if (interruption.answer == MessageAnswer::No) {
+        EXPECT_EQ(state.run.curve, nullptr);
+        EXPECT_FALSE(FileSystem::Exists(annasFile));
+        EXPECT_FALSE(FileSystem::Exists("data/0/0/mer.per"));
+        return;
+    }
+
+    // Every sample that had reached the file, each as the probe read it:
+    // one readout before the first sample brought the lines to rest.
+    ASSERT_NE(state.run.curve, nullptr);
+    EXPECT_FALSE(state.run.saved);
+    const auto samples = SamplesOf(*state.run.curve);
+    ASSERT_GE(samples.size(), onDisk);
+    if (interruption.afterTheRun) {
+        EXPECT_EQ(samples.size(), expected);
+    } else {
+        EXPECT_LT(samples.size(), expected);
+    }
+    ASSERT_FALSE(samples.empty());
+    const int firstCount = samples[0][0] | samples[0][1] << 8;
+    EXPECT_EQ(firstCount, 1);
+    for (std::uint16_t time = 0; time < samples.size(); ++time) {
+        ASSERT_EQ(samples[time], CountedSample(firstCount + time, time)) << time;
+    }
+
+    // Saved, it is stored as a fresh run of these samples would be.
+    SaveTheRun();
+    EXPECT_FALSE(FileSystem::Exists(annasFile));
+    std::string sampleFile;
+    for (const SampleWords& sample : samples) {
+        for (const std::uint16_t word : sample) {
+            std::array<std::uint8_t, 2> bytes{};
+            WriteUInt16LE(bytes.data(), word);
+            sampleFile.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+    }
+    EXPECT_EQ(ReadWholeFile("data/0/0/0.mer"), sampleFile);
+    const std::string index = ReadWholeFile("data/0/0/mer.per");
+    ASSERT_EQ(index.size(), MeasurementRecord::size);
+    EXPECT_EQ(index.substr(17, 9), std::string("0\0\0\0\0\0\0\0\0", 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , InterruptedProgram,
+    ::testing::Values(Interruption{"KilledDuringTheRun", SIGKILL, 42, false, MessageAnswer::Yes},
+                      Interruption{"KilledAfterTheRun", SIGKILL, 1, true, MessageAnswer::Yes},
+                      Interruption{"KilledAndDeclined", SIGKILL, 42, false, MessageAnswer::No},
+                      Interruption{"TerminatedDuringTheRun", SIGTERM, 42, false,
+                                   MessageAnswer::Yes},
+                      Interruption{"TerminatedWhileIdle", SIGTERM, 1, true, MessageAnswer::Yes}),
+    [](const ::testing::TestParamInfo<Interruption>& tried) { return tried.param.name; });
+
+} // namespace
