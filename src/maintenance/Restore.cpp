@@ -275,6 +275,30 @@ bool SyncTree(const Directory& folder) {
     return synced;
 }
 
+// Removes what restores that were killed before their swap left beside
+// data/: their unpacked folders, which hold nothing but a part of a backup.
+void RemoveUnfinishedRestores(const Directory& working) {
+    for (const Directory::Entry& entry : working.List().value_or(std::vector<Directory::Entry>{})) {
+        if (entry.kind == Directory::Kind::Directory && IsTemporaryName(entry.name) &&
+            entry.name.substr(0, entry.name.rfind('.')) == unpackedName) {
+            RemoveUnpacked(working, entry.name);
+        }
+    }
+}
+
+// "data.pred-obnovou-<date>-<time>", with "-2", "-3", ... after it when a
+// restore in the same second already took that name.
+std::string FreeNameForOldData(const Directory& working) {
+    const std::string stamped =
+        "data.pred-obnovou-" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string name = stamped;
+    for (int n = 2; working.KindOf(name).has_value(); ++n) {
+        name = stamped + "-" + std::to_string(n);
+    }
+    return name;
+}
+
 } // namespace
 
 MaintenanceOutcome RestoreStore(const std::string& archivePath,
@@ -286,8 +310,24 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         return {false, QStringLiteral("Chyba při přístupu na disk.")};
     }
     const Directory working = Directory::Open(".");
+    if (!working.IsOpen()) {
+        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+    }
+    // No store write may happen from here on: it would go into the folder
+    // that the restore puts aside. Another restore waits here too, so the
+    // leftovers below are never the folder of one still running.
+    const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
+    const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
+    if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
+        return {false, QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
+                                      "prosím data znovu za chvíli.")};
+    }
+    if (hadData && !everyRecordFile.IsHeld()) {
+        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+    }
+    RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);
-    if (!working.IsOpen() || !working.MakeDirectory(folderName)) {
+    if (!working.MakeDirectory(folderName)) {
         return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
     try {
@@ -312,23 +352,28 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         return {false, refusal.message};
     }
 
-    const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
-    const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
-    const std::string keptName =
-        "data.pred-obnovou-" +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const bool swapped = hadData ? working.Exchange(folderName, DataPaths::dataDirectory)
-                                 : working.Rename(folderName, DataPaths::dataDirectory);
-    if (!swapped) {
+    // The restored folder first takes the name under which the old one is
+    // kept, and the two then swap names in one step. A kill before the swap
+    // leaves data/ as it was (and beside it a whole copy of the backup under
+    // the kept name); after it, the restored data/.
+    if (!hadData) {
+        if (!working.Rename(folderName, DataPaths::dataDirectory) || !working.Sync()) {
+            RemoveUnpacked(working, folderName);
+            return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        }
+        return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
+    }
+    const std::string keptName = FreeNameForOldData(working);
+    if (!working.Rename(folderName, keptName)) {
         RemoveUnpacked(working, folderName);
         return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
-    if (hadData) {
-        working.Rename(folderName, keptName);
+    if (!working.Exchange(keptName, DataPaths::dataDirectory)) {
+        RemoveUnpacked(working, keptName);
+        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
     working.Sync();
-    return {true, hadData ? QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou "
-                                           "uložena ve složce %1.")
-                                .arg(QString::fromStdString(keptName))
-                          : QStringLiteral("Data byla obnovena ze zálohy.")};
+    return {true, QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou uložena ve "
+                                 "složce %1.")
+                      .arg(QString::fromStdString(keptName))};
 }
