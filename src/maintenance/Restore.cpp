@@ -208,9 +208,6 @@ private:
         if (read < 0) {
             throw Damaged(QString::fromStdString(path));
         }
-        if (!out.Flush()) {
-            throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
-        }
         files[path] = {digest.Hex(), size};
     }
 
@@ -261,18 +258,6 @@ void RemoveUnpacked(const Directory& working, const std::string& name) {
     };
     empty(working.Child(name));
     working.RemoveDirectory(name);
-}
-
-// Syncs every folder of the unpacked tree, so that the names of its files
-// are on the disk before it takes data/'s place.
-bool SyncTree(const Directory& folder) {
-    bool synced = folder.Sync();
-    for (const Directory::Entry& entry : folder.List().value_or(std::vector<Directory::Entry>{})) {
-        if (entry.kind == Directory::Kind::Directory) {
-            synced = SyncTree(folder.Child(entry.name)) && synced;
-        }
-    }
-    return synced;
 }
 
 // Removes what restores that were killed before their swap left beside
@@ -344,7 +329,9 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         Unpacker unpacker(working, folderName, progress, archiveFile.Size(), compressed);
         const Manifest manifest = unpacker.Unpack(in.get(), archiveFile);
         CheckAgainstManifest(unpacker, manifest);
-        if (!SyncTree(working.Child(folderName))) {
+        // The unpacked files and their names are on the disk before the
+        // folder takes data/'s place.
+        if (!working.Child(folderName).SyncFileSystem()) {
             throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
         }
     } catch (const Refusal& refusal) {
