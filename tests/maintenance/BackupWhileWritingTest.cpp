@@ -12,9 +12,7 @@
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
 #include "TempWorkDir.h"
-#include "platform/FileHandle.h"
-#include "store/DataPaths.h"
-#include "store/RecordFile.h"
+#include "admin/DoctorLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -29,39 +27,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<UserRecord> RegisteredDoctors() {
-    std::vector<UserRecord> doctors;
-    FileHandle file =
-        FileHandle::Open(DataPaths::usersFile, FileHandle::Access::Read,
-                         FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
-    if (file.IsOpen()) {
-        ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& stored) {
-            doctors.push_back(stored.record);
-            return ScanStep::Next;
-        });
-    }
-    return doctors;
-}
-
 // What a busy clinic does to the store, at random, until it is killed.
 [[noreturn]] void WriteAtRandom(unsigned seed) {
     MessageRecorder messages;
     std::mt19937 random(seed);
     const auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    std::vector<std::string> logins = {"novak"};
     for (int step = 0;; ++step) {
-        const std::vector<UserRecord> doctors = RegisteredDoctors();
         const int action = pick(10);
-        if (action == 0 || doctors.empty()) {
+        if (action == 0) {
             UserRecord doctor;
             doctor.login.Set("d" + std::to_string(step));
             doctor.timeAxisSeconds = 6;
             SaveUser(doctor);
+            logins.push_back(std::string(doctor.login.View()));
+            continue;
+        }
+        const auto doctor = FindDoctor(logins[std::size_t(pick(int(logins.size())))]);
+        if (!doctor) {
             continue;
         }
         Session session;
         session.SetStartValues();
         session.loggedIn = true;
-        session.doctor = doctors[std::size_t(pick(int(doctors.size())))];
+        session.doctor = *doctor;
         const std::string birthNumber =
             "85010" + std::to_string(pick(5)) + "-000" + std::to_string(pick(4));
         const bool known = FindPatient(session, birthNumber);
