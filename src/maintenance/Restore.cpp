@@ -344,10 +344,11 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     // leaves data/ as it was (and beside it a whole copy of the backup under
     // the kept name); after it, the restored data/.
     if (!hadData) {
-        if (!working.Rename(folderName, DataPaths::dataDirectory) || !working.Sync()) {
+        if (!working.Rename(folderName, DataPaths::dataDirectory)) {
             RemoveUnpacked(working, folderName);
             return {false, QStringLiteral("Nemohu zapisovat na disk.")};
         }
+        working.Sync();
         return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
     }
     const std::string keptName = FreeNameForOldData(working);
