@@ -138,7 +138,7 @@ TEST_F(BackupTest, RestoresInTheSameSecondEachKeepTheirOldData) {
     EXPECT_EQ(NamesIn(".").size(), 4u);
 }
 
-TEST_F(BackupTest, ARestoreWaitsForAWriterAndGivesUpOnOneThatStays) {
+TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
     ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
     WriteWholeFile("data/0/0.mem", "changed");
     const auto changed = DataNow();

@@ -60,6 +60,8 @@ namespace fs = std::filesystem;
             PatientRecord patient = session.patient;
             patient.birthNumber.Set(birthNumber);
             patient.city.Set("Brno" + std::to_string(step));
+            // A notes file that cannot be written throws, after the store
+            // has undone what it wrote; the clinic goes on.
             try {
                 SavePatient(session, patient, QStringLiteral("pozn %1").arg(step));
             } catch (...) {
