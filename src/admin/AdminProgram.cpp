@@ -26,7 +26,9 @@ void PrintUsage(std::ostream& stream) {
     for (const Subcommand& subcommand : subcommands) {
         stream << subcommand.usage;
     }
-    stream << "\n  vaskolin-admin --help     vypíše tuto nápovědu\n";
+    stream << "\n  vaskolin-admin --help     vypíše tuto nápovědu\n"
+              "\nBez volby --data pracují příkazy s datovou složkou programu: data ve složce\n"
+              "$VASKOLIN_HOME, jinak v $XDG_DATA_HOME/vaskolin (~/.local/share/vaskolin).\n";
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "DataFolderOption.h"
 
 #include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
 #include "store/DataPaths.h"
 
 #include <QFile>
@@ -8,15 +9,33 @@
 
 #include <ostream>
 
-bool EnterDataDirectory(const QString& directory, std::ostream& err) {
-    const QFileInfo data(directory);
-    if (!data.isDir()) {
-        err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
+QString ProgramDataDirectory() {
+    const auto home = UserFolders::ProgramHome();
+    if (!home) {
+        return {};
+    }
+    return QFile::decodeName(QByteArray::fromStdString(*home)) + QLatin1Char('/') +
+           QString::fromStdString(DataPaths::dataDirectory);
+}
+
+bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderNeed need) {
+    if (directory.isEmpty()) {
+        err << "vaskolin-admin: složku programu nelze určit, uveďte datovou složku volbou --data\n";
         return false;
     }
+    const QFileInfo data(directory);
     if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
         err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
         return false;
     }
-    return FileSystem::ChangeDirectory(QFile::encodeName(data.absolutePath()).toStdString());
+    const std::string parent = QFile::encodeName(data.absolutePath()).toStdString();
+    if (!data.isDir() && !(need == DataFolderNeed::MayBeMade && !data.exists())) {
+        err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
+        return false;
+    }
+    if (!data.exists() && !UserFolders::EnterFolder(parent)) {
+        err << "vaskolin-admin: složku " << parent << " nelze vytvořit\n";
+        return false;
+    }
+    return FileSystem::ChangeDirectory(parent);
 }

@@ -11,7 +11,6 @@
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
-#include "store/DataPaths.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 
@@ -28,7 +27,7 @@ const char ExportUsage[] =
     "                 [--doctor LOGIN] [--measurement N] [--data SLOŽKA]\n"
     "      zapíše uložené měření do souboru EDF+ nebo CSV; N = 1 je nejnovější\n"
     "      měření (výchozí), LOGIN je výchozí naposledy přihlášený lékař,\n"
-    "      SLOŽKA je datová složka programu „data“ (výchozí ./data)\n";
+    "      SLOŽKA je datová složka programu „data“\n";
 
 namespace {
 constexpr int loginCapacity = 8;
@@ -104,7 +103,7 @@ ExportRequest ReadRequest(const QStringList& arguments) {
             throw WrongUsage{QStringLiteral("číslo měření je celé číslo od 1")};
         }
     }
-    request.dataDirectory = options.value("--data", DataPaths::dataDirectory.c_str());
+    request.dataDirectory = options.value("--data", ProgramDataDirectory());
     return request;
 }
 

@@ -5,7 +5,6 @@
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
 #include "maintenance/StoreCheck.h"
-#include "store/DataPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +25,7 @@ namespace {
 struct Options {
     QString file; // the archive of backup and restore
     bool repair = false;
-    QString dataDirectory = QString::fromStdString(DataPaths::dataDirectory);
+    QString dataDirectory = ProgramDataDirectory();
 };
 
 // The options, or nothing after saying what is wrong.
@@ -91,7 +90,7 @@ int RunRestore(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (!options) {
         return WrongUse;
     }
-    if (!EnterDataDirectory(options->dataDirectory, err)) {
+    if (!EnterDataDirectory(options->dataDirectory, err, DataFolderNeed::MayBeMade)) {
         return Failed;
     }
     return Report(RestoreStore(options->file.toStdString(), ReportingTo(err)), out, err);

@@ -214,9 +214,6 @@ private:
         if (read < 0) {
             throw Damaged(QString::fromStdString(path));
         }
-        if (!out.Flush()) {
-            throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
-        }
         files[path] = {digest.Hex(), size};
     }
 
@@ -269,16 +266,28 @@ void RemoveUnpacked(const Directory& working, const std::string& name) {
     working.RemoveDirectory(name);
 }
 
-// Syncs every folder of the unpacked tree, so that the names of its files
-// are on the disk before it takes data/'s place.
-bool SyncTree(const Directory& folder) {
-    bool synced = folder.Sync();
-    for (const Directory::Entry& entry : folder.List().value_or(std::vector<Directory::Entry>{})) {
-        if (entry.kind == Directory::Kind::Directory) {
-            synced = SyncTree(folder.Child(entry.name)) && synced;
+// Removes what restores that were killed before their swap left beside
+// data/: their unpacked folders, which hold nothing but a part of a backup.
+void RemoveUnfinishedRestores(const Directory& working) {
+    for (const Directory::Entry& entry : working.List().value_or(std::vector<Directory::Entry>{})) {
+        if (entry.kind == Directory::Kind::Directory && IsTemporaryName(entry.name) &&
+            entry.name.substr(0, entry.name.rfind('.')) == unpackedName) {
+            RemoveUnpacked(working, entry.name);
         }
     }
-    return synced;
+}
+
+// "data.pred-obnovou-<date>-<time>", with "-2", "-3", ... after it when a
+// restore in the same second already took that name.
+std::string FreeNameForOldData(const Directory& working) {
+    const std::string stamped =
+        "data.pred-obnovou-" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    std::string name = stamped;
+    for (int n = 2; working.KindOf(name).has_value(); ++n) {
+        name = stamped + "-" + std::to_string(n);
+    }
+    return name;
 }
 
 } // namespace
@@ -292,8 +301,24 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         return {false, QStringLiteral("Chyba při přístupu na disk.")};
     }
     const Directory working = Directory::Open(".");
+    if (!working.IsOpen()) {
+        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+    }
+    // No store write may happen from here on: it would go into the folder
+    // that the restore puts aside. Another restore waits here too, so the
+    // leftovers below are never the folder of one still running.
+    const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
+    const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
+    if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
+        return {false, QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
+                                      "prosím data znovu za chvíli.")};
+    }
+    if (hadData && !everyRecordFile.IsHeld()) {
+        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+    }
+    RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);
-    if (!working.IsOpen() || !working.MakeDirectory(folderName)) {
+    if (!working.MakeDirectory(folderName)) {
         return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
     try {
@@ -314,7 +339,9 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         if (manifest.madeAt.isValid()) {
             WriteMoment(folderName + "/" + lastBackupName, manifest.madeAt);
         }
-        if (!SyncTree(working.Child(folderName))) {
+        // The unpacked files and their names are on the disk before the
+        // folder takes data/'s place.
+        if (!working.Child(folderName).SyncFileSystem()) {
             throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
         }
     } catch (const Refusal& refusal) {
@@ -322,23 +349,29 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         return {false, refusal.message};
     }
 
-    const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
-    const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
-    const std::string keptName =
-        "data.pred-obnovou-" +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const bool swapped = hadData ? working.Exchange(folderName, DataPaths::dataDirectory)
-                                 : working.Rename(folderName, DataPaths::dataDirectory);
-    if (!swapped) {
+    // The restored folder first takes the name under which the old one is
+    // kept, and the two then swap names in one step. A kill before the swap
+    // leaves data/ as it was (and beside it a whole copy of the backup under
+    // the kept name); after it, the restored data/.
+    if (!hadData) {
+        if (!working.Rename(folderName, DataPaths::dataDirectory)) {
+            RemoveUnpacked(working, folderName);
+            return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        }
+        working.Sync();
+        return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
+    }
+    const std::string keptName = FreeNameForOldData(working);
+    if (!working.Rename(folderName, keptName)) {
         RemoveUnpacked(working, folderName);
         return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
-    if (hadData) {
-        working.Rename(folderName, keptName);
+    if (!working.Exchange(keptName, DataPaths::dataDirectory)) {
+        RemoveUnpacked(working, keptName);
+        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
     }
     working.Sync();
-    return {true, hadData ? QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou "
-                                           "uložena ve složce %1.")
-                                .arg(QString::fromStdString(keptName))
-                          : QStringLiteral("Data byla obnovena ze zálohy.")};
+    return {true, QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou uložena ve "
+                                 "složce %1.")
+                      .arg(QString::fromStdString(keptName))};
 }

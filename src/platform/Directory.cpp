@@ -209,3 +209,7 @@ std::string Directory::AbsolutePath() const {
 bool Directory::Sync() const {
     return ::fsync(fd) == 0;
 }
+
+bool Directory::SyncFileSystem() const {
+    return ::syncfs(fd) == 0;
+}

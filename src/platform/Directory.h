@@ -90,6 +90,10 @@ public:
 
     // Waits until the directory's names are on the disk.
     bool Sync() const;
+    // Waits until everything written to the file system that holds the
+    // directory, files and names alike, is on the disk: one wait for a
+    // whole tree of new files instead of one for each.
+    bool SyncFileSystem() const;
 
     // For the other file classes of this layer.
     int Descriptor() const { return fd; }

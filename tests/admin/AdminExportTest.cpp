@@ -1,3 +1,4 @@
+#include "ProgramHomeVariable.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "admin/AdminProgram.h"
@@ -67,6 +68,7 @@ protected:
     }
 
     TempWorkDir work;
+    const ProgramHomeVariable home{work.Path()};
     MessageRecorder messages;
     std::ostringstream out;
     std::ostringstream err;

@@ -1,3 +1,4 @@
+#include "ProgramHomeVariable.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "admin/AdminProgram.h"
@@ -12,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A data folder with one doctor, and the admin program run on it.
+// A data folder with one doctor in the program's home, and the admin
+// program run on it.
 class AdminMaintenanceTest : public testing::Test {
 protected:
     AdminMaintenanceTest() {
@@ -30,6 +32,7 @@ protected:
     }
 
     TempWorkDir work;
+    const ProgramHomeVariable home{work.Path()};
     MessageRecorder messages;
     std::ostringstream out;
     std::ostringstream err;
@@ -57,6 +60,29 @@ TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
     WriteWholeFile("garbage", "not a backup");
     EXPECT_EQ(Run({"restore", "garbage"}), 1);
     EXPECT_EQ(err.str(), "Soubor není záloha programu Vaskolin.\n");
+}
+
+TEST_F(AdminMaintenanceTest, WithoutDataTheProgramsOwnDataFolderIsUsedAndARestoreMayMakeIt) {
+    const std::string users = ReadWholeFile("data/drs.per");
+    // Started from another folder that has a damaged data/ of its own.
+    fs::create_directories("elsewhere/data");
+    WriteWholeFile("elsewhere/data/drs.per.a1B2c3", "half");
+    fs::current_path("elsewhere");
+    EXPECT_EQ(Run({"backup", "zaloha.tar.zst"}), 0) << err.str();
+    EXPECT_TRUE(fs::exists(work.Path() / "elsewhere/zaloha.tar.zst"));
+    fs::current_path(work.Path() / "elsewhere");
+    EXPECT_EQ(Run({"check"}), 0) << out.str();
+
+    // A new disk: the home folder is not there yet.
+    const fs::path newHome = work.Path() / "new/home";
+    home.Set(newHome);
+    EXPECT_EQ(Run({"check"}), 1);
+    EXPECT_NE(err.str().find("neexistuje"), std::string::npos);
+    fs::current_path(work.Path() / "elsewhere");
+    EXPECT_EQ(Run({"restore", "zaloha.tar.zst"}), 0) << err.str();
+    EXPECT_EQ(ReadWholeFile(newHome / "data/drs.per"), users);
+    EXPECT_EQ(fs::status(newHome).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(work.Path() / "elsewhere/data/drs.per.a1B2c3"));
 }
 
 TEST_F(AdminMaintenanceTest, WrongUseIsRefusedWithCodeTwo) {

@@ -3,9 +3,11 @@
 
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
+#include "StoreTree.h"
 #include "TempWorkDir.h"
 #include "maintenance/Sha256.h"
-#include "maintenance/StoreNames.h"
+#include "platform/RecordLock.h"
+#include "store/DataPaths.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -18,15 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> TreeOf(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string path = fs::relative(entry.path(), root).string();
-        tree[path] = entry.is_directory() ? "<dir>" : ReadWholeFile(entry.path());
-    }
-    return tree;
-}
 
 // An archive written entry by entry, for the backups a restore must
 // refuse.
@@ -87,18 +80,10 @@ class BackupTest : public testing::Test {
 protected:
     void SetUp() override {
         MakeStoreOfOneRun(state, 500);
-        before = TreeOf("data");
-        before.erase("store.lock");
+        before = DataTreeOf("data");
     }
 
-    // Without the time of the last backup, which every backup writes and
-    // a restore sets to the backup's own.
-    std::map<std::string, std::string> DataNow() {
-        auto tree = TreeOf("data");
-        tree.erase("store.lock");
-        tree.erase(lastBackupName);
-        return tree;
-    }
+    std::map<std::string, std::string> DataNow() { return DataTreeOf("data"); }
 
     TempWorkDir dir;
     MessageRecorder rec;
@@ -130,6 +115,41 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadWholeFile(kept[0] + "/0/0.mem"), "changed");
     EXPECT_TRUE(restore.message.contains(QString::fromStdString(kept[0])));
+}
+
+TEST_F(BackupTest, RestoresInTheSameSecondEachKeepTheirOldData) {
+    ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
+    std::vector<std::string> keptNames;
+    for (const char* notes : {"first", "second"}) {
+        WriteWholeFile("data/0/0.mem", notes);
+        const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
+        ASSERT_TRUE(restore.done) << restore.message.toStdString();
+        EXPECT_EQ(DataNow(), before);
+        for (const std::string& name : NamesIn(".")) {
+            if (name.rfind("data.pred-obnovou-", 0) == 0 &&
+                ReadWholeFile(name + "/0/0.mem") == notes) {
+                keptNames.push_back(name);
+                EXPECT_TRUE(restore.message.contains(QString::fromStdString(name)));
+            }
+        }
+    }
+    ASSERT_EQ(keptNames.size(), 2u);
+    EXPECT_NE(keptNames[0], keptNames[1]);
+    EXPECT_EQ(NamesIn(".").size(), 4u);
+}
+
+TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
+    ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
+    WriteWholeFile("data/0/0.mem", "changed");
+    const auto changed = DataNow();
+    const RecordLock writer(DataPaths::lockFile, DataPaths::usersFile, std::chrono::seconds(0));
+    ASSERT_TRUE(writer.IsHeld());
+    const QString busy = QStringLiteral("Data právě zapisuje jiná kopie programu.");
+    const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
+    EXPECT_FALSE(restore.done);
+    EXPECT_TRUE(restore.message.startsWith(busy)) << restore.message.toStdString();
+    EXPECT_EQ(DataNow(), changed);
+    EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", "zaloha.tar.zst"}));
 }
 
 TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
@@ -231,12 +251,7 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
         EXPECT_TRUE(outcome.message.startsWith(c.messageStart))
             << outcome.message.toUtf8().constData();
         EXPECT_EQ(DataNow(), before);
-        std::vector<std::string> beside;
-        for (const auto& entry : fs::directory_iterator(".")) {
-            beside.push_back(entry.path().filename().string());
-        }
-        std::sort(beside.begin(), beside.end());
-        EXPECT_EQ(beside, (std::vector<std::string>{"bad.tar.zst", "data", "good.tar.zst"}));
+        EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"bad.tar.zst", "data", "good.tar.zst"}));
     }
 }
 
