@@ -20,6 +20,18 @@
 
 namespace {
 
+// "1 soubor", "3 soubory", "7 souborů": the count with the noun in the form
+// Czech gives it after that number.
+QString FileCount(std::size_t count) {
+    const char* noun = "souborů";
+    if (count == 1) {
+        noun = "soubor";
+    } else if (count >= 2 && count <= 4) {
+        noun = "soubory";
+    }
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+}
+
 constexpr std::chrono::milliseconds lockPatience(5000);
 constexpr std::size_t chunkSize = 64 * 1024;
 
@@ -158,7 +170,6 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
     // Tells the login page, and the reminder, that a backup exists; the
     // backup stands even where data/ takes no new file.
     WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc());
-    return {true, QStringLiteral("Záloha byla uložena do souboru %1 (%2 souborů).")
-                      .arg(QString::fromStdString(archivePath))
-                      .arg(contents.files.size())};
+    return {true, QStringLiteral("Záloha byla uložena do souboru %1 (%2).")
+                      .arg(QString::fromStdString(archivePath), FileCount(contents.files.size()))};
 }

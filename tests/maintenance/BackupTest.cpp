@@ -117,6 +117,27 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     EXPECT_TRUE(restore.message.contains(QString::fromStdString(kept[0])));
 }
 
+// The message counts the files carried with the noun's Czech form for
+// that number.
+TEST(BackupMessage, CountsTheFilesInCzech) {
+    const std::vector<std::pair<std::vector<std::string>, QString>> cases = {
+        {{"drs.per"}, QStringLiteral("(1 soubor).")},
+        {{"drs.per", "drszal.per", "last.per", "cfg.per"}, QStringLiteral("(4 soubory).")},
+        {{"drs.per", "drszal.per", "last.per", "cfg.per", "0/pac.per"},
+         QStringLiteral("(5 souborů).")},
+    };
+    for (const auto& [files, ending] : cases) {
+        TempWorkDir dir;
+        fs::create_directories("data/0");
+        for (const std::string& file : files) {
+            WriteWholeFile("data/" + file, "x");
+        }
+        const MaintenanceOutcome backup = BackUpStore("zaloha.tar.zst");
+        ASSERT_TRUE(backup.done) << backup.message.toStdString();
+        EXPECT_TRUE(backup.message.endsWith(ending)) << backup.message.toStdString();
+    }
+}
+
 TEST_F(BackupTest, RestoresInTheSameSecondEachKeepTheirOldData) {
     ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
     std::vector<std::string> keptNames;
