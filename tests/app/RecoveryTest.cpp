@@ -1,3 +1,4 @@
+#include "CurveSamples.h"
 #include "MainWindowFixture.h"
 #include "ModalDialog.h"
 
@@ -34,15 +35,6 @@ constexpr DayCount startOfTheRun = 45000.25;
 // What the child's probe reads at the count-th readout.
 SampleWords CountedSample(int count, std::uint16_t time) {
     return {std::uint16_t(count & 0xFF), std::uint16_t((count >> 8) & 0xFF), 7, 11, 13, time};
-}
-
-std::vector<SampleWords> SamplesOf(PressureCurve& curve) {
-    std::vector<SampleWords> samples;
-    curve.Rewind();
-    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
-        samples.push_back(curve.Current());
-    }
-    return samples;
 }
 
 std::size_t SamplesOnDisk(const std::string& path) {

@@ -1,3 +1,4 @@
+#include "CurveSamples.h"
 #include "PageHost.h"
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
@@ -66,14 +67,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<SampleWords> Samples() {
-        std::vector<SampleWords> samples;
-        PressureCurve& curve = *state.run.curve;
-        for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
-            samples.push_back(curve.Current());
-        }
-        return samples;
-    }
+    std::vector<SampleWords> Samples() { return SamplesOf(*state.run.curve); }
 
     TempWorkDir workDir;
     MessageRecorder rec;

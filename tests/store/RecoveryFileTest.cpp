@@ -1,4 +1,5 @@
 #include "store/RecoveryFile.h"
+#include "CurveSamples.h"
 #include "FileSizeLimit.h"
 #include "TempWorkDir.h"
 #include "model/MeasurementRun.h"
@@ -29,15 +30,6 @@ Session AnnaWithPatient() {
     session.patient.dirNumber.Set("3");
     session.patient.birthNumber.Set("801231-1234");
     return session;
-}
-
-std::vector<SampleWords> SamplesOf(PressureCurve& curve) {
-    std::vector<SampleWords> samples;
-    curve.Rewind();
-    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
-        samples.push_back(curve.Current());
-    }
-    return samples;
 }
 
 class RecoveryFileTest : public ::testing::Test {
