@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 // The clock a tick thread keeps its deadlines on, in nanoseconds.
 class TickClock {
@@ -25,6 +27,20 @@ public:
     std::int64_t Now() const override;
     void SleepUntil(std::int64_t deadline, const std::atomic<bool>& stop) override;
     void WakeSleeper() override {}
+};
+
+// The same monotonic clock for a thread with a long period: a stop wakes
+// its sleeper at once. The sleeper waits on a condition variable, so a
+// thread that must take no lock (the readout thread) does not use it.
+class WakeableMonotonicClock : public TickClock {
+public:
+    std::int64_t Now() const override;
+    void SleepUntil(std::int64_t deadline, const std::atomic<bool>& stop) override;
+    void WakeSleeper() override;
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
 };
 
 // The clock the program's tick threads use.

@@ -1,5 +1,6 @@
 #include "MeasurementPage.h"
 
+#include "CalibratedSample.h"
 #include "PortSetting.h"
 #include "ReadProbe.h"
 #include "SampleTimerControl.h"
@@ -28,24 +29,13 @@ const QString stopCaption = QStringLiteral("S&top");
 constexpr int samplesPerPage = 600;
 constexpr std::int16_t normalPriority = 2;
 
-// A raw reading less the calibration offsets; what falls outside 0 to 255
-// counts as 0.
-ChannelValues Calibrated(const ChannelValues& raw, const ChannelValues& calibration) {
-    ChannelValues values{};
-    for (std::size_t channel = 0; channel < values.size(); ++channel) {
-        const std::int32_t value = raw[channel] - calibration[channel];
-        values[channel] = value < 0 || value > 255 ? 0 : value;
-    }
-    return values;
-}
-
 } // namespace
 
 MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& measurementRun,
                                  QImage& liveBitmap, QWidget* parent)
     : QWidget(parent), session(doctorSession), run(measurementRun),
       ui(std::make_unique<Ui::MeasurementPage>()), liveDisplay(new PaintBox(liveBitmap, this)),
-      readouts(std::make_unique<ReadoutThread>()) {
+      readouts(std::make_unique<ReadoutThread>()), recovery(std::make_unique<RecoveryWriter>()) {
     ui->setupUi(this);
     NameControls();
     WatchReadouts();
@@ -123,6 +113,10 @@ void MeasurementPage::UseReadoutClock(TickClock& clock) {
     WatchReadouts();
 }
 
+void MeasurementPage::UseRecoveryClock(TickClock& clock) {
+    recovery = std::make_unique<RecoveryWriter>(clock);
+}
+
 // A sampling step belongs to the main window, as the tick it answers once
 // did: what it throws is reported with the window as the sender.
 void MeasurementPage::WatchReadouts() {
@@ -155,7 +149,6 @@ void MeasurementPage::StartOrStopRun() {
     ui->probeSettingsButton->setEnabled(false);
     SetRunPriority(std::int16_t(run.priorityMode));
     run.curve = std::make_unique<PressureCurve>();
-    KeepNewRunForRecovery();
     run.penUp = true;
     run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
     run.samplesReadLate = 0;
@@ -165,12 +158,16 @@ void MeasurementPage::StartOrStopRun() {
     ReadProbe(*port);
     StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,
                      std::int16_t(run.priorityMode));
+    // Once the readouts have started: the file is kept from the queue they
+    // fill for it.
+    KeepNewRunForRecovery();
 }
 
 void MeasurementPage::KeepNewRunForRecovery() {
     RecoveryFile::Discard(run);
     const auto path = RecoveryFile::PathFor(session);
-    if (path && recovery.Start(*path, RecoveryHeader::For(session, run.curve->recorded))) {
+    if (path && recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
+                                run.calibration)) {
         run.recoveryFile = *path;
     }
 }
@@ -205,11 +202,11 @@ void MeasurementPage::Step(const TimedReadout& readout) {
         valueLabels[channel]->setText(QString::number(values[channel]));
     }
     ui->sampleTimeLabel->setText(QString::number(std::uint64_t(run.sampleIndex) * 10));
-    const SampleWords sample = {std::uint16_t(values[0]), std::uint16_t(values[1]),
-                                std::uint16_t(values[2]), std::uint16_t(values[3]),
-                                std::uint16_t(values[4]), std::uint16_t(run.sampleIndex)};
+    // The recovery file takes this same sample from the readout on its own
+    // thread: the probe settings, and so the calibration, cannot change
+    // during a run, and the steps take the readouts from slot 0 in order.
+    const SampleWords sample = SampleOf(values, run.sampleIndex);
     run.curve->Append(sample[5], sample[0], sample[1], sample[2], sample[3], sample[4]);
-    recovery.Append(sample);
     ++run.sampleIndex;
     if (run.sampleIndex > run.sampleLimit) {
         StopSampleTimer(run.timer, *readouts);
@@ -234,7 +231,8 @@ void MeasurementPage::EndRunWithoutMessages() {
         port->Close();
     }
     SetRunPriority(normalPriority);
-    recovery.Finish();
+    // Readouts left in the queue when the run ended are not the run's.
+    recovery->Finish(run.sampleIndex);
     ui->probeSettingsButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
     run.penUp = true;

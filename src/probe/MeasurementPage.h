@@ -3,7 +3,7 @@
 #include "LiveTrace.h"
 #include "ReadProbe.h"
 #include "ReadoutThread.h"
-#include "store/RecoveryFile.h"
+#include "RecoveryWriter.h"
 
 #include <QWidget>
 
@@ -41,6 +41,9 @@ public:
     void AttachSettingsDialog(ProbeSettingsDialog& dialog);
     // The clock the run's readouts keep time on, from the next run on.
     void UseReadoutClock(TickClock& clock);
+    // The clock the recovery file's seconds are counted on, from the next
+    // run on.
+    void UseRecoveryClock(TickClock& clock);
     // Puts the focus on the probe settings button, for a first start.
     void FocusProbeSettings();
 
@@ -101,8 +104,9 @@ private:
     ProbePort* port = nullptr;
     ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;
-    RecoveryRecorder recovery;
     std::unique_ptr<ReadoutThread> readouts;
+    // After the readouts, so that it stops taking them before they go.
+    std::unique_ptr<RecoveryWriter> recovery;
     QSocketNotifier* readoutsWaiting = nullptr;
     QMetaObject::Connection focusTracking;
 };

@@ -30,6 +30,7 @@ std::uint32_t ReadoutThread::Start(ProbePort& port, std::uint32_t slots,
     // Room for every slot of the run, so that no readout is ever lost
     // however long the interface thread is held up.
     queue.emplace(slots);
+    queueToKeep.emplace(slots);
     failure = nullptr;
     failed = false;
     wakeUp.Clear();
@@ -59,14 +60,18 @@ bool ReadoutThread::ReadSlot(ProbePort& port, std::uint32_t slots, const TickThr
         wakeUp.Raise();
         return false;
     }
-    // The queue holds every slot of the run, so it is never full here.
-    const bool queued = queue->TryPush(readout);
+    // The queues hold every slot of the run, so they are never full here.
+    const bool queued = queue->TryPush(readout) && queueToKeep->TryPush(readout);
     wakeUp.Raise();
     return queued && tick.index + 1 < slots;
 }
 
 bool ReadoutThread::TakeReadout(TimedReadout& readout) {
     return queue && queue->TryPop(readout);
+}
+
+bool ReadoutThread::TakeReadoutToKeep(TimedReadout& readout) {
+    return queueToKeep && queueToKeep->TryPop(readout);
 }
 
 std::exception_ptr ReadoutThread::Failure() const {

@@ -28,8 +28,9 @@ bool ReadLate(const TimedReadout& readout);
 
 // Reads the probe for a run on a thread of its own, at the deadline of each
 // 10 ms slot, whatever the interface thread is doing. The readouts wait in
-// a queue for the interface thread, which is woken through a descriptor.
-// In its loop the thread takes no lock and allocates nothing.
+// a queue for the interface thread, which is woken through a descriptor,
+// and each also in a second queue for the thread that keeps the run's
+// recovery file. In its loop the thread takes no lock and allocates nothing.
 class ReadoutThread {
 public:
     explicit ReadoutThread(TickClock& clock = SystemTickClock());
@@ -51,6 +52,9 @@ public:
     // The interface thread's side: the oldest readout not yet taken, false
     // when there is none.
     bool TakeReadout(TimedReadout& readout);
+    // The recovery file's side: the oldest readout it has not yet taken,
+    // false when there is none. Only between a start and the next one.
+    bool TakeReadoutToKeep(TimedReadout& readout);
     // What a readout threw, which ended the readouts; every readout made
     // before it can be taken once this has been seen.
     std::exception_ptr Failure() const;
@@ -69,6 +73,7 @@ private:
     WakeUpSignal wakeUp;
     MemoryLock memoryLock;
     std::optional<SpscRing<TimedReadout>> queue;
+    std::optional<SpscRing<TimedReadout>> queueToKeep;
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
 };

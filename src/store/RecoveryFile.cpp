@@ -179,6 +179,7 @@ void Keep(const Session& session, MeasurementRun& run) {
 
 bool RecoveryRecorder::Start(const std::string& path, const RecoveryHeader& header) {
     pending.clear();
+    samplesWritten = 0;
     pending.reserve(samplesPerFlush * sampleSize);
     const auto [directory, fileName] = Directory::OfPath(path);
     file =
@@ -209,14 +210,31 @@ void RecoveryRecorder::Append(const SampleWords& sample) {
 }
 
 void RecoveryRecorder::Flush() {
-    if (file.IsOpen() &&
-        (file.Write(pending.data(), pending.size()) != pending.size() || !file.FlushData())) {
-        file.Close();
+    if (pending.empty()) {
+        return;
+    }
+    if (file.IsOpen()) {
+        if (file.Write(pending.data(), pending.size()) == pending.size() && file.FlushData()) {
+            samplesWritten += pending.size() / sampleSize;
+        } else {
+            file.Close();
+        }
     }
     pending.clear();
 }
 
 void RecoveryRecorder::Finish() {
     Flush();
+    file.Close();
+}
+
+void RecoveryRecorder::Finish(std::size_t samples) {
+    const std::size_t room = samples > samplesWritten ? samples - samplesWritten : 0;
+    pending.resize(std::min(pending.size(), room * sampleSize));
+    Flush();
+    if (file.IsOpen() && samplesWritten > samples &&
+        file.Truncate(RecoveryHeader::size + samples * sampleSize)) {
+        file.FlushData();
+    }
     file.Close();
 }

@@ -86,8 +86,8 @@ void Keep(const Session& session, MeasurementRun& run);
 
 } // namespace RecoveryFile
 
-// Writes the recovery file of one run as its samples arrive, from the
-// interface thread. A failure to write never touches the run: the file then
+// Writes the recovery file of one run as its samples arrive, from one
+// thread at a time. A failure to write never touches the run: the file then
 // keeps what was written so far, and the rest of the run is not kept.
 class RecoveryRecorder {
 public:
@@ -99,13 +99,17 @@ public:
     // there, and puts it on the disk; false when it cannot be written.
     bool Start(const std::string& path, const RecoveryHeader& header);
     void Append(const SampleWords& sample);
+    // Writes what is held, if anything, and puts the file on the disk.
+    void Flush();
     // Writes what is held and puts the file on the disk and closes it: the
     // run has ended.
     void Finish();
+    // As Finish, keeping only the first `samples` samples: the run ended
+    // there, and samples appended after them do not belong to it.
+    void Finish(std::size_t samples);
 
 private:
-    void Flush();
-
     FileHandle file;
     std::vector<std::uint8_t> pending;
+    std::size_t samplesWritten = 0;
 };

@@ -6,11 +6,13 @@
 #include "TempWorkDir.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
+#include "model/LittleEndian.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
+#include "store/RecoveryFile.h"
 #include "widgets/Guarded.h"
 #include "widgets/PaintBox.h"
 
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -180,6 +183,84 @@ TEST_F(MeasurementRunTest, ABlockedInterfaceThreadDoesNotMoveTheReadouts) {
     StartStopButton()->click();
     EXPECT_EQ(state.run.samplesReadLate, 0u);
     EXPECT_TRUE(rec.service.shown.empty());
+}
+
+// The samples in a recovery file as they lie on the disk, while its run
+// still holds it.
+std::vector<SampleWords> SamplesOnDisk(const std::string& path) {
+    constexpr std::size_t sampleSize = 12;
+    const std::string bytes = ReadWholeFile(path);
+    std::vector<SampleWords> samples;
+    for (std::size_t at = RecoveryHeader::size; at + sampleSize <= bytes.size(); at += sampleSize) {
+        SampleWords sample{};
+        for (std::size_t word = 0; word < sample.size(); ++word) {
+            sample[word] =
+                ReadUInt16LE(reinterpret_cast<const std::uint8_t*>(bytes.data() + at + 2 * word));
+        }
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+// The interface thread is held up for three seconds of a run: the recovery
+// file still grows every second, with each readout as the curve takes it.
+// Stop drops the readouts the interface thread had not yet taken, which the
+// file had already kept: the ended run's file holds exactly the curve.
+TEST_F(MeasurementRunTest, TheRecoveryFileGrowsEverySecondWhileTheInterfaceThreadIsHeldUp) {
+    SteppedTickClock recoveryClock;
+    page().UseRecoveryClock(recoveryClock);
+    std::filesystem::create_directory("data");
+    const std::string file = "data/obnova.per";
+    state.session.doctor.timeAxisSeconds = 10;
+    state.run.calibration = {3, 0, 0, 0, 150};
+    // Sample i from readout i + 1 (the first readout only brings the lines
+    // to rest), less the calibration, where below 0 counts as 0.
+    const auto sampleAt = [](std::size_t i) {
+        const auto v = std::uint16_t((i + 1) % 200);
+        return SampleWords{std::uint16_t(v < 3 ? 0 : v - 3),
+                           std::uint16_t(v + 1),
+                           std::uint16_t(v + 2),
+                           std::uint16_t(v + 3),
+                           std::uint16_t(v + 4 < 150 ? 0 : v + 4 - 150),
+                           std::uint16_t(i)};
+    };
+    const auto expectFirstSamples = [&](const std::vector<SampleWords>& samples,
+                                        std::size_t count) {
+        ASSERT_EQ(samples.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(samples[i], sampleAt(i)) << "sample " << i;
+        }
+    };
+
+    StartStopButton()->click();
+    EXPECT_EQ(state.run.recoveryFile, file);
+    Tick();
+    Tick();
+    ASSERT_EQ(Samples().size(), 2u);
+    EXPECT_TRUE(SamplesOnDisk(file).empty()) << "the first second has not passed";
+
+    for (std::size_t second = 1; second <= 3; ++second) {
+        SCOPED_TRACE(second);
+        clock.Advance(1000 * ms); // no event is handled meanwhile
+        recoveryClock.Advance(1000 * ms);
+        expectFirstSamples(SamplesOnDisk(file), 2 + 100 * second);
+        EXPECT_EQ(Samples().size(), 2u);
+    }
+
+    QCoreApplication::processEvents();
+    expectFirstSamples(Samples(), 302);
+    clock.Advance(30 * ms);
+    recoveryClock.Advance(1000 * ms);
+    expectFirstSamples(SamplesOnDisk(file), 305);
+
+    StartStopButton()->click();
+    const std::vector<SampleWords> curve = Samples();
+    expectFirstSamples(curve, 302);
+    EXPECT_EQ(SamplesOnDisk(file), curve);
+    const auto recovered = RecoveryFile::Read(file);
+    ASSERT_TRUE(recovered) << "the ended run no longer holds its file";
+    EXPECT_EQ(SamplesOf(*recovered->curve), curve);
+    EXPECT_EQ(recovered->header.recorded, state.run.curve->recorded);
 }
 
 // The machine holds the readout thread back (the clock jumps on while it

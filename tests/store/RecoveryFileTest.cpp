@@ -109,6 +109,38 @@ TEST_F(RecoveryFileTest, SamplesReachTheFileOnceASecondWhileTheRunGoesOn) {
     EXPECT_EQ(std::filesystem::file_size(path), headerSize + 250 * sampleSize);
 }
 
+// A run that ended before samples already appended for it (taken from its
+// readouts ahead of the run) keeps exactly the samples it ended with,
+// whether the extra ones are on the disk or still held.
+TEST_F(RecoveryFileTest, FinishingAtASampleCountKeepsExactlyThatMany) {
+    struct Case {
+        const char* name;
+        std::size_t kept;
+        std::size_t expected;
+    };
+    // 250 appended: 200 on the disk, 50 held.
+    const Case cases[] = {{"more than appended", 300, 250},      {"all appended", 250, 250},
+                          {"among those held", 220, 220},        {"at the last flush", 200, 200},
+                          {"among those on the disk", 150, 150}, {"none", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoveryRecorder recorder;
+        ASSERT_TRUE(recorder.Start(path, Header()));
+        for (std::uint16_t time = 0; time < 250; ++time) {
+            recorder.Append(SampleAt(time));
+        }
+        recorder.Finish(c.kept);
+        EXPECT_EQ(std::filesystem::file_size(path), headerSize + c.expected * sampleSize);
+        const auto recovered = RecoveryFile::Read(path);
+        ASSERT_TRUE(recovered);
+        const auto samples = SamplesOf(*recovered->curve);
+        ASSERT_EQ(samples.size(), c.expected);
+        for (std::uint16_t time = 0; time < samples.size(); ++time) {
+            ASSERT_EQ(samples[time], SampleAt(time)) << time;
+        }
+    }
+}
+
 // What a crash can leave at the end of the file, and what is then offered.
 TEST_F(RecoveryFileTest, ATornTailIsDroppedAndTheWholeSamplesBeforeItCount) {
     Record(300, Header());
