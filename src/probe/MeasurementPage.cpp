@@ -219,13 +219,27 @@ void MeasurementPage::Step(const TimedReadout& readout) {
 }
 
 void MeasurementPage::EndRun() {
-    EndRunWithoutMessages();
-    if (run.samplesReadLate > 0) {
+    FinishRun();
+    if (run.samplesReadLate > 0 && !closingQuietly) {
         ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
     }
 }
 
 void MeasurementPage::EndRunWithoutMessages() {
+    closingQuietly = true;
+    StopSampleTimer(run.timer, *readouts);
+    // A step may end the run at its last sample.
+    TimedReadout readout;
+    while (run.inProgress && readouts->TakeReadout(readout)) {
+        Step(readout);
+    }
+    if (run.inProgress) {
+        FinishRun();
+    }
+    closingQuietly = false;
+}
+
+void MeasurementPage::FinishRun() {
     StopSampleTimer(run.timer, *readouts);
     if (port != nullptr) {
         port->Close();

@@ -50,8 +50,10 @@ public:
     // "&Start" starts a run, "S&top" ends it.
     void StartOrStopRun();
     void EndRun();
-    // Ends the run as EndRun does, but shows no message about it: the
-    // system is ending the program and nobody may be there to answer.
+    // Ends the run for a close that asks nothing: the system is ending the
+    // program and nobody may be there to answer, so no message is shown.
+    // Every readout made until now is the run's, also those not yet taken
+    // up, so that the run kept for recovery holds everything read.
     void EndRunWithoutMessages();
     // Makes a run found in its recovery file the current run, unsaved, as
     // if it had just ended; the file goes on keeping it.
@@ -87,6 +89,8 @@ private:
     // that failed ends the run and its exception is thrown on from here.
     void SamplingStep();
     void Step(const TimedReadout& readout);
+    // What ending a run does, before any message about it.
+    void FinishRun();
     // The new run replaces the one kept so far in its recovery file.
     void KeepNewRunForRecovery();
     // The run is over: unsaved, its curve handed on, save buttons as the
@@ -107,6 +111,8 @@ private:
     std::unique_ptr<ReadoutThread> readouts;
     // After the readouts, so that it stops taking them before they go.
     std::unique_ptr<RecoveryWriter> recovery;
+    // Set while a close that asks nothing ends the run.
+    bool closingQuietly = false;
     QSocketNotifier* readoutsWaiting = nullptr;
     QMetaObject::Connection focusTracking;
 };

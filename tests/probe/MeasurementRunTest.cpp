@@ -263,6 +263,46 @@ TEST_F(MeasurementRunTest, TheRecoveryFileGrowsEverySecondWhileTheInterfaceThrea
     EXPECT_EQ(recovered->header.recorded, state.run.curve->recorded);
 }
 
+// A close that asks nothing (the system ends the program) keeps every
+// readout made, also those the interface thread had not taken up yet, and
+// shows no message even where the run reached its end meanwhile.
+TEST_F(MeasurementRunTest, AQuietCloseKeepsEveryReadoutMadeInTheRunAndItsFile) {
+    struct Case {
+        const char* name;
+        int timeAxisSeconds;
+        std::int64_t heldUp;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"in the middle of the run", 10, 500 * ms, 2 + 50},
+        {"past the run's last sample", 1, 3000 * ms, 101},
+    };
+    std::filesystem::create_directory("data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedTickClock recoveryClock;
+        page().UseRecoveryClock(recoveryClock);
+        rec.service.shown.clear();
+        state.session.doctor.timeAxisSeconds = c.timeAxisSeconds;
+        StartStopButton()->click();
+        Tick();
+        Tick();
+        clock.Advance(c.heldUp); // no event is handled meanwhile
+        ASSERT_EQ(Samples().size(), 2u);
+
+        page().EndRunWithoutMessages();
+
+        EXPECT_FALSE(state.run.inProgress);
+        const std::vector<SampleWords> curve = Samples();
+        ASSERT_EQ(curve.size(), c.kept);
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            ASSERT_EQ(curve[i][5], i);
+        }
+        EXPECT_EQ(SamplesOnDisk("data/obnova.per"), curve);
+        EXPECT_TRUE(rec.service.shown.empty());
+    }
+}
+
 // The machine holds the readout thread back (the clock jumps on while it
 // cannot run): readouts more than 2 ms after their slot are counted, still
 // stored, and the end of the run says how many there were.
