@@ -9,6 +9,7 @@
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
 #include "store/DirectoryNumber.h"
+#include "store/RecordFile.h"
 
 #include <algorithm>
 #include <array>
@@ -21,16 +22,6 @@ constexpr unsigned ownerOnlyDirectory = 0700;
 const std::string dataFolder = "data";
 
 using Kind = StoreFinding::Kind;
-
-template <typename Record> std::vector<Record> WholeRecords(const std::string& bytes) {
-    std::vector<Record> records;
-    typename Record::Bytes raw{};
-    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
-        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
-        records.push_back(Record::FromBytes(raw));
-    }
-    return records;
-}
 
 std::string ReadAll(const Directory& directory, const std::string& name) {
     FileHandle file =
@@ -66,7 +57,7 @@ public:
               std::string("store.lock"), lastBackupName, lastReminderName}) {
             CheckFile(data, dataFolder, setting, 0);
         }
-        for (const UserRecord& user : WholeRecords<UserRecord>(ReadAll(data, "drs.per"))) {
+        for (const UserRecord& user : RecordsOfBytes<UserRecord>(ReadAll(data, "drs.per"))) {
             const std::string number(user.directory.View());
             if (!IsDirectoryNumber(number) || !named.insert(number).second) {
                 continue;
@@ -138,7 +129,7 @@ private:
             CheckFile(doctor, folder, ownFile, 0);
         }
         for (const PatientRecord& patient :
-             WholeRecords<PatientRecord>(ReadAll(doctor, "pac.per"))) {
+             RecordsOfBytes<PatientRecord>(ReadAll(doctor, "pac.per"))) {
             const std::string number(patient.dirNumber.View());
             if (!IsDirectoryNumber(number) || !named.insert(number).second) {
                 continue;
@@ -158,7 +149,7 @@ private:
             CheckFile(patient, folder, recordFile, MeasurementRecord::size);
         }
         for (const MeasurementRecord& record :
-             WholeRecords<MeasurementRecord>(ReadAll(patient, "mer.per"))) {
+             RecordsOfBytes<MeasurementRecord>(ReadAll(patient, "mer.per"))) {
             const std::string number(record.fileNumber.View());
             if (!IsDirectoryNumber(number) || !named.insert(number + ".mer").second) {
                 continue;

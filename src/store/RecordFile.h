@@ -69,3 +69,15 @@ RecordScan ScanRecords(FileHandle& file, Visitor&& visit) {
         }
     }
 }
+
+// The whole records that bytes read from a record file hold, in order; a
+// record cut short at the end is left out.
+template <typename Record> std::vector<Record> RecordsOfBytes(const std::string& bytes) {
+    std::vector<Record> records;
+    typename Record::Bytes raw{};
+    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
+        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
+        records.push_back(Record::FromBytes(raw));
+    }
+    return records;
+}

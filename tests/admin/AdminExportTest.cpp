@@ -1,7 +1,4 @@
-#include "ProgramHomeVariable.h"
-#include "RecordingMessageService.h"
-#include "TempWorkDir.h"
-#include "admin/AdminProgram.h"
+#include "AdminRunTest.h"
 #include "admin/DoctorLookup.h"
 #include "export/CsvExport.h"
 #include "measurement/MeasurementStore.h"
@@ -32,7 +29,7 @@ std::unique_ptr<PressureCurve> Curve(int samples, int base) {
 
 // Doctor "novak" with patient 855215-1234 and two stored measurements, the
 // older with values from 10, the newer from 100; the doctor logged in last.
-class AdminExportTest : public testing::Test {
+class AdminExportTest : public AdminRunTest {
 protected:
     AdminExportTest() {
         std::filesystem::create_directory("data");
@@ -60,18 +57,6 @@ protected:
                             .StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
         }
     }
-
-    int Run(const QStringList& arguments) {
-        out.str({});
-        err.str({});
-        return RunAdmin(arguments, out, err);
-    }
-
-    TempWorkDir work;
-    const ProgramHomeVariable home{work.Path()};
-    MessageRecorder messages;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 std::string ExpectedCsv(int base) {

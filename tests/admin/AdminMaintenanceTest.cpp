@@ -1,7 +1,4 @@
-#include "ProgramHomeVariable.h"
-#include "RecordingMessageService.h"
-#include "TempWorkDir.h"
-#include "admin/AdminProgram.h"
+#include "AdminRunTest.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +12,7 @@ namespace fs = std::filesystem;
 
 // A data folder with one doctor in the program's home, and the admin
 // program run on it.
-class AdminMaintenanceTest : public testing::Test {
+class AdminMaintenanceTest : public AdminRunTest {
 protected:
     AdminMaintenanceTest() {
         fs::create_directory("data");
@@ -24,18 +21,6 @@ protected:
         doctor.timeAxisSeconds = 6;
         SaveUser(doctor);
     }
-
-    int Run(const QStringList& arguments) {
-        out.str({});
-        err.str({});
-        return RunAdmin(arguments, out, err);
-    }
-
-    TempWorkDir work;
-    const ProgramHomeVariable home{work.Path()};
-    MessageRecorder messages;
-    std::ostringstream out;
-    std::ostringstream err;
 };
 
 TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {

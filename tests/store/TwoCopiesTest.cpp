@@ -7,6 +7,7 @@
 #include "model/AppState.h"
 #include "model/MeasurementRecord.h"
 #include "store/PatientsFile.h"
+#include "store/RecordFile.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
@@ -223,13 +224,7 @@ private:
 template <typename Record> std::vector<Record> RecordsIn(const std::string& path) {
     const std::string bytes = ReadWholeFile(path);
     EXPECT_EQ(bytes.size() % Record::size, 0u) << path << " is torn";
-    std::vector<Record> records;
-    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
-        typename Record::Bytes raw{};
-        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
-        records.push_back(Record::FromBytes(raw));
-    }
-    return records;
+    return RecordsOfBytes<Record>(bytes);
 }
 
 // Each name in exactly one record when the copy stored it last, in none

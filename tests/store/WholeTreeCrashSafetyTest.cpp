@@ -10,6 +10,7 @@
 #include "model/MeasurementRecord.h"
 #include "store/DirectoryNumber.h"
 #include "store/PatientsFile.h"
+#include "store/RecordFile.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
@@ -150,16 +151,6 @@ private:
     AppState state;
 };
 
-template <typename Record> std::vector<Record> RecordsOf(const std::string& bytes) {
-    std::vector<Record> records;
-    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
-        typename Record::Bytes raw{};
-        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
-        records.push_back(Record::FromBytes(raw));
-    }
-    return records;
-}
-
 // Every record's files are there and whole; no record file is torn.
 void CheckMeasurements(const std::string& directory) {
     if (!fs::exists(directory + "/mer.per")) {
@@ -167,7 +158,7 @@ void CheckMeasurements(const std::string& directory) {
     }
     const std::string index = ReadWholeFile(directory + "/mer.per");
     ASSERT_EQ(index.size() % MeasurementRecord::size, 0u) << directory;
-    for (const MeasurementRecord& record : RecordsOf<MeasurementRecord>(index)) {
+    for (const MeasurementRecord& record : RecordsOfBytes<MeasurementRecord>(index)) {
         ASSERT_TRUE(IsDirectoryNumber(record.fileNumber.View())) << directory;
         const std::string stem = directory + "/" + std::string(record.fileNumber.View());
         const std::string samples = ReadWholeFile(stem + ".mer");
@@ -185,7 +176,7 @@ void CheckPatients(const std::string& doctorDirectory) {
     }
     const std::string bytes = ReadWholeFile(doctorDirectory + "/pac.per");
     ASSERT_EQ(bytes.size() % PatientRecord::size, 0u) << doctorDirectory;
-    for (const PatientRecord& patient : RecordsOf<PatientRecord>(bytes)) {
+    for (const PatientRecord& patient : RecordsOfBytes<PatientRecord>(bytes)) {
         ASSERT_TRUE(IsDirectoryNumber(patient.dirNumber.View())) << doctorDirectory;
         const std::string directory = doctorDirectory + "/" + std::string(patient.dirNumber.View());
         ASSERT_TRUE(fs::is_directory(directory)) << directory;
