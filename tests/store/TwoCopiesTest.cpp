@@ -129,7 +129,7 @@ private:
     }
 
     void ChurnDoctor() {
-        const std::string login = "c" + std::to_string(copy) + "d" + std::to_string(random() % 3);
+        const std::string login = std::string("c") + std::to_string(copy) + "d" + std::to_string(random() % 3);
         if (model.unsure.count(login) > 0) {
             return;
         }
@@ -285,7 +285,7 @@ TEST(TwoCopies, SharingOneDataFolderLoseNoRecordGiveNoNumberTwiceAndTearNoFile) 
         logins, models,
         [](const CopyModel& m) -> const std::set<std::string>& { return m.doctors; },
         [](const std::string& login, int copy) {
-            return login.rfind("c" + std::to_string(copy), 0) == 0;
+            return login.rfind(std::string("c") + std::to_string(copy), 0) == 0;
         });
 
     std::multiset<std::string> birthNumbers;
