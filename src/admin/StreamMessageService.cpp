@@ -3,8 +3,11 @@
 #include <ostream>
 
 MessageAnswer StreamMessageService::Show(const Message& message) {
-    stream << "vaskolin-admin: " << message.title.toStdString() << " " << message.text.toStdString()
-           << "\n";
+    stream << "vaskolin-admin: " << message.title.toStdString() << " " << message.text.toStdString();
+    if (!message.detail.isEmpty()) {
+        stream << " " << message.detail.toStdString();
+    }
+    stream << "\n";
     switch (message.buttons) {
     case MessageButtons::Ok:
         return MessageAnswer::Ok;

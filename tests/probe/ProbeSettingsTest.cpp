@@ -370,7 +370,7 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
     EXPECT_EQ(readings.size(), 2u);
 
     state.run.portName.Set("COM1");
-    port.Open("COM1");
+    ASSERT_TRUE(port.Open("COM1"));
     PortComboBox()->setCurrentIndex(0);
     dialog->ChoosePort(0);
     EXPECT_FALSE(port.IsOpen()) << "choosing no port closes the port";
