@@ -3,7 +3,8 @@
 #include <ostream>
 
 MessageAnswer StreamMessageService::Show(const Message& message) {
-    stream << "vaskolin-admin: " << message.title.toStdString() << " " << message.text.toStdString();
+    stream << "vaskolin-admin: " << message.title.toStdString() << " "
+           << message.text.toStdString();
     if (!message.detail.isEmpty()) {
         stream << " " << message.detail.toStdString();
     }

@@ -48,10 +48,22 @@ std::string ErrorName(int error) {
         const char* name;
     };
     static constexpr Named names[] = {
-        {ENOENT, "ENOENT"}, {EACCES, "EACCES"}, {EPERM, "EPERM"},   {EBUSY, "EBUSY"},
-        {EWOULDBLOCK, "EWOULDBLOCK"}, {ENXIO, "ENXIO"}, {ENODEV, "ENODEV"}, {EIO, "EIO"},
-        {ENOTTY, "ENOTTY"}, {EINVAL, "EINVAL"}, {EISDIR, "EISDIR"}, {ENOTDIR, "ENOTDIR"},
-        {EROFS, "EROFS"},   {EBADF, "EBADF"},   {EINTR, "EINTR"},   {ELOOP, "ELOOP"},
+        {ENOENT, "ENOENT"},
+        {EACCES, "EACCES"},
+        {EPERM, "EPERM"},
+        {EBUSY, "EBUSY"},
+        {EWOULDBLOCK, "EWOULDBLOCK"},
+        {ENXIO, "ENXIO"},
+        {ENODEV, "ENODEV"},
+        {EIO, "EIO"},
+        {ENOTTY, "ENOTTY"},
+        {EINVAL, "EINVAL"},
+        {EISDIR, "EISDIR"},
+        {ENOTDIR, "ENOTDIR"},
+        {EROFS, "EROFS"},
+        {EBADF, "EBADF"},
+        {EINTR, "EINTR"},
+        {ELOOP, "ELOOP"},
     };
     for (const Named& named : names) {
         if (named.error == error) {

@@ -46,7 +46,8 @@ QString Cause(const PortFailure& failure) {
 } // namespace
 
 QString PortFailureText(std::string_view portName, const PortFailure& failure) {
-    if (failure.fault == PortFault::NotChosen && (portName.empty() || portName == PortSetting::noPort)) {
+    if (failure.fault == PortFault::NotChosen &&
+        (portName.empty() || portName == PortSetting::noPort)) {
         return QStringLiteral("Není nastaven žádný port: v nastavení sondy vyberte port, na "
                               "kterém je sonda připojena.");
     }

@@ -77,8 +77,8 @@ QString VerdictLine(const PortTestResult& result) {
     case PortVerdict::TooSlow:
         return QStringLiteral("Výsledek: port pro měření použitelný není: odečet trvá příliš "
                               "dlouho (99. percentil %1, smí nejvýše %2). Tak pomalý bývá USB "
-                              "adaptér; použijte sériový port na základní desce nebo na kartě "
-                              "PCI/PCIe.")
+                              "adaptér nebo port virtuálního počítače; použijte sériový port na "
+                              "základní desce nebo na kartě PCI/PCIe.")
             .arg(Milliseconds(result.percentile99Nanoseconds), Milliseconds(slotNanoseconds / 2));
     case PortVerdict::HeldBack:
         return QStringLiteral("Výsledek: port pro měření použitelný není: počítač zdržel %1 z %2 "

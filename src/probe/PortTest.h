@@ -46,8 +46,8 @@ inline constexpr std::int64_t slotNanoseconds = 10'000'000;
 // Opens the port, takes `readouts` readouts on the clock's 10 ms
 // deadlines (stopping early once twice their planned time has passed), and
 // closes it again. Touches no stored data.
-PortTestResult TestPort(ProbePort& port, std::string_view portName,
-                        int readouts = portTestReadouts, TickClock& clock = SystemTickClock());
+PortTestResult TestPort(ProbePort& port, std::string_view portName, int readouts = portTestReadouts,
+                        TickClock& clock = SystemTickClock());
 
 // Usable when every readout was made, 99 in 100 took at most half the slot,
 // and at most one in a hundred was late.

@@ -17,7 +17,8 @@ using ChannelValues = std::array<std::int32_t, 5>;
 // on CTS, DSR and RI, clocked by DTR. Afterwards RTS is on and DTR and break
 // are off. Nothing when a line could not be switched or read: the readout
 // stops at that call, and the port's Failure() tells why.
-[[nodiscard]] std::optional<ChannelValues> ReadProbe(ProbePort& port, const HighResolutionCounter& counter = SystemCounter());
+[[nodiscard]] std::optional<ChannelValues>
+ReadProbe(ProbePort& port, const HighResolutionCounter& counter = SystemCounter());
 
 // Busy-waits at least the given time on the counter; returns at once when
 // the counter cannot be read. Never sleeps: the readout's delays are far

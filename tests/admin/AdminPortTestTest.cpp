@@ -22,7 +22,8 @@ TEST_F(AdminPortTest, AWrongCommandLineIsExitCodeTwo) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(Run(arguments), 2);
         EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(), "vaskolin-admin: test-port potřebuje právě jeden port, COM1 až COM4\n");
+        EXPECT_EQ(err.str(),
+                  "vaskolin-admin: test-port potřebuje právě jeden port, COM1 až COM4\n");
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("vaskolin-admin test-port COMn"), std::string::npos);
@@ -53,8 +54,7 @@ TEST_F(AdminPortTest, TheExitCodeFollowsTheVerdictOnTheSimulatedProbe) {
     EXPECT_EQ(report.rfind("Port COM4, simulovaná sonda\n", 0), 0u) << report;
     EXPECT_NE(report.find("Odečtů sondy: "), std::string::npos);
     const bool usable =
-        report.size() > 50 &&
-        report.ends_with("Výsledek: port je pro měření použitelný.\n");
+        report.size() > 50 && report.ends_with("Výsledek: port je pro měření použitelný.\n");
     EXPECT_EQ(exitCode, usable ? 0 : 1) << report;
     EXPECT_EQ(err.str().empty(), usable);
 }

@@ -79,8 +79,8 @@ TEST(QtMessageService, EveryAnswerHasAnAccessKey) {
 TEST(QtMessageService, TheDetailIsTheBoxsInformativeText) {
     QtMessageService service;
     QObject context;
-    for (const QString& detail : {QStringLiteral("Port COM1 (/dev/ttyS0): zařízení neexistuje."),
-                                  QString()}) {
+    for (const QString& detail :
+         {QStringLiteral("Port COM1 (/dev/ttyS0): zařízení neexistuje."), QString()}) {
         QString text;
         QString informative;
         WhenShown<QMessageBox>(context, [&](QMessageBox& box) {
@@ -89,8 +89,11 @@ TEST(QtMessageService, TheDetailIsTheBoxsInformativeText) {
             box.accept();
         });
         Message message{QStringLiteral("Připojení na tomto portu není možné."),
-                        QStringLiteral("Chyba!"), MessageIcon::Error, MessageButtons::Ok,
-                        MessageAnswer::Ok, detail};
+                        QStringLiteral("Chyba!"),
+                        MessageIcon::Error,
+                        MessageButtons::Ok,
+                        MessageAnswer::Ok,
+                        detail};
         service.Show(message);
         EXPECT_EQ(text, QStringLiteral("Připojení na tomto portu není možné."));
         EXPECT_EQ(informative, detail);

@@ -1,6 +1,6 @@
+#include "platform/SerialDevice.h"
 #include "PseudoTerminal.h"
 #include "TempWorkDir.h"
-#include "platform/SerialDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CurveSamples.h"
 #include "PageHost.h"
-#include "RecordingMessageService.h"
 #include "PseudoTerminal.h"
+#include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
 #include "SteppedTickClock.h"
 #include "TempWorkDir.h"
@@ -526,17 +526,31 @@ TEST_F(MeasurementRunTest, AFailedLineEndsTheRunWithThePortErrorAndKeepsTheSampl
     };
     const Case cases[] = {
         {"the open's check of the lines", {1, 0, 0}, true, 0, PortFault::NoModemLines},
-        {"a switch in the readout before the first tick", {0, 5, 0}, true, 0,
+        {"a switch in the readout before the first tick",
+         {0, 5, 0},
+         true,
+         0,
          PortFault::LineFailed},
-        {"a status read in the readout before the first tick", {0, 0, 40}, true, 0,
+        {"a status read in the readout before the first tick",
+         {0, 0, 40},
+         true,
+         0,
          PortFault::LineFailed},
-        {"a switch in the first readout of the run", {0, 38 + 1, 0}, false, 0,
+        {"a switch in the first readout of the run",
+         {0, 38 + 1, 0},
+         false,
+         0,
          PortFault::LineFailed},
-        {"a status read in the first readout of the run", {0, 0, 40 + 7}, false, 0,
+        {"a status read in the first readout of the run",
+         {0, 0, 40 + 7},
+         false,
+         0,
          PortFault::LineFailed},
-        {"a switch in the readout of slot 3", {0, 4 * 38 + 20, 0}, false, 3,
-         PortFault::LineFailed},
-        {"a status read in the readout of slot 5", {0, 0, 6 * 40 + 40}, false, 5,
+        {"a switch in the readout of slot 3", {0, 4 * 38 + 20, 0}, false, 3, PortFault::LineFailed},
+        {"a status read in the readout of slot 5",
+         {0, 0, 6 * 40 + 40},
+         false,
+         5,
          PortFault::LineFailed},
     };
     state.session.patientLoaded = true;

@@ -1,9 +1,9 @@
+#include "probe/PortTest.h"
 #include "PseudoTerminal.h"
 #include "ScriptedModemLines.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
 #include "probe/PortFailureText.h"
-#include "probe/PortTest.h"
 #include "probe/ProbePort.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +110,7 @@ TEST(PortTest, JudgesFailuresThenSpeedThenHoldUps) {
         {"a native UART", PortFault::None, 300, ms / 2, 0, PortVerdict::Usable},
         {"p99 just at half the slot", PortFault::None, 300, 5 * ms, 3, PortVerdict::Usable},
         {"p99 over half the slot", PortFault::None, 300, 5 * ms + 1, 0, PortVerdict::TooSlow},
-        {"more than one late in a hundred", PortFault::None, 300, ms / 2, 4,
-         PortVerdict::HeldBack},
+        {"more than one late in a hundred", PortFault::None, 300, ms / 2, 4, PortVerdict::HeldBack},
         {"the port failed midway", PortFault::LineFailed, 150, ms / 2, 0, PortVerdict::Failed},
         {"the port did not open", PortFault::Denied, 0, 0, 0, PortVerdict::Failed},
         {"no readout made", PortFault::None, 0, 0, 0, PortVerdict::Failed},
@@ -143,7 +142,8 @@ TEST(PortTest, OnTheSimulatedProbeEveryReadoutTakesAtLeastTheProtocolsWaits) {
     EXPECT_FALSE(port.IsOpen());
 
     const QString report = PortTestReport(result);
-    EXPECT_TRUE(report.startsWith(QStringLiteral("Port COM2, simulovaná sonda\n"))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Port COM2, simulovaná sonda\n")))
+        << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("Odečtů sondy: 30 z 30 v rytmu 10 ms")));
     EXPECT_TRUE(report.contains(QStringLiteral("protokol sám v něm čeká 0,44 ms")));
     EXPECT_TRUE(report.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("Výsledek: ")));

@@ -430,7 +430,8 @@ TEST_F(ProbeSettings, ACalibrationOnAFailingPortKeepsTheOffsetsAndNamesTheCause)
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(rec.service.shown.size(), 2u);
         EXPECT_EQ(rec.service.shown[1].text, portError);
-        EXPECT_TRUE(rec.service.shown[1].detail.startsWith(QStringLiteral("Port COM1 (/dev/scripted): ")))
+        EXPECT_TRUE(
+            rec.service.shown[1].detail.startsWith(QStringLiteral("Port COM1 (/dev/scripted): ")))
             << rec.service.shown[1].detail.toStdString();
         EXPECT_EQ(failingDialog.pendingCalibration, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
         EXPECT_FALSE(failingPort.IsOpen());
@@ -452,7 +453,8 @@ TEST_F(ProbeSettings, ThePortTestReportsWhatItFoundAndChangesNothing) {
     EXPECT_TRUE(report.text.startsWith(QStringLiteral("Port COM1, simulovaná sonda\nOdečtů sondy: "
                                                       "20 z 20 v rytmu 10 ms\n")))
         << report.text.toStdString();
-    EXPECT_TRUE(report.text.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("Výsledek: ")));
+    EXPECT_TRUE(
+        report.text.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("Výsledek: ")));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(state.run.portName, std::string_view("COM1"));
     EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));

@@ -1,7 +1,7 @@
+#include "platform/TtyModemLines.h"
 #include "PermissionChecks.h"
 #include "PseudoTerminal.h"
 #include "TempWorkDir.h"
-#include "platform/TtyModemLines.h"
 
 #include <gtest/gtest.h>
 
