@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::int16_t highPriority = 1;
-
 void Print(const char* prefix, const PortTestResult& result) {
     const auto milliseconds = [](std::int64_t nanoseconds) { return double(nanoseconds) / 1e6; };
     std::printf("%s_readouts: %d readouts\n", prefix, result.readoutsMade);
@@ -42,7 +40,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: port_bench [DEVICE] [READOUTS]\n");
         return 2;
     }
-    SetRunPriority(highPriority);
+    SetRunPriority(RunPriorityMode::high);
     std::printf("slot: %.3f ms\n", double(slotNanoseconds) / 1e6);
     std::printf("protocol_waits: %.3f ms\n", double(protocolWaitNanoseconds) / 1e6);
 

@@ -13,13 +13,6 @@ const char TestPortUsage[] =
     "      vyzkouší port COM1 až COM4: které zařízení to je, jak dlouho trvá odečet\n"
     "      sondy a zda je port pro měření použitelný (návratový kód 0), nebo ne (1)\n";
 
-namespace {
-
-constexpr std::int16_t highPriority = 1;
-constexpr std::int16_t normalPriority = 2;
-
-} // namespace
-
 int RunTestPort(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     TtyModemLines lines;
     return RunTestPortOn(lines, arguments, out, err);
@@ -37,9 +30,9 @@ int RunTestPortOn(ModemLines& lines, const QStringList& arguments, std::ostream&
     ProbePort port(lines);
     // At the priority of a run, so that late readouts are those a run would
     // see.
-    SetRunPriority(highPriority);
+    SetRunPriority(RunPriorityMode::high);
     const PortTestResult result = TestPort(port, portName);
-    SetRunPriority(normalPriority);
+    SetRunPriority(RunPriorityMode::normal);
     out << PortTestReport(result).toStdString() << "\n";
     if (JudgePort(result) != PortVerdict::Usable) {
         err << "vaskolin-admin: port " << portName << " není pro měření použitelný\n";

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::int16_t normalPriority = 2;
-
 // A whole decimal number from 1 to 99, digits only.
 bool ParseTimeAxis(const QString& text, std::int32_t& seconds) {
     if (text.isEmpty() || text.size() > 2) {
@@ -175,7 +173,7 @@ void ProbeSettingsDialog::TestPort() {
     // run would see.
     SetRunPriority(std::int16_t(run.priorityMode));
     const PortTestResult result = ::TestPort(port, run.portName.View(), readoutsToTest);
-    SetRunPriority(normalPriority);
+    SetRunPriority(RunPriorityMode::normal);
     QGuiApplication::restoreOverrideCursor();
     const bool usable = JudgePort(result) == PortVerdict::Usable;
     Messages().Show({PortTestReport(result), QStringLiteral("Test portu"),
