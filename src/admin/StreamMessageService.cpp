@@ -3,12 +3,8 @@
 #include <ostream>
 
 MessageAnswer StreamMessageService::Show(const Message& message) {
-    stream << "vaskolin-admin: " << message.title.toStdString() << " "
-           << message.text.toStdString();
-    if (!message.detail.isEmpty()) {
-        stream << " " << message.detail.toStdString();
-    }
-    stream << "\n";
+    stream << "vaskolin-admin: " << message.title.toStdString() << " " << message.text.toStdString()
+           << "\n";
     switch (message.buttons) {
     case MessageButtons::Ok:
         return MessageAnswer::Ok;
