@@ -2,6 +2,7 @@
 #include "PermissionChecks.h"
 #include "PseudoTerminal.h"
 #include "TempWorkDir.h"
+#include "probe/PortFailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,18 @@ TEST(TtyModemLines, AFailedOpenTellsTheDeviceAndTheCause) {
         std::string device;
         PortFault fault;
         int error;
+        QString cause;
     };
     const Case cases[] = {
-        {"missing device", "/nonexistent/ttyS0", PortFault::Missing, ENOENT},
-        {"pseudo-terminal", pty.slavePath, PortFault::NoModemLines, ENOTTY},
-        {"plain file", plainFile, PortFault::NoModemLines, ENOTTY},
+        {"missing device", "/nonexistent/ttyS0", PortFault::Missing, ENOENT,
+         QStringLiteral("zařízení neexistuje: port v počítači není, nebo USB adaptér není "
+                        "připojen či pojmenován pravidlem udev. [ENOENT]")},
+        {"pseudo-terminal", pty.slavePath, PortFault::NoModemLines, ENOTTY,
+         QStringLiteral("zařízení není sériový port s modemovými linkami (například "
+                        "pseudoterminál); sondu na něm číst nelze. [ENOTTY]")},
+        {"plain file", plainFile, PortFault::NoModemLines, ENOTTY,
+         QStringLiteral("zařízení není sériový port s modemovými linkami (například "
+                        "pseudoterminál); sondu na něm číst nelze. [ENOTTY]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,6 +74,9 @@ TEST(TtyModemLines, AFailedOpenTellsTheDeviceAndTheCause) {
         EXPECT_EQ(failure.fault, c.fault);
         EXPECT_EQ(failure.error, c.error);
         EXPECT_EQ(failure.device, c.device);
+        EXPECT_EQ(PortFailureText("COM1", failure),
+                  QStringLiteral("Port COM1 (%1): ").arg(QString::fromStdString(c.device)) +
+                      c.cause);
         // Nothing is made of a port that did not open.
         EXPECT_EQ(lines.ReadStatus(), std::nullopt);
         EXPECT_FALSE(lines.SetRts(true));
@@ -137,6 +148,11 @@ TEST(TtyModemLines, ADeviceTheUserMayNotOpenNamesItsGroup) {
     EXPECT_EQ(failure.error, EACCES);
     EXPECT_EQ(failure.device, device);
     EXPECT_EQ(failure.group, groupName);
+    EXPECT_EQ(PortFailureText("COM1", failure),
+              QStringLiteral("Port COM1 (%1): k zařízení nemáte přístup. Správce musí přidat "
+                             "uživatele do skupiny %2 (sudo usermod -aG %2 JMÉNO) a uživatel se "
+                             "pak musí odhlásit a znovu přihlásit. [EACCES]")
+                  .arg(QString::fromStdString(device), QString::fromStdString(groupName)));
 }
 
 // A port held by this program refuses a second opener. Needs a serial port
