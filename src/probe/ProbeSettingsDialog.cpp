@@ -5,7 +5,6 @@
 #include "ReadProbe.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
-#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
