@@ -72,25 +72,28 @@ public:
         starts.reserve(slots + 1);
         durations.reserve(slots + 1);
     }
-    bool Open(std::string_view name) override { return probe.Open(name); }
+    [[nodiscard]] bool Open(std::string_view name) override { return probe.Open(name); }
     void Close() override { probe.Close(); }
     bool IsOpen() const override { return probe.IsOpen(); }
-    void SetRts(bool on) override {
+    [[nodiscard]] bool SetRts(bool on) override {
         if (!on) {
             started = MonotonicNanoseconds();
             starts.push_back(started);
             fallingEdges = 0;
         }
-        probe.SetRts(on);
+        return probe.SetRts(on);
     }
-    void SetDtr(bool on) override {
-        probe.SetDtr(on);
+    [[nodiscard]] bool SetDtr(bool on) override {
+        const bool done = probe.SetDtr(on);
         if (!on && ++fallingEdges == 16) {
             durations.push_back(MonotonicNanoseconds() + lastWait - started);
         }
+        return done;
     }
-    void SetBreak(bool on) override { probe.SetBreak(on); }
-    std::uint32_t ReadStatus() override { return probe.ReadStatus(); }
+    [[nodiscard]] bool SetBreak(bool on) override { return probe.SetBreak(on); }
+    [[nodiscard]] std::optional<std::uint32_t> ReadStatus() override { return probe.ReadStatus(); }
+    PortFailure Failure() const override { return probe.Failure(); }
+    SerialDevice Describe(std::string_view name) const override { return probe.Describe(name); }
 
     std::vector<std::int64_t> starts;
     std::vector<std::int64_t> durations;

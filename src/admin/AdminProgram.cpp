@@ -2,6 +2,7 @@
 
 #include "ExportCommand.h"
 #include "MaintenanceCommands.h"
+#include "PortTestCommand.h"
 
 #include <array>
 #include <ostream>
@@ -14,11 +15,13 @@ struct Subcommand {
 };
 
 // Each subcommand reads its own options; new ones are added here.
-const std::array<Subcommand, 4> subcommands = {{
+const std::array<Subcommand, 5> subcommands = {{
     {"export", RunExport, ExportUsage},
     {"backup", RunBackup, BackupUsage},
     {"restore", RunRestore, RestoreUsage},
     {"check", RunCheck, CheckUsage},
+    // The port test reads no stored data.
+    {"test-port", RunTestPort, TestPortUsage},
 }};
 
 void PrintUsage(std::ostream& stream) {

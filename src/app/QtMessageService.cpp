@@ -100,6 +100,7 @@ MessageAnswer QtMessageService::Show(const Message& message) {
     // cannot be minimised or maximised on its own.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
+    box.setInformativeText(message.detail);
     box.setDefaultButton(ToQtButton(message.defaultAnswer));
     GiveAccessKeys(box);
     return FromQtButton(box.exec(), message.buttons);

@@ -12,6 +12,9 @@ struct Message {
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
     MessageAnswer defaultAnswer = MessageAnswer::Ok;
+    // What the box shows beneath its text, smaller: the particulars of a
+    // failure. Empty for most boxes.
+    QString detail = {};
 };
 
 // Every message box and beep of the program goes through the one installed

@@ -31,6 +31,23 @@ const std::array<FixedMessage, 8> fixedMessages = {{
      "Upozornění", MessageIcon::Warning},
 }};
 
+// The code's row of the table, with `argument` in place of %1 when it is
+// not null, and `cause` beneath the text.
+void ShowFixedMessage(ErrorCode code, const QString& argument, const QString& cause) {
+    const auto index = static_cast<std::uint32_t>(code);
+    if (index < fixedMessages.size()) {
+        const FixedMessage& m = fixedMessages[index];
+        QString text = QString::fromUtf8(m.text);
+        if (!argument.isNull()) {
+            text = text.arg(argument);
+        }
+        Messages().Show({text, QString::fromUtf8(m.title), m.icon, MessageButtons::Ok,
+                         MessageAnswer::Ok, cause});
+        return;
+    }
+    AskToContinueAfterUnknownError(errorTitle);
+}
+
 } // namespace
 
 void ReportError(ErrorCode code) {
@@ -38,18 +55,11 @@ void ReportError(ErrorCode code) {
 }
 
 void ReportError(ErrorCode code, const QString& detail) {
-    const auto index = static_cast<std::uint32_t>(code);
-    if (index < fixedMessages.size()) {
-        const FixedMessage& m = fixedMessages[index];
-        QString text = QString::fromUtf8(m.text);
-        if (!detail.isNull()) {
-            text = text.arg(detail);
-        }
-        Messages().Show(
-            {text, QString::fromUtf8(m.title), m.icon, MessageButtons::Ok, MessageAnswer::Ok});
-        return;
-    }
-    AskToContinueAfterUnknownError(errorTitle);
+    ShowFixedMessage(code, detail, QString());
+}
+
+void ReportErrorWithCause(ErrorCode code, const QString& cause) {
+    ShowFixedMessage(code, QString(), cause);
 }
 
 void AskToContinueAfterUnknownError(const QString& title) {

@@ -13,6 +13,9 @@ void ReportError(ErrorCode code);
 // The same for a message that names a detail (a count): the detail takes
 // the place of %1 in its text.
 void ReportError(ErrorCode code, const QString& detail);
+// The message of the code with its text unchanged and the cause of the
+// failure (which device, and why) as the box's detail.
+void ReportErrorWithCause(ErrorCode code, const QString& cause);
 
 // The question about an unforeseen error, with the given title. No asks
 // the main window to close.

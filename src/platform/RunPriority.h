@@ -12,6 +12,13 @@
 // priority it has.
 void SetRunPriority(std::int16_t mode);
 
+// The modes by name.
+namespace RunPriorityMode {
+constexpr std::int16_t realtime = 0;
+constexpr std::int16_t high = 1;
+constexpr std::int16_t normal = 2;
+} // namespace RunPriorityMode
+
 // The same for the thread that reads the probe during a run, run by that
 // thread itself. In realtime it runs one step above the interface thread,
 // so that a busy interface thread never holds back a readout.

@@ -1,11 +1,13 @@
 #include "SimulatedProbe.h"
 
+#include <cerrno>
 #include <utility>
 
 SimulatedProbe::SimulatedProbe(ValueSource valueSource) : source(std::move(valueSource)) {}
 
 bool SimulatedProbe::Open(std::string_view) {
     open = true;
+    usedClosed = false;
     return true;
 }
 
@@ -13,25 +15,31 @@ void SimulatedProbe::Close() {
     open = false;
 }
 
-void SimulatedProbe::SetRts(bool on) {
-    if (open) {
-        rts = on;
+bool SimulatedProbe::SetRts(bool on) {
+    if (!open) {
+        usedClosed = true;
+        return false;
     }
+    rts = on;
+    return true;
 }
 
-void SimulatedProbe::SetDtr(bool on) {
+bool SimulatedProbe::SetDtr(bool on) {
     if (!open) {
-        return;
+        usedClosed = true;
+        return false;
     }
     if (dtr && !on) {
         ++bit;
     }
     dtr = on;
+    return true;
 }
 
-void SimulatedProbe::SetBreak(bool on) {
+bool SimulatedProbe::SetBreak(bool on) {
     if (!open) {
-        return;
+        usedClosed = true;
+        return false;
     }
     if (on && !breakOn) {
         if (!rts) {
@@ -40,11 +48,16 @@ void SimulatedProbe::SetBreak(bool on) {
         bit = 0;
     }
     breakOn = on;
+    return true;
 }
 
-std::uint32_t SimulatedProbe::ReadStatus() {
-    if (!open || bit > 7) {
-        return 0;
+std::optional<std::uint32_t> SimulatedProbe::ReadStatus() {
+    if (!open) {
+        usedClosed = true;
+        return std::nullopt;
+    }
+    if (bit > 7) {
+        return 0u;
     }
     const auto bitOf = [this](int channel) {
         return ((latched[std::size_t(channel)] >> (7 - bit)) & 1) != 0;
@@ -60,4 +73,18 @@ std::uint32_t SimulatedProbe::ReadStatus() {
         status |= ModemStatus::ring;
     }
     return status;
+}
+
+PortFailure SimulatedProbe::Failure() const {
+    if (usedClosed) {
+        return {PortFault::LineFailed, EBADF, {}, {}};
+    }
+    return {};
+}
+
+SerialDevice SimulatedProbe::Describe(std::string_view portName) const {
+    SerialDevice device;
+    device.kind = SerialDevice::Kind::Simulated;
+    device.path = std::string(portName);
+    return device;
 }

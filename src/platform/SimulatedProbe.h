@@ -22,19 +22,24 @@ public:
 
     explicit SimulatedProbe(ValueSource source);
 
-    bool Open(std::string_view portName) override;
+    [[nodiscard]] bool Open(std::string_view portName) override;
     void Close() override;
     bool IsOpen() const override { return open; }
 
-    void SetRts(bool on) override;
-    void SetDtr(bool on) override;
-    void SetBreak(bool on) override;
-    std::uint32_t ReadStatus() override;
+    // Each fails only on a closed port.
+    [[nodiscard]] bool SetRts(bool on) override;
+    [[nodiscard]] bool SetDtr(bool on) override;
+    [[nodiscard]] bool SetBreak(bool on) override;
+    [[nodiscard]] std::optional<std::uint32_t> ReadStatus() override;
+
+    PortFailure Failure() const override;
+    SerialDevice Describe(std::string_view portName) const override;
 
 private:
     ValueSource source;
     ProbeValues latched{};
     bool open = false;
+    bool usedClosed = false;
     bool rts = false;
     bool dtr = false;
     bool breakOn = false;

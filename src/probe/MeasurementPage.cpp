@@ -1,6 +1,7 @@
 #include "MeasurementPage.h"
 
 #include "CalibratedSample.h"
+#include "PortFailureText.h"
 #include "PortSetting.h"
 #include "ReadProbe.h"
 #include "SampleTimerControl.h"
@@ -135,10 +136,20 @@ void MeasurementPage::StartOrStopRun() {
         EndRun();
         return;
     }
-    if (run.portName == PortSetting::noPort || port == nullptr ||
-        !port->Open(run.portName.View())) {
-        ReportError(ErrorCode::PortUnavailable);
-        ui->probeSettingsButton->setFocus();
+    if (run.portName == PortSetting::noPort || port == nullptr) {
+        RefusePort(PortFailure{PortFault::NotChosen, 0, {}, {}});
+        return;
+    }
+    if (!port->Open(run.portName.View())) {
+        RefusePort(port->Failure());
+        return;
+    }
+    // The first step reads again; this readout brings the probe's lines into
+    // their resting state before the first tick, and shows that they answer.
+    if (!ReadProbe(*port)) {
+        const PortFailure failure = port->Failure();
+        port->Close();
+        RefusePort(failure);
         return;
     }
     ClearDisplay(*liveDisplay);
@@ -153,14 +164,16 @@ void MeasurementPage::StartOrStopRun() {
     run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
     run.samplesReadLate = 0;
     run.livePage = 1;
-    // The first step reads again; this readout only brings the probe's
-    // lines into their resting state before the first tick.
-    ReadProbe(*port);
     StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,
                      std::int16_t(run.priorityMode));
     // Once the readouts have started: the file is kept from the queue they
     // fill for it.
     KeepNewRunForRecovery();
+}
+
+void MeasurementPage::RefusePort(const PortFailure& failure) {
+    ReportPortFailure(run.portName.View(), failure);
+    ui->probeSettingsButton->setFocus();
 }
 
 void MeasurementPage::KeepNewRunForRecovery() {
@@ -177,10 +190,15 @@ void MeasurementPage::SamplingStep() {
     // Seen before the queue is emptied: every readout made before the
     // failure is then in the queue.
     const std::exception_ptr failure = readouts->Failure();
+    const bool portFailed = readouts->PortFailed();
     TimedReadout readout;
     // Readouts still queued when the run ended are not used.
     while (run.timer.measuring && readouts->TakeReadout(readout)) {
         Step(readout);
+    }
+    if (portFailed && run.timer.measuring) {
+        EndRunOnPortFailure();
+        return;
     }
     if (failure && run.timer.measuring) {
         EndRun();
@@ -220,6 +238,18 @@ void MeasurementPage::Step(const TimedReadout& readout) {
 
 void MeasurementPage::EndRun() {
     FinishRun();
+    ReportLateSamples();
+}
+
+void MeasurementPage::EndRunOnPortFailure() {
+    // Taken before the port is closed.
+    const PortFailure failure = port->Failure();
+    FinishRun();
+    ReportPortFailure(run.portName.View(), failure);
+    ReportLateSamples();
+}
+
+void MeasurementPage::ReportLateSamples() {
     if (run.samplesReadLate > 0 && !closingQuietly) {
         ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
     }

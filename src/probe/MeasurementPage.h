@@ -4,6 +4,7 @@
 #include "ReadProbe.h"
 #include "ReadoutThread.h"
 #include "RecoveryWriter.h"
+#include "platform/PortFailure.h"
 
 #include <QWidget>
 
@@ -91,6 +92,12 @@ private:
     void Step(const TimedReadout& readout);
     // What ending a run does, before any message about it.
     void FinishRun();
+    // A line of the port failed during the run: the run ends with the
+    // samples read until then, and the port error names the cause.
+    void EndRunOnPortFailure();
+    void ReportLateSamples();
+    // The port error instead of a run that cannot start.
+    void RefusePort(const PortFailure& failure);
     // The new run replaces the one kept so far in its recovery file.
     void KeepNewRunForRecovery();
     // The run is over: unsaved, its curve handed on, save buttons as the

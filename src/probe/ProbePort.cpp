@@ -23,35 +23,46 @@ bool ProbePort::IsOpen() const {
     return handle.IsOpen();
 }
 
-void ProbePort::SetRts(bool on) {
-    if (handle.IsOpen()) {
-        handle.SetRts(on);
+bool ProbePort::SetRts(bool on) {
+    return handle.IsOpen() && handle.SetRts(on);
+}
+
+bool ProbePort::SetDtr(bool on) {
+    return handle.IsOpen() && handle.SetDtr(on);
+}
+
+bool ProbePort::SetBreak(bool on) {
+    return handle.IsOpen() && handle.SetBreak(on);
+}
+
+std::optional<bool> ProbePort::ReadInput(std::uint32_t bit) {
+    if (!handle.IsOpen()) {
+        return std::nullopt;
     }
-}
-
-void ProbePort::SetDtr(bool on) {
-    if (handle.IsOpen()) {
-        handle.SetDtr(on);
+    const std::optional<std::uint32_t> status = handle.ReadStatus();
+    if (!status) {
+        return std::nullopt;
     }
+    modemStatus = *status;
+    return (modemStatus & bit) != 0;
 }
 
-void ProbePort::SetBreak(bool on) {
-    if (handle.IsOpen()) {
-        handle.SetBreak(on);
-    }
+std::optional<bool> ProbePort::GetCts() {
+    return ReadInput(ModemStatus::cts);
 }
 
-bool ProbePort::GetCts() {
-    modemStatus = handle.ReadStatus();
-    return (modemStatus & ModemStatus::cts) != 0;
+std::optional<bool> ProbePort::GetDsr() {
+    return ReadInput(ModemStatus::dsr);
 }
 
-bool ProbePort::GetDsr() {
-    modemStatus = handle.ReadStatus();
-    return (modemStatus & ModemStatus::dsr) != 0;
+std::optional<bool> ProbePort::GetRing() {
+    return ReadInput(ModemStatus::ring);
 }
 
-bool ProbePort::GetRing() {
-    modemStatus = handle.ReadStatus();
-    return (modemStatus & ModemStatus::ring) != 0;
+PortFailure ProbePort::Failure() const {
+    return handle.Failure();
+}
+
+SerialDevice ProbePort::Describe(std::string_view portName) const {
+    return handle.Describe(portName);
 }

@@ -1,11 +1,12 @@
 #include "probe/ProbeSettingsDialog.h"
 
+#include "PortFailureText.h"
 #include "PortSetting.h"
 #include "ReadProbe.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
-#include "model/ReportError.h"
 #include "model/Session.h"
+#include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
 #include "store/UsersFile.h"
 #include "ui_ProbeSettingsDialog.h"
@@ -15,6 +16,7 @@
 #include "widgets/ToolWindow.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
 
 namespace {
 
@@ -51,6 +53,7 @@ ProbeSettingsDialog::ProbeSettingsDialog(Session& doctorSession, MeasurementRun&
                    &ProbeSettingsDialog::CalibrateProbe);
     ConnectGuarded(ui->clearCalibrationButton, &QPushButton::clicked, this,
                    &ProbeSettingsDialog::ClearCalibration);
+    ConnectGuarded(ui->testPortButton, &QPushButton::clicked, this, &ProbeSettingsDialog::TestPort);
     ui->timeAxisEdit->installEventFilter(this);
 }
 
@@ -66,7 +69,8 @@ void ProbeSettingsDialog::NameControls() {
                     {ui->calibrateButton, "Button2"},
                     {ui->clearCalibrationButton, "Button3"},
                     {ui->realtimePriorityCheckBox, "CheckBox1"},
-                    {ui->okButton, "Button1"}});
+                    {ui->okButton, "Button1"},
+                    {ui->testPortButton, "TestPortButton"}});
 }
 
 void ProbeSettingsDialog::ClearRealtimeChoice() {
@@ -135,14 +139,45 @@ void ProbeSettingsDialog::CalibrateProbe() {
     if (answer != MessageAnswer::Ok) {
         return;
     }
-    if (run.portName == PortSetting::noPort || !port.Open(run.portName.View())) {
-        ReportError(ErrorCode::PortUnavailable);
+    if (run.portName == PortSetting::noPort) {
+        ReportPortFailure(run.portName.View(), PortFailure{PortFault::NotChosen, 0, {}, {}});
         return;
     }
-    // Two readouts in a row; the second one's values are the offsets.
-    ReadProbe(port);
-    pendingCalibration = ReadProbe(port);
+    if (!port.Open(run.portName.View())) {
+        ReportPortFailure(run.portName.View(), port.Failure());
+        return;
+    }
+    // Two readouts in a row; the second one's values are the offsets. A
+    // readout that fails leaves the offsets as they were.
+    std::optional<ChannelValues> offsets = ReadProbe(port);
+    if (offsets) {
+        offsets = ReadProbe(port);
+    }
+    const PortFailure failure = port.Failure();
     port.Close();
+    if (!offsets) {
+        ReportPortFailure(run.portName.View(), failure);
+        return;
+    }
+    pendingCalibration = *offsets;
+}
+
+void ProbeSettingsDialog::TestPort() {
+    if (run.portName == PortSetting::noPort) {
+        ReportPortFailure(run.portName.View(), PortFailure{PortFault::NotChosen, 0, {}, {}});
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // At the priority a run would have, so that late readouts are those a
+    // run would see.
+    SetRunPriority(std::int16_t(run.priorityMode));
+    const PortTestResult result = ::TestPort(port, run.portName.View(), readoutsToTest);
+    SetRunPriority(RunPriorityMode::normal);
+    QGuiApplication::restoreOverrideCursor();
+    const bool usable = JudgePort(result) == PortVerdict::Usable;
+    Messages().Show({PortTestReport(result), QStringLiteral("Test portu"),
+                     usable ? MessageIcon::Information : MessageIcon::Warning, MessageButtons::Ok,
+                     MessageAnswer::Ok});
 }
 
 void ProbeSettingsDialog::ClearCalibration() {

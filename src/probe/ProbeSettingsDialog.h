@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortTest.h"
+
 #include <QDialog>
 
 #include <array>
@@ -42,6 +44,13 @@ public:
     void CalibrateProbe();
     // "&Zrušit kalibraci".
     void ClearCalibration();
+    // "&Test portu": opens the chosen port, takes a few hundred readouts at
+    // the run's rhythm and says whether the port is fit for measuring.
+    // Changes no setting and nothing stored.
+    void TestPort();
+
+    // How many readouts the port test takes; tests take fewer.
+    int readoutsToTest = portTestReadouts;
 
     // Offsets measured or cleared here, put in use by OK. They outlive the
     // dialog's openings.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ProbePort;
 
@@ -14,8 +15,10 @@ using ChannelValues = std::array<std::int32_t, 5>;
 // to 255), A to E. Two passes, A B C and then D E, each started by a break
 // pulse with RTS selecting the group; the bits come most significant first
 // on CTS, DSR and RI, clocked by DTR. Afterwards RTS is on and DTR and break
-// are off.
-ChannelValues ReadProbe(ProbePort& port, const HighResolutionCounter& counter = SystemCounter());
+// are off. Nothing when a line could not be switched or read: the readout
+// stops at that call, and the port's Failure() tells why.
+[[nodiscard]] std::optional<ChannelValues>
+ReadProbe(ProbePort& port, const HighResolutionCounter& counter = SystemCounter());
 
 // Busy-waits at least the given time on the counter; returns at once when
 // the counter cannot be read. Never sleeps: the readout's delays are far

@@ -33,6 +33,7 @@ std::uint32_t ReadoutThread::Start(ProbePort& port, std::uint32_t slots,
     queueToKeep.emplace(slots);
     failure = nullptr;
     failed = false;
+    portFailed = false;
     wakeUp.Clear();
     const std::uint32_t started = ticks.Start(
         slotPeriod,
@@ -53,7 +54,13 @@ void ReadoutThread::Stop() {
 bool ReadoutThread::ReadSlot(ProbePort& port, std::uint32_t slots, const TickThread::Tick& tick) {
     TimedReadout readout{tick.index, tick.due, clock.Now(), {}};
     try {
-        readout.values = ReadProbe(port);
+        const std::optional<ChannelValues> values = ReadProbe(port);
+        if (!values) {
+            portFailed.store(true, std::memory_order_release);
+            wakeUp.Raise();
+            return false;
+        }
+        readout.values = *values;
     } catch (...) {
         failure = std::current_exception();
         failed.store(true, std::memory_order_release);
@@ -72,6 +79,10 @@ bool ReadoutThread::TakeReadout(TimedReadout& readout) {
 
 bool ReadoutThread::TakeReadoutToKeep(TimedReadout& readout) {
     return queueToKeep && queueToKeep->TryPop(readout);
+}
+
+bool ReadoutThread::PortFailed() const {
+    return portFailed.load(std::memory_order_acquire);
 }
 
 std::exception_ptr ReadoutThread::Failure() const {

@@ -58,6 +58,11 @@ public:
     // What a readout threw, which ended the readouts; every readout made
     // before it can be taken once this has been seen.
     std::exception_ptr Failure() const;
+    // Whether a line of the port could not be switched or read, which
+    // ended the readouts; the port tells why. Every readout made before it
+    // can be taken once this has been seen. No value is made up for the
+    // failed readout.
+    bool PortFailed() const;
 
     // Readable while readouts or a failure may be waiting.
     int WakeUpDescriptor() const { return wakeUp.Descriptor(); }
@@ -76,4 +81,5 @@ private:
     std::optional<SpscRing<TimedReadout>> queueToKeep;
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
+    std::atomic<bool> portFailed{false};
 };

@@ -73,3 +73,29 @@ TEST(QtMessageService, EveryAnswerHasAnAccessKey) {
         EXPECT_EQ(answer, c.answer);
     }
 }
+
+// The particulars of a failure stand beneath the message's own text, which
+// stays as it is.
+TEST(QtMessageService, TheDetailIsTheBoxsInformativeText) {
+    QtMessageService service;
+    QObject context;
+    for (const QString& detail :
+         {QStringLiteral("Port COM1 (/dev/ttyS0): zařízení neexistuje."), QString()}) {
+        QString text;
+        QString informative;
+        WhenShown<QMessageBox>(context, [&](QMessageBox& box) {
+            text = box.text();
+            informative = box.informativeText();
+            box.accept();
+        });
+        Message message{QStringLiteral("Připojení na tomto portu není možné."),
+                        QStringLiteral("Chyba!"),
+                        MessageIcon::Error,
+                        MessageButtons::Ok,
+                        MessageAnswer::Ok,
+                        detail};
+        service.Show(message);
+        EXPECT_EQ(text, QStringLiteral("Připojení na tomto portu není možné."));
+        EXPECT_EQ(informative, detail);
+    }
+}

@@ -1,5 +1,6 @@
 #include "CurveSamples.h"
 #include "PageHost.h"
+#include "PseudoTerminal.h"
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
 #include "SteppedTickClock.h"
@@ -8,6 +9,7 @@
 #include "model/Exceptions.h"
 #include "model/LittleEndian.h"
 #include "platform/SimulatedProbe.h"
+#include "platform/TtyModemLines.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
@@ -471,9 +473,15 @@ TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
         const char* name;
         std::string_view portName;
         ProbePort* port;
+        QString detail;
     };
-    const Case cases[] = {{"no port chosen", PortSetting::noPort, &port},
-                          {"port cannot be opened", "COM2", &refusingPort}};
+    const Case cases[] = {
+        {"no port chosen", PortSetting::noPort, &port,
+         QStringLiteral("Není nastaven žádný port: v nastavení sondy vyberte port, na kterém je "
+                        "sonda připojena.")},
+        {"port cannot be opened", "COM2", &refusingPort,
+         QStringLiteral("Port COM2 (/dev/scripted): port používá jiný program. Ukončete ho a "
+                        "zkuste to znovu. [EBUSY]")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page().AttachProbe(*c.port, false);
@@ -488,6 +496,7 @@ TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
         EXPECT_EQ(
             rec.service.shown[0].text,
             QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port."));
+        EXPECT_EQ(rec.service.shown[0].detail, c.detail);
         EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
         EXPECT_FALSE(state.run.inProgress);
         EXPECT_FALSE(state.run.timer.measuring);
@@ -495,6 +504,142 @@ TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
         EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
         EXPECT_EQ(readouts, 0);
     }
+}
+
+const QString portError =
+    QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port.");
+
+// Any modem line that cannot be switched or read, from the open's check to
+// a readout late in the run, ends the run with the port error naming the
+// cause. The samples read before it are the run, offered for saving; none
+// is made up from the failed readout. Every readout here reads all inputs
+// on, so a made-up sample would not be 255 everywhere. Readout 0 is the one
+// before the first tick, readout k + 1 that of slot k; each makes 38 line
+// switches and 40 status reads.
+TEST_F(MeasurementRunTest, AFailedLineEndsTheRunWithThePortErrorAndKeepsTheSamplesBefore) {
+    struct Case {
+        const char* name;
+        ScriptedModemLines::Failing failing;
+        bool startRefused;
+        std::size_t samplesKept;
+        PortFault fault;
+    };
+    const Case cases[] = {
+        {"the open's check of the lines", {1, 0, 0}, true, 0, PortFault::NoModemLines},
+        {"a switch in the readout before the first tick",
+         {0, 5, 0},
+         true,
+         0,
+         PortFault::LineFailed},
+        {"a status read in the readout before the first tick",
+         {0, 0, 40},
+         true,
+         0,
+         PortFault::LineFailed},
+        {"a switch in the first readout of the run",
+         {0, 38 + 1, 0},
+         false,
+         0,
+         PortFault::LineFailed},
+        {"a status read in the first readout of the run",
+         {0, 0, 40 + 7},
+         false,
+         0,
+         PortFault::LineFailed},
+        {"a switch in the readout of slot 3", {0, 4 * 38 + 20, 0}, false, 3, PortFault::LineFailed},
+        {"a status read in the readout of slot 5",
+         {0, 0, 6 * 40 + 40},
+         false,
+         5,
+         PortFault::LineFailed},
+    };
+    state.session.patientLoaded = true;
+    state.session.doctor.timeAxisSeconds = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModemLines lines;
+        lines.script = [](bool, int, int) { return 0x70u; };
+        lines.failing = c.failing;
+        ProbePort failingPort(lines);
+        page().AttachProbe(failingPort, false);
+        state.run.curve = std::make_unique<PressureCurve>();
+        state.run.curve->Append(0, 1, 2, 3, 4, 5);
+        state.run.saved = true;
+        rec.service.shown.clear();
+        rec.service.beeps = 0;
+        QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+
+        testing::internal::CaptureStderr();
+        StartStopButton()->click();
+        for (int ticks = 0; state.run.inProgress && ticks < 20; ++ticks) {
+            Tick();
+        }
+        const std::string standardError = testing::internal::GetCapturedStderr();
+
+        const QString cause =
+            c.fault == PortFault::NoModemLines
+                ? QStringLiteral("Port COM1 (/dev/scripted): zařízení není sériový port s "
+                                 "modemovými linkami (například pseudoterminál); sondu na něm "
+                                 "číst nelze. [ENOTTY]")
+                : QStringLiteral("Port COM1 (/dev/scripted): port přestal odpovídat na ovládání "
+                                 "modemových linek (adaptér odpojen nebo vadný). [EIO]");
+        ASSERT_EQ(rec.service.shown.size(), 1u);
+        EXPECT_EQ(rec.service.shown[0].text, portError);
+        EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Error);
+        EXPECT_EQ(rec.service.shown[0].detail, cause);
+        EXPECT_EQ(standardError, "vaskolin: " + cause.toStdString() + "\n");
+        EXPECT_FALSE(failingPort.IsOpen());
+        EXPECT_FALSE(state.run.inProgress);
+        EXPECT_FALSE(state.run.timer.measuring);
+        EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
+        EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
+        if (c.startRefused) {
+            // As if the port could not be opened: the previous curve stays.
+            EXPECT_EQ(ended.size(), 0);
+            EXPECT_EQ(rec.service.beeps, 0);
+            EXPECT_EQ(Samples(), (std::vector<SampleWords>{{1, 2, 3, 4, 5, 0}}));
+            EXPECT_TRUE(state.run.saved);
+            continue;
+        }
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_EQ(rec.service.beeps, 1);
+        EXPECT_FALSE(state.run.saved);
+        EXPECT_TRUE(Find<QPushButton>("Button16")->isEnabled());
+        const std::vector<SampleWords> samples = Samples();
+        ASSERT_EQ(samples.size(), c.samplesKept);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            EXPECT_EQ(samples[i], (SampleWords{255, 255, 255, 255, 255, std::uint16_t(i)})) << i;
+        }
+    }
+    page().AttachProbe(port, true);
+}
+
+// A pseudo-terminal in the place of the serial device, which used to give
+// a run of flat zeros, is refused at the start with the cause.
+TEST_F(MeasurementRunTest, APseudoTerminalAsThePortIsRefusedAtTheStart) {
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath.empty());
+    TtyModemLines lines({pty.slavePath, "", "", ""});
+    ProbePort ptyPort(lines);
+    page().AttachProbe(ptyPort, false);
+    QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+    testing::internal::CaptureStderr();
+    StartStopButton()->click();
+    const std::string standardError = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, portError);
+    const QString cause =
+        QStringLiteral("Port COM1 (%1): zařízení není sériový port s modemovými linkami (například "
+                       "pseudoterminál); sondu na něm číst nelze. [ENOTTY]")
+            .arg(QString::fromStdString(pty.slavePath));
+    EXPECT_EQ(rec.service.shown[0].detail, cause);
+    EXPECT_EQ(standardError, "vaskolin: " + cause.toStdString() + "\n");
+    EXPECT_FALSE(state.run.inProgress);
+    EXPECT_FALSE(ptyPort.IsOpen());
+    EXPECT_EQ(ended.size(), 0);
+    EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
+    page().AttachProbe(port, true);
 }
 
 TEST_F(MeasurementRunTest, ANewRunDropsTheUnsavedCurveWithoutAsking) {

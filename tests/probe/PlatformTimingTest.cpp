@@ -221,23 +221,26 @@ TEST(MemoryLock, LocksWhereGrantedAndUnlocksAgain) {
     EXPECT_EQ(LockedKilobytes(), 0);
 }
 
-TEST(SimulatedProbe, AClosedProbeIgnoresTheLinesAndReadsNothing) {
+TEST(SimulatedProbe, AClosedProbeRefusesTheLinesAndReadsNothing) {
     int readings = 0;
     SimulatedProbe probe([&readings] {
         ++readings;
         return ProbeValues{255, 255, 255, 255, 255};
     });
-    probe.SetRts(false);
-    probe.SetBreak(true);
-    EXPECT_EQ(probe.ReadStatus(), 0u);
+    EXPECT_FALSE(probe.SetRts(false));
+    EXPECT_FALSE(probe.SetBreak(true));
+    EXPECT_EQ(probe.ReadStatus(), std::nullopt);
     EXPECT_EQ(readings, 0);
+    EXPECT_EQ(probe.Failure().fault, PortFault::LineFailed);
     EXPECT_TRUE(probe.Open("COM2"));
-    probe.SetRts(false);
-    probe.SetBreak(true);
+    EXPECT_EQ(probe.Failure().fault, PortFault::None);
+    EXPECT_TRUE(probe.SetRts(false));
+    EXPECT_TRUE(probe.SetBreak(true));
     EXPECT_EQ(readings, 1);
     EXPECT_EQ(probe.ReadStatus(), ModemStatus::cts | ModemStatus::dsr | ModemStatus::ring);
     probe.Close();
-    EXPECT_EQ(probe.ReadStatus(), 0u);
+    EXPECT_EQ(probe.ReadStatus(), std::nullopt);
+    EXPECT_EQ(probe.Describe("COM2").kind, SerialDevice::Kind::Simulated);
 }
 
 TEST(DemoPressureCurves, ChannelsRestAtDifferentLevelsAndMove) {

@@ -22,9 +22,12 @@ TEST(ProbePort, FailedOpenLeavesThePortClosedAndCloseThenDoesNothing) {
     EXPECT_FALSE(port.Open("COM2"));
     EXPECT_FALSE(port.IsOpen());
     port.Close();
-    port.SetRts(true);
-    port.SetDtr(true);
-    port.SetBreak(true);
+    // On the closed port nothing is switched or read, and nothing says it
+    // was.
+    EXPECT_FALSE(port.SetRts(true));
+    EXPECT_FALSE(port.SetDtr(true));
+    EXPECT_FALSE(port.SetBreak(true));
+    EXPECT_EQ(port.GetCts(), std::nullopt);
     EXPECT_EQ(Ops(lines), std::vector<Op>{Op::Open});
 }
 
@@ -42,12 +45,12 @@ TEST(ProbePort, SwitchesOneLinePerCallAndQueriesTheStatusPerInput) {
     lines.script = [](bool, int, int) { return ModemStatus::dsr | 0x80u; };
     ProbePort port(lines);
     ASSERT_TRUE(port.Open("COM1"));
-    port.SetRts(true);
-    port.SetDtr(false);
-    port.SetBreak(true);
-    EXPECT_FALSE(port.GetCts());
-    EXPECT_TRUE(port.GetDsr());
-    EXPECT_FALSE(port.GetRing());
+    EXPECT_TRUE(port.SetRts(true));
+    EXPECT_TRUE(port.SetDtr(false));
+    EXPECT_TRUE(port.SetBreak(true));
+    EXPECT_EQ(port.GetCts(), false);
+    EXPECT_EQ(port.GetDsr(), true);
+    EXPECT_EQ(port.GetRing(), false);
     EXPECT_EQ(port.modemStatus, ModemStatus::dsr | 0x80u);
     EXPECT_EQ(Ops(lines), (std::vector<Op>{Op::Open, Op::Rts, Op::Dtr, Op::Break, Op::Status,
                                            Op::Status, Op::Status}));

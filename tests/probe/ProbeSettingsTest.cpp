@@ -1,8 +1,11 @@
 #include "PageHost.h"
+#include "PseudoTerminal.h"
 #include "RecordingMessageService.h"
+#include "ScriptedModemLines.h"
 #include "TempWorkDir.h"
 #include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
+#include "platform/TtyModemLines.h"
 #include "probe/MeasurementPage.h"
 #include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
@@ -370,7 +373,7 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
     EXPECT_EQ(readings.size(), 2u);
 
     state.run.portName.Set("COM1");
-    port.Open("COM1");
+    ASSERT_TRUE(port.Open("COM1"));
     PortComboBox()->setCurrentIndex(0);
     dialog->ChoosePort(0);
     EXPECT_FALSE(port.IsOpen()) << "choosing no port closes the port";
@@ -394,6 +397,95 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisIsStoredBackForTheLoggedInDoctor) {
     const std::string users = ReadWholeFile("data/drs.per");
     ASSERT_EQ(users.size(), UserRecord::size);
     EXPECT_EQ(std::uint8_t(users[84]), 9);
+}
+
+const QString portError =
+    QStringLiteral("Připojení na tomto portu není možné. Zkuste nastavit jiný port.");
+
+// A calibration whose port fails, at the open or in either readout, keeps
+// the offsets it had and names the cause; no offset is made up from a
+// failed readout.
+TEST_F(ProbeSettings, ACalibrationOnAFailingPortKeepsTheOffsetsAndNamesTheCause) {
+    struct Case {
+        const char* name;
+        ScriptedModemLines::Failing failing;
+    };
+    const Case cases[] = {
+        {"the open's check of the lines", {1, 0, 0}},
+        {"a status read in the first readout", {0, 0, 12}},
+        {"a switch in the second readout", {0, 38 + 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModemLines lines;
+        lines.script = [](bool, int, int) { return 0x70u; };
+        lines.failing = c.failing;
+        ProbePort failingPort(lines);
+        ProbeSettingsDialog failingDialog(state.session, state.run, failingPort, host.get());
+        failingDialog.pendingCalibration = {1, 2, 3, 4, 5};
+        rec.service.shown.clear();
+        rec.service.answers.push_back(MessageAnswer::Ok);
+        testing::internal::CaptureStderr();
+        failingDialog.CalibrateProbe();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(rec.service.shown.size(), 2u);
+        EXPECT_EQ(rec.service.shown[1].text, portError);
+        EXPECT_TRUE(
+            rec.service.shown[1].detail.startsWith(QStringLiteral("Port COM1 (/dev/scripted): ")))
+            << rec.service.shown[1].detail.toStdString();
+        EXPECT_EQ(failingDialog.pendingCalibration, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
+        EXPECT_FALSE(failingPort.IsOpen());
+    }
+}
+
+// "&Test portu" reads the chosen port at the run's rhythm and says what it
+// found, changing no setting and nothing stored.
+TEST_F(ProbeSettings, ThePortTestReportsWhatItFoundAndChangesNothing) {
+    auto* button = Find<QPushButton>("TestPortButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("&Test portu"));
+    dialog->readoutsToTest = 20;
+    dialog->pendingCalibration = {1, 2, 3, 4, 5};
+    button->click();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    const Message& report = rec.service.shown[0];
+    EXPECT_EQ(report.title, QStringLiteral("Test portu"));
+    EXPECT_TRUE(report.text.startsWith(QStringLiteral("Port COM1, simulovaná sonda\nOdečtů sondy: "
+                                                      "20 z 20 v rytmu 10 ms\n")))
+        << report.text.toStdString();
+    EXPECT_TRUE(
+        report.text.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("Výsledek: ")));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(state.run.portName, std::string_view("COM1"));
+    EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{}));
+    EXPECT_TRUE(fs::is_empty("data")) << "nothing is stored";
+
+    // A pseudo-terminal as the port: not usable, and why.
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.slavePath.empty());
+    TtyModemLines lines({pty.slavePath, "", "", ""});
+    ProbePort ptyPort(lines);
+    ProbeSettingsDialog ptyDialog(state.session, state.run, ptyPort, host.get());
+    rec.service.shown.clear();
+    ptyDialog.TestPort();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(rec.service.shown[0].text.endsWith(
+        QStringLiteral("Výsledek: port pro měření použitelný není. Port COM1 (%1): zařízení není "
+                       "sériový port s modemovými linkami (například pseudoterminál); sondu na "
+                       "něm číst nelze. [ENOTTY]")
+            .arg(QString::fromStdString(pty.slavePath))))
+        << rec.service.shown[0].text.toStdString();
+
+    // No port chosen: the port error says so.
+    state.run.portName.Set(PortSetting::noPort);
+    rec.service.shown.clear();
+    testing::internal::CaptureStderr();
+    dialog->TestPort();
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text, portError);
 }
 
 } // namespace

@@ -13,11 +13,13 @@ using Op = ScriptedModemLines::Op;
 using Record = ScriptedModemLines::Record;
 
 struct ScriptedReadout : ::testing::Test {
-    ScriptedReadout() { port.Open("COM1"); }
+    ScriptedReadout() { EXPECT_TRUE(port.Open("COM1")); }
 
     std::array<std::int32_t, 5> Read() {
         lines.records.clear();
-        return ReadProbe(port);
+        const std::optional<ChannelValues> values = ReadProbe(port);
+        EXPECT_TRUE(values.has_value());
+        return values.value_or(ChannelValues{-1, -1, -1, -1, -1});
     }
 
     ScriptedModemLines lines;
@@ -179,8 +181,40 @@ TEST_F(ScriptedReadout, CompletesWithoutACounter) {
         return !rts && pulse == 7 ? ModemStatus::ring : 0u;
     };
     lines.records.clear();
-    EXPECT_EQ(ReadProbe(port, noCount), (std::array<std::int32_t, 5>{0, 0, 1, 0, 0}));
+    EXPECT_EQ(ReadProbe(port, noCount), (ChannelValues{0, 0, 1, 0, 0}));
     EXPECT_EQ(lines.records.size(), ExpectedPass(false).size() + ExpectedPass(true).size());
+}
+
+// A line that cannot be switched or read ends the readout at that very
+// call: nothing is read or switched after it, and no value comes out.
+TEST_F(ScriptedReadout, StopsAtTheFirstFailedCallAndGivesNoValue) {
+    struct Case {
+        const char* name;
+        ScriptedModemLines::Failing failing;
+        std::size_t callsMade;
+    };
+    // One readout: RTS, break on, break off, 8 × (3 reads, DTR on, DTR
+    // off), then the same with 2 reads per bit.
+    const Case cases[] = {
+        {"the first switch, RTS", {0, 1, 0}, 1},
+        {"the break's release", {0, 3, 0}, 3},
+        {"the last clock edge", {0, 38, 0}, 78},
+        {"the first status read", {0, 0, 1}, 4},
+        {"RI of pass 1's last bit", {0, 0, 24}, 3 + 7 * 5 + 3},
+        {"DSR of pass 2's first bit", {0, 0, 26}, 43 + 3 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedModemLines failingLines;
+        failingLines.script = [](bool, int, int) { return 0x70u; };
+        failingLines.failing = c.failing;
+        ProbePort failingPort(failingLines);
+        ASSERT_TRUE(failingPort.Open("COM1"));
+        failingLines.records.clear();
+        EXPECT_EQ(ReadProbe(failingPort), std::nullopt);
+        EXPECT_EQ(failingLines.records.size(), c.callsMade);
+        EXPECT_EQ(failingPort.Failure().fault, PortFault::LineFailed);
+    }
 }
 
 TEST(ReadProbeOnSimulatedProbe, ReturnsExactlyTheValuesSet) {
@@ -194,7 +228,7 @@ TEST(ReadProbeOnSimulatedProbe, ReturnsExactlyTheValuesSet) {
     ASSERT_TRUE(port.Open("COM3"));
     for (const ProbeValues& values : table) {
         current = values;
-        const ChannelValues read = ReadProbe(port);
+        const ChannelValues read = ReadProbe(port).value();
         for (std::size_t channel = 0; channel < 5; ++channel) {
             EXPECT_EQ(read[channel], values[channel]) << "channel " << channel;
         }
@@ -209,8 +243,8 @@ TEST(ReadProbeOnSimulatedProbe, TakesOneNewReadingPerReadout) {
     });
     ProbePort port(probe);
     ASSERT_TRUE(port.Open("COM1"));
-    ReadProbe(port);
-    EXPECT_EQ(ReadProbe(port), (std::array<std::int32_t, 5>{11, 11, 11, 11, 11}));
+    ASSERT_TRUE(ReadProbe(port));
+    EXPECT_EQ(ReadProbe(port), (ChannelValues{11, 11, 11, 11, 11}));
 }
 
 } // namespace
