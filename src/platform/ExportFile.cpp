@@ -27,11 +27,11 @@ ExportFile::ExportFile(const std::string& targetPath) {
         return;
     }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
-        const std::string name = TemporaryNameFor("." + targetName);
-        fd = ::openat(directory.Descriptor(), name.c_str(),
+        std::string candidate = TemporaryNameFor("." + targetName);
+        fd = ::openat(directory.Descriptor(), candidate.c_str(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
         if (fd >= 0) {
-            temporaryName = name;
+            temporaryName = std::move(candidate);
             return;
         }
         if (errno != EEXIST) {

@@ -185,7 +185,8 @@ TEST_F(AdminExportTest, UnreadableNotesFailTheExportByName) {
             EXPECT_NE(err.str().find("nelze"), std::string::npos) << err.str();
             const std::vector<QString> texts = messages.service.Texts();
             ASSERT_EQ(texts.size(), 1u);
-            EXPECT_TRUE(texts.front().endsWith(QString::fromStdString(notes[1]))) << texts.front();
+            EXPECT_TRUE(texts.front().endsWith(QString::fromStdString(notes[1])))
+                << texts.front().toStdString();
             EXPECT_FALSE(fs::exists("a.out"));
         }
     }
