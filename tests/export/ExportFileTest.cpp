@@ -110,10 +110,13 @@ TEST(ExportFile, FullDiskLeavesNoPartOfTheFile) {
 
 // A folder shared with the group (setgid, group-writable) stays so, and
 // the file gets the mode that the user's umask gives every new file of his.
+// The user's other files stay, also those named as the data folder's
+// temporary files are ("zprava.backup").
 TEST(ExportFile, FolderKeepsItsModeAndTheFileFollowsTheUmask) {
     TempWorkDir work;
     fs::create_directory("shared");
     ASSERT_EQ(::chmod("shared", 02775), 0);
+    WriteWholeFile("shared/zprava.backup", "the user's own file\n");
     ASSERT_EQ(ModeOf("shared"), 02775u);
     for (const Exporter& exporter : Exporters()) {
         for (const mode_t mask : {mode_t(002), mode_t(022), mode_t(077)}) {
@@ -124,7 +127,7 @@ TEST(ExportFile, FolderKeepsItsModeAndTheFileFollowsTheUmask) {
                 EXPECT_EQ(ModeOf("shared/export"), 0666u & ~mask) << "replacing " << replacing;
                 EXPECT_EQ(ModeOf("shared"), 02775u);
             }
-            EXPECT_EQ(Names("shared"), std::vector<std::string>{"export"});
+            EXPECT_EQ(Names("shared"), (std::vector<std::string>{"export", "zprava.backup"}));
             fs::remove("shared/export");
         }
     }
