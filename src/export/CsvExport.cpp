@@ -1,7 +1,7 @@
 #include "CsvExport.h"
 
 #include "model/PressureCurve.h"
-#include "platform/ReplacementFile.h"
+#include "platform/ExportFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -36,6 +36,6 @@ std::string CurveCsvBetween(PressureCurve& curve, int from, int to) {
 }
 
 bool WriteCsvFile(const std::string& path, const std::string& csv) {
-    ReplacementFile file(path);
-    return file.IsOpen() && file.Write(csv.data(), csv.size()) == csv.size() && file.Commit();
+    ExportFile file(path);
+    return file.IsOpen() && file.Write(csv.data(), csv.size()) && file.Commit();
 }

@@ -16,6 +16,6 @@ std::string CurveCsv(PressureCurve& curve);
 // in either order. Moves the curve's cursor.
 std::string CurveCsvBetween(PressureCurve& curve, int from, int to);
 
-// Replaces the file whole with the text, readable by its owner only; false
-// when it cannot be written.
+// Writes the text as the file (see ExportFile: whole or not at all, its
+// folder untouched); false when it cannot be written.
 bool WriteCsvFile(const std::string& path, const std::string& csv);

@@ -3,11 +3,12 @@
 #include "BirthNumber.h"
 #include "ExportedMeasurement.h"
 #include "ProgramName.h"
-#include "platform/FileSystem.h"
+#include "platform/ExportFile.h"
 
 #include <edflib.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -152,7 +153,38 @@ bool WriteSamples(int handle, const Samples& samples) {
     return true;
 }
 
-EdfResult Write(const std::string& path, const ExportedMeasurement& measurement, bool& started) {
+// EDFlib does not tell when the disk refused a write: the file is read
+// back, and it must hold every data record and every annotation, its
+// length what its header says.
+bool IsWhole(const std::string& path, qsizetype records, std::size_t annotations) {
+    const auto header = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(path.c_str(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
+        return false;
+    }
+    const bool whole = header->datarecords_in_file == records &&
+                       header->annotations_in_file == static_cast<long long>(annotations);
+    edfclose_file(header->handle);
+    return whole;
+}
+
+bool WriteFile(const std::string& path, const ExportedMeasurement& measurement,
+               const Samples& samples, const std::vector<std::string>& notes,
+               int annotationSignals) {
+    EdfWriter writer(path);
+    if (!writer.IsOpen() ||
+        !WriteHeader(writer.Handle(), measurement, samples, annotationSignals)) {
+        return false;
+    }
+    for (const std::string& piece : notes) {
+        if (edfwrite_annotation_utf8(writer.Handle(), 0, -1, piece.c_str()) != 0) {
+            return false;
+        }
+    }
+    return WriteSamples(writer.Handle(), samples) && writer.Close();
+}
+} // namespace
+
+EdfResult WriteEdf(const std::string& path, const ExportedMeasurement& measurement) {
     const Samples samples = ReadSamples(*measurement.curve);
     if (samples.values.empty()) {
         return EdfResult::NoSamples;
@@ -168,35 +200,12 @@ EdfResult Write(const std::string& path, const ExportedMeasurement& measurement,
     if (annotationSignals > maximumAnnotationSignals) {
         return EdfResult::NotesTooLong;
     }
-    // The file names the patient: it is for its owner only.
-    if (!FileSystem::MakeOwnerOnlyFile(path)) {
-        return EdfResult::CannotWrite;
-    }
-    started = true;
-    EdfWriter writer(path);
-    if (!writer.IsOpen() ||
-        !WriteHeader(writer.Handle(), measurement, samples, int(annotationSignals))) {
-        return EdfResult::CannotWrite;
-    }
-    for (const std::string& piece : notes) {
-        if (edfwrite_annotation_utf8(writer.Handle(), 0, -1, piece.c_str()) != 0) {
-            return EdfResult::CannotWrite;
-        }
-    }
-    if (!WriteSamples(writer.Handle(), samples) || !writer.Close()) {
-        return EdfResult::CannotWrite;
-    }
-    return EdfResult::Written;
-}
-} // namespace
-
-EdfResult WriteEdf(const std::string& path, const ExportedMeasurement& measurement) {
-    bool started = false;
-    const EdfResult result = Write(path, measurement, started);
-    if (result != EdfResult::Written && started) {
-        FileSystem::RemoveFile(path);
-    }
-    return result;
+    ExportFile file(path);
+    const bool written =
+        file.IsOpen() &&
+        WriteFile(file.WriterPath(), measurement, samples, notes, int(annotationSignals)) &&
+        IsWhole(file.WriterPath(), records, notes.size()) && file.Commit();
+    return written ? EdfResult::Written : EdfResult::CannotWrite;
 }
 
 const char* EdfFailureText(EdfResult result) {

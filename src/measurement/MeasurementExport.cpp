@@ -1,6 +1,8 @@
 #include "MeasurementExport.h"
 
 #include "MeasurementStore.h"
+#include "model/Exceptions.h"
+#include "model/MessageService.h"
 #include "model/Session.h"
 #include "store/NotesFile.h"
 
@@ -20,7 +22,17 @@ std::optional<ExportedMeasurement> ReadForExport(Session& session, MeasurementRu
     if (!stem) {
         return std::nullopt;
     }
-    measurement.notes = ReadNotesFile(*stem + ".mem").value_or(QString());
+    const std::string notesPath = *stem + ".mem";
+    try {
+        measurement.notes = ReadNotesFile(notesPath).value_or(QString());
+    } catch (const EReadError&) {
+        // A measurement without its notes would say less than was stored.
+        Messages().Show({QStringLiteral("Poznámky k měření nelze přečíst (soubor je nečitelný, "
+                                        "delší než 1 MiB, nebo to není obyčejný soubor): %1")
+                             .arg(QString::fromStdString(notesPath)),
+                         QStringLiteral("Chyba!"), MessageIcon::Error});
+        return std::nullopt;
+    }
     measurement.patient = session.patient;
     measurement.doctor = session.doctor;
     // The index keeps the start to the minute.

@@ -28,7 +28,7 @@ std::optional<QString> ReadNotesFile(const std::string& path) {
     if (!file.IsOpen() && file.Failure() == OpenFailure::Missing) {
         return std::nullopt;
     }
-    if (!file.IsOpen() || file.Size() > largestNotesFile) {
+    if (!file.IsOpen() || !IsPossibleNotesFileSize(file.Size())) {
         throw EReadError();
     }
     std::string bytes;

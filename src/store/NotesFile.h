@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,13 @@
 // than a few pages, so a longer file is a damaged one.
 
 inline constexpr std::size_t largestNotesFile = 1024 * 1024;
+
+// Whether a regular file of this length can hold notes: the reader takes
+// no other (nor a link, a folder or anything but a regular file), and the
+// consistency check holds a notes file to the same.
+constexpr bool IsPossibleNotesFileSize(std::uint64_t size) {
+    return size <= largestNotesFile;
+}
 
 // Replaces the file whole with the text; a crash leaves the old notes or
 // the new ones, and once this returns the new notes are on the disk.

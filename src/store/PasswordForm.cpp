@@ -10,8 +10,18 @@
 
 namespace {
 
+#ifdef VASKOLIN_ONE_ROUND_PASSWORD_FORM
+// Set for the users file's fuzzer alone, which compiles this file once more
+// for itself: it fuzzes the reading of the file, and a real derivation
+// would slow it to a few inputs a second. No program is built with it.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+#error "one-round password forms are for the users file's fuzzer alone"
+#endif
+constexpr int iterations = 1;
+#else
 // The current recommendation for PBKDF2-HMAC-SHA256; about 0.15 s a login.
 constexpr int iterations = 600000;
+#endif
 constexpr std::string_view programName = "Vaskolin";
 constexpr std::string_view alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./";

@@ -1,4 +1,5 @@
 #include "AdminRunTest.h"
+#include "FileSizeLimit.h"
 #include "admin/DoctorLookup.h"
 #include "export/CsvExport.h"
 #include "measurement/MeasurementStore.h"
@@ -11,11 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A curve whose channels all hold `base` plus the time index.
 std::unique_ptr<PressureCurve> Curve(int samples, int base) {
@@ -143,6 +150,73 @@ TEST_F(AdminExportTest, WhatCannotBeFoundFailsWithCodeOne) {
     EXPECT_EQ(Run({"export", "--csv", "a.csv", "--patient", "855215-1234"}), Failed);
     EXPECT_NE(err.str().find("--doctor"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("a.csv"));
+}
+
+// Notes that the store cannot read (too long for notes, or no regular file)
+// fail the export by the notes file's name, and the file is not written.
+TEST_F(AdminExportTest, UnreadableNotesFailTheExportByName) {
+    fs::path patient;
+    for (const auto& entry : fs::directory_iterator("data/0")) {
+        if (entry.is_directory()) {
+            patient = entry.path();
+        }
+    }
+    ASSERT_FALSE(patient.empty());
+    const std::vector<std::string> notes = {(patient / "0.mem").string(),
+                                            (patient / "1.mem").string()};
+    WriteWholeFile("pointed-at", "poznámky");
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"longer than 1 MiB",
+         [](const std::string& path) { WriteWholeFile(path, std::string((1 << 20) + 1, 'x')); }},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link",
+         [](const std::string& path) { fs::create_symlink(fs::absolute("pointed-at"), path); }},
+    };
+    for (const auto& [name, plant] : cases) {
+        SCOPED_TRACE(name);
+        for (const std::string& path : notes) {
+            fs::remove_all(path);
+            plant(path);
+        }
+        for (const char* kind : {"--csv", "--edf"}) {
+            messages.service.shown.clear();
+            EXPECT_EQ(Run({"export", kind, "a.out", "--patient", "855215-1234"}), Failed);
+            EXPECT_NE(err.str().find("nelze"), std::string::npos) << err.str();
+            const std::vector<QString> texts = messages.service.Texts();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_TRUE(texts.front().endsWith(QString::fromStdString(notes[1])))
+                << texts.front().toStdString();
+            EXPECT_FALSE(fs::exists("a.out"));
+        }
+    }
+}
+
+// A full disk fails the export, says so and leaves no part of the file; a
+// folder shared with the group keeps its mode through an export.
+TEST_F(AdminExportTest, ExportsLeaveTheFolderAsItWas) {
+    fs::create_directory("shared");
+    ASSERT_EQ(::chmod("shared", 02775), 0);
+    for (const char* kind : {"--csv", "--edf"}) {
+        SCOPED_TRACE(kind);
+        int code = Done;
+        {
+            const FileSizeLimit full(1000);
+            code = Run({"export", kind, "shared/run", "--patient", "855215-1234"});
+        }
+        EXPECT_EQ(code, Failed);
+        EXPECT_EQ(out.str().find("Zapsáno"), std::string::npos);
+        EXPECT_NE(err.str().find("nelze zapsat"), std::string::npos) << err.str();
+        EXPECT_TRUE(fs::is_empty("shared"));
+
+        ASSERT_EQ(Run({"export", kind, "shared/run", "--patient", "855215-1234"}), Done)
+            << err.str();
+        EXPECT_TRUE(fs::exists("shared/run"));
+        struct stat status {};
+        ASSERT_EQ(::stat("shared", &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 02775u);
+        fs::remove("shared/run");
+    }
 }
 
 TEST_F(AdminExportTest, HelpGoesToStandardOutput) {

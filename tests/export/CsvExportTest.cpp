@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 std::unique_ptr<PressureCurve> Curve(int samples) {
@@ -38,14 +36,12 @@ TEST(CsvExport, RangeBetweenCursorsInEitherOrder) {
     EXPECT_EQ(CurveCsvBetween(*curve, 150, 160), header);
 }
 
-TEST(CsvExport, FileIsReplacedWholeAndOwnerOnly) {
+// Its mode and what a full disk leaves: ExportFileTest.
+TEST(CsvExport, FileIsReplacedWhole) {
     TempWorkDir work;
     WriteWholeFile("out.csv", "older and longer content than the new one\n");
     ASSERT_TRUE(WriteCsvFile("out.csv", "a,b\r\n"));
     EXPECT_EQ(ReadWholeFile("out.csv"), "a,b\r\n");
-    struct stat status {};
-    ASSERT_EQ(::stat("out.csv", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(WriteCsvFile("missing-folder/out.csv", "a\r\n"));
 }
 

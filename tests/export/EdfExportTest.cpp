@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,13 +175,6 @@ TEST_F(EdfExportTest, NotesLongerThanTheRecordingAllComeBack) {
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(QString::fromStdString(annotations[std::size_t(i)]), lines[i]);
     }
-}
-
-TEST_F(EdfExportTest, FileIsForItsOwnerOnly) {
-    ASSERT_EQ(WriteEdf("run.edf", Measurement(RunSamples(5), QString())), EdfResult::Written);
-    struct stat status {};
-    ASSERT_EQ(::stat("run.edf", &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(EdfExportTest, RefusalsLeaveNoFile) {

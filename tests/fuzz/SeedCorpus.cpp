@@ -9,6 +9,8 @@
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
+#include "graph/CurveColoursFile.h"
+#include "maintenance/BackupTimes.h"
 #include "measurement/MeasurementStore.h"
 #include "measurement/SampleFile.h"
 #include "model/AppState.h"
@@ -63,6 +65,11 @@ void UsersSeeds() {
     const std::string wrongForm = RecordBytes(anna);
     anna.password = TajneFormOf("anna");
     Put("users_file", "anna-after-wrong-form", twoUsers + wrongForm + RecordBytes(anna));
+    // Anna's form of "tajne" as the fuzzer's one-round derivation gives it
+    // (Python's hashlib.pbkdf2_hmac with one iteration), so that the
+    // fuzzer, too, starts from a login that succeeds.
+    anna.password = PasswordForm("BWD7N0zYGK");
+    Put("users_file", "anna-one-round-form", twoUsers + RecordBytes(anna));
 }
 
 void PatientsSeeds() {
@@ -133,6 +140,39 @@ void NotesSeeds() {
         everyByte.push_back(char(byte));
     }
     Put("notes_file", "every-byte", everyByte);
+}
+
+// The colours a doctor chose, and the usual damaged forms.
+void CurveColoursSeeds() {
+    TempWorkDir dir;
+    Session session;
+    LogInDoctorZero(session);
+    CurveColours colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = QColor::fromHsv(int(i) * 30, 255, 200);
+    }
+    WriteCurveColours(session.doctor, colours);
+    const std::string chosen = ReadWholeFile("data/0/barvy.per");
+    Put("curve_colours", "chosen", chosen);
+    Put("curve_colours", "empty", "");
+    Put("curve_colours", "cut-short", chosen.substr(0, chosen.size() - 1));
+    Put("curve_colours", "over-long", chosen + '\0');
+    Put("curve_colours", "nonzero-fourth-bytes", std::string(chosen.size(), '\xff'));
+}
+
+// A moment as the program writes it, others of the ISO forms and what is
+// not a moment.
+void BackupTimesSeeds() {
+    TempWorkDir dir;
+    fs::create_directory("data");
+    WriteMoment(lastBackupFile, QDateTime(QDate(2026, 12, 16), QTime(2, 30), Qt::UTC));
+    Put("backup_times", "written", ReadWholeFile(lastBackupFile));
+    Put("backup_times", "empty", "");
+    Put("backup_times", "with-offset-and-milliseconds", "2026-12-16T03:30:00.250+01:00");
+    Put("backup_times", "without-zone", " 2026-12-16T02:30:00 \r\n");
+    Put("backup_times", "last-moment-of-year-9999", "9999-12-31T23:59:59-14:00\n");
+    Put("backup_times", "over-long", "2026-12-16T02:30:00Z" + std::string(60, ' '));
+    Put("backup_times", "no-moment", "vcera v noci");
 }
 
 void PortSeeds() {
@@ -207,6 +247,8 @@ int main(int argc, char** argv) {
     PatientsSeeds();
     MeasurementSeeds();
     NotesSeeds();
+    CurveColoursSeeds();
+    BackupTimesSeeds();
     PortSeeds();
     LastLoginSeeds();
     RecoverySeeds();

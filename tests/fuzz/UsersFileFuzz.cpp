@@ -1,9 +1,13 @@
 // The users file data/drs.per holds the input: logging in and asking
 // whether a login is taken must find exactly the whole records that match.
+// The fuzzer itself derives password forms in one round (see
+// CMakeLists.txt), so that its time goes to the file; the forms expected
+// are derived as the login derives them, in the corpus replay as slowly as
+// in the program.
 
 #include "FuzzedStore.h"
-#include "UsersFileHelpers.h"
 #include "store/DataPaths.h"
+#include "store/PasswordForm.h"
 #include "store/UsersFile.h"
 
 #include <optional>
@@ -25,7 +29,6 @@ UserRecord::Bytes StoredForm(const UserRecord::Bytes& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = InputBytes(data, size);
     const bool whole = bytes.size() % UserRecord::size == 0;
-    const PasswordForm form = TajneFormOf(login);
 
     std::vector<UserRecord> records;
     for (const UserRecord::Bytes& stored : WholeRecords<UserRecord>(bytes)) {
@@ -34,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         records.push_back(UserRecord::FromBytes(stored));
     }
     bool anyWithLogin = false;
-    std::optional<UserRecord> expected; // the first with the login and the password
     for (const UserRecord& record : records) {
         anyWithLogin = anyWithLogin || record.login == login;
+    }
+    // Derived only when a record may need it, as the login does.
+    const PasswordForm form = anyWithLogin ? StoredPasswordForm(login, password) : PasswordForm();
+    std::optional<UserRecord> expected; // the first with the login and the password
+    for (const UserRecord& record : records) {
         if (!expected && record.login == login && record.password == form) {
             expected = record;
         }
