@@ -7,12 +7,14 @@
 #include "RecordFile.h"
 #include "RecordFileLock.h"
 #include "model/ReportError.h"
+#include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -130,46 +132,76 @@ bool UserExists(std::string_view login) {
     return ScanToLogin(file, login).end == ScanEnd::Stopped;
 }
 
-std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword) {
-    FileHandle file = OpenUsersFile(FileHandle::Access::Read, FileHandle::Creation::MustExist);
-    if (!file.IsOpen()) {
-        // A file that is there but cannot be read must not pass for a
-        // wrong name or password.
-        ReportUnreadable(file.Failure());
+namespace {
+
+// The records with this login, in the order stored; nothing after saying
+// why when the users file could not be read.
+std::optional<std::vector<UserRecord>> RecordsWithLogin(std::string_view login) {
+    const RecordFileLock lock(DataPaths::usersFile);
+    // A lock that nobody can take (no data folder yet, a read-only one)
+    // guards no write either, and the file is read without it.
+    if (lock.Failure() == OpenFailure::Busy) {
+        ReportOpenFailure(OpenFailure::Busy);
         return std::nullopt;
     }
-    std::optional<PasswordForm> typedForm;
-    std::optional<UserRecord> user;
+    const auto [data, name] = Directory::OfPath(DataPaths::usersFile);
+    FileHandle file = data.IsOpen() ? FileHandle::OpenIn(data, name, FileHandle::Access::Read,
+                                                         FileHandle::Creation::MustExist,
+                                                         FileHandle::Sharing::SharedRead,
+                                                         RecordFileLock::patience)
+                                    : FileHandle();
+    const OpenFailure failure = data.IsOpen() ? file.Failure() : data.Failure();
+    std::vector<UserRecord> records;
+    if (failure == OpenFailure::Missing) {
+        return records;
+    }
+    if (!file.IsOpen()) {
+        ReportOpenFailure(failure);
+        return std::nullopt;
+    }
     const RecordScan scan =
         ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& scanned) {
-            const UserRecord& stored = scanned.record;
-            if (!(stored.login == login)) {
-                return ScanStep::Next;
+            if (scanned.record.login == login) {
+                records.push_back(scanned.record);
             }
-            if (!typedForm) {
-                typedForm = StoredPasswordForm(login, typedPassword);
-            }
-            if (!SamePasswordForm(*typedForm, stored.password)) {
-                return ScanStep::Next;
-            }
-            user.emplace();
-            user->login.Set(login);
-            user->password = *typedForm;
-            user->directory = stored.directory;
-            user->firstName = stored.firstName;
-            user->surname = stored.surname;
-            // A time axis outside 1 to 99 seconds comes from a damaged record:
-            // a run would never end by itself or outgrow its time index. The
-            // doctor starts with a new doctor's axis instead.
-            const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
-                                   stored.timeAxisSeconds <= maximumTimeAxisSeconds;
-            user->timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
-            return ScanStep::Stop;
+            return ScanStep::Next;
         });
     if (scan.end == ScanEnd::DamagedEnd) {
         ReportError(ErrorCode::DatabaseAccess);
     }
-    return user;
+    return records;
+}
+
+} // namespace
+
+LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
+    const auto records = RecordsWithLogin(login);
+    if (!records) {
+        return {std::nullopt, false};
+    }
+    if (records->empty()) {
+        return {};
+    }
+    const PasswordForm typedForm = StoredPasswordForm(login, typedPassword);
+    for (const UserRecord& stored : *records) {
+        if (!SamePasswordForm(typedForm, stored.password)) {
+            continue;
+        }
+        UserRecord user;
+        user.login.Set(login);
+        user.password = typedForm;
+        user.directory = stored.directory;
+        user.firstName = stored.firstName;
+        user.surname = stored.surname;
+        // A time axis outside 1 to 99 seconds comes from a damaged record: a
+        // run would never end by itself or outgrow its time index. The
+        // doctor starts with a new doctor's axis instead.
+        const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
+                               stored.timeAxisSeconds <= maximumTimeAxisSeconds;
+        user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
+        return {user, true};
+    }
+    return {};
 }
 
 void SaveUser(const UserRecord& given) {
