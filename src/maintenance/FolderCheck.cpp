@@ -37,12 +37,12 @@ struct LevelNames {
 LevelNames NamesOf(StoreLevel level) {
     switch (level) {
     case StoreLevel::Data:
-        return {"drs.per",
-                "drszal.per",
-                UserRecord::size,
-                {"last.per", "cfg.per", "obnova.per", "store.lock", lastBackupName,
-                 lastReminderName},
-                {quarantineFolder}};
+        return {
+            "drs.per",
+            "drszal.per",
+            UserRecord::size,
+            {"last.per", "cfg.per", "obnova.per", "store.lock", lastBackupName, lastReminderName},
+            {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per", "obnova.per"}, {}};
     case StoreLevel::Patient:
@@ -276,7 +276,8 @@ FolderFindings CheckFolder(const std::string& folder) {
 bool CheckDataFolder(std::vector<StoreFinding>& findings) {
     const Directory working = Directory::Open(".");
     FolderWalk walk(".", working);
-    const bool sound = working.IsOpen() && walk.CheckDirectory(DataPaths::dataDirectory, Kind::MissingDirectory);
+    const bool sound =
+        working.IsOpen() && walk.CheckDirectory(DataPaths::dataDirectory, Kind::MissingDirectory);
     findings.insert(findings.end(), walk.result.findings.begin(), walk.result.findings.end());
     return sound;
 }

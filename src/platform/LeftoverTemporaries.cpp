@@ -81,10 +81,9 @@ bool IsLeftoverTemporary(const Directory& directory, const std::string& name) {
     if (target.empty() || directory.KindOf(name) != Directory::Kind::File) {
         return false;
     }
-    const FileHandle held =
-        FileHandle::OpenIn(directory, target, FileHandle::Access::Read,
-                           FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive,
-                           std::chrono::milliseconds(0));
+    const FileHandle held = FileHandle::OpenIn(
+        directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+        FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
     return held.IsOpen() || held.Failure() == OpenFailure::Missing;
 }
 

@@ -134,9 +134,16 @@ bool UserExists(std::string_view login) {
 
 namespace {
 
-// The records with this login, in the order stored; nothing after saying
-// why when the users file could not be read.
-std::optional<std::vector<UserRecord>> RecordsWithLogin(std::string_view login) {
+// The records with a login, in the order stored, and whether a record
+// was cut short at the file's end.
+struct RecordsFound {
+    std::vector<UserRecord> records;
+    bool damagedEnd = false;
+};
+
+// The records with this login; nothing after saying why when the users
+// file could not be read.
+std::optional<RecordsFound> RecordsWithLogin(std::string_view login) {
     const RecordFileLock lock(DataPaths::usersFile);
     // A lock that nobody can take (no data folder yet, a read-only one)
     // guards no write either, and the file is read without it.
@@ -151,9 +158,9 @@ std::optional<std::vector<UserRecord>> RecordsWithLogin(std::string_view login) 
                                                          RecordFileLock::patience)
                                     : FileHandle();
     const OpenFailure failure = data.IsOpen() ? file.Failure() : data.Failure();
-    std::vector<UserRecord> records;
+    RecordsFound found;
     if (failure == OpenFailure::Missing) {
-        return records;
+        return found;
     }
     if (!file.IsOpen()) {
         ReportOpenFailure(failure);
@@ -162,28 +169,24 @@ std::optional<std::vector<UserRecord>> RecordsWithLogin(std::string_view login) 
     const RecordScan scan =
         ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& scanned) {
             if (scanned.record.login == login) {
-                records.push_back(scanned.record);
+                found.records.push_back(scanned.record);
             }
             return ScanStep::Next;
         });
-    if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
-    }
-    return records;
+    found.damagedEnd = scan.end == ScanEnd::DamagedEnd;
+    return found;
 }
 
-} // namespace
-
-LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
-    const auto records = RecordsWithLogin(login);
-    if (!records) {
-        return {std::nullopt, false};
-    }
-    if (records->empty()) {
-        return {};
+// The first of the records with the login whose password's stored form
+// is that of the typed password.
+std::optional<UserRecord> MatchingUser(std::string_view login, std::string_view typedPassword,
+                                       const std::vector<UserRecord>& records) {
+    if (records.empty()) {
+        return std::nullopt;
     }
     const PasswordForm typedForm = StoredPasswordForm(login, typedPassword);
-    for (const UserRecord& stored : *records) {
+    for (const UserRecord& stored : records) {
+
         if (!SamePasswordForm(typedForm, stored.password)) {
             continue;
         }
@@ -199,9 +202,25 @@ LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
         const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
                                stored.timeAxisSeconds <= maximumTimeAxisSeconds;
         user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
-        return {user, true};
+        return user;
     }
-    return {};
+    return std::nullopt;
+}
+
+} // namespace
+
+LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
+    const auto found = RecordsWithLogin(login);
+    if (!found) {
+        return {std::nullopt, false};
+    }
+    const std::optional<UserRecord> user = MatchingUser(login, typedPassword, found->records);
+    // A record cut short might have been the one; a user found before it
+    // logs in all the same.
+    if (!user && found->damagedEnd) {
+        ReportError(ErrorCode::DatabaseAccess);
+    }
+    return {user, true};
 }
 
 void SaveUser(const UserRecord& given) {

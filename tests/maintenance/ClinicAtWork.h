@@ -76,4 +76,3 @@ inline std::string FindingsText(const std::vector<StoreFinding>& findings) {
     }
     return text;
 }
-

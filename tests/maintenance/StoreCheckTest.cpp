@@ -163,12 +163,12 @@ TEST_F(StoreCheckTest, ARecordFileThatCannotBeReadMakesNothingAnOrphan) {
              fs::create_symlink(fs::absolute("kept"), path);
          }),
          Kind::WrongKind},
-        {"pipe", replaceWith([](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }),
+        {"pipe",
+         replaceWith([](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }),
          Kind::WrongKind},
         {"folder", replaceWith([](const std::string& path) { fs::create_directory(path); }),
          Kind::WrongKind},
-        {"unreadable",
-         [](const std::string& path) { fs::permissions(path, fs::perms::none); },
+        {"unreadable", [](const std::string& path) { fs::permissions(path, fs::perms::none); },
          Kind::LooseMode},
     };
     for (const char* recordFile : {"data/drs.per", "data/0/pac.per", "data/0/0/mer.per"}) {
@@ -254,9 +254,9 @@ TEST_F(StoreCheckTest, AQuarantineThatIsALinkIsFoundAndNothingGoesThroughIt) {
     fs::create_directory("elsewhere");
     fs::create_directory_symlink("../elsewhere", "data/karantena");
     WriteWholeFile("data/0/pac.per.a1B2c3", "half");
-    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{
-                           {Kind::WrongKind, "data/karantena"},
-                           {Kind::Leftover, "data/0/pac.per.a1B2c3"}}));
+    EXPECT_EQ(Found(),
+              (std::set<std::pair<Kind, std::string>>{{Kind::WrongKind, "data/karantena"},
+                                                      {Kind::Leftover, "data/0/pac.per.a1B2c3"}}));
     const StoreRepair repair = RepairStore(CheckStore());
     EXPECT_EQ(repair.repaired, 0u);
     ASSERT_EQ(repair.left.size(), 2u);

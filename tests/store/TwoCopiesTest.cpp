@@ -129,7 +129,8 @@ private:
     }
 
     void ChurnDoctor() {
-        const std::string login = std::string("c") + std::to_string(copy) + "d" + std::to_string(random() % 3);
+        const std::string login =
+            std::string("c") + std::to_string(copy) + "d" + std::to_string(random() % 3);
         if (model.unsure.count(login) > 0) {
             return;
         }

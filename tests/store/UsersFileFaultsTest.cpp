@@ -97,6 +97,8 @@ TEST_F(UsersFileFaultsTest, FileHeldElsewhereChangesNothing) {
     EXPECT_FALSE(LoginUser("anna", "tajne").judged);
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
 
+    rec.service.shown.clear();
+
     SaveUser(MakeUser("cyril"));
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
     EXPECT_FALSE(fs::exists("data/2"));
