@@ -22,8 +22,9 @@ std::string TemporaryNameFor(const std::string& targetName);
 // progress.
 bool IsLeftoverTemporary(const Directory& directory, const std::string& name);
 
-// Removes the leftover temporary files in the directory. A caller that holds a target itself,
-// and has not yet made its own temporary file, names it.
+// Removes the leftover temporary files in the directory. A caller that
+// holds a target itself, and has not yet made its own temporary file,
+// names it.
 void RemoveLeftoverTemporaries(const Directory& directory, const std::string& heldByCaller = {});
 
 // The same, the first time this process writes into the directory: a
