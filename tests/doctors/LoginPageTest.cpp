@@ -4,6 +4,7 @@
 #include "StoredUsers.h"
 #include "doctors/DoctorDialog.h"
 #include "model/AppState.h"
+#include "platform/FileHandle.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
 
@@ -188,7 +189,10 @@ TEST_F(LoginPageTest, AUsersFileHeldElsewhereIsNoWrongPassword) {
     {
         const RecordLock otherCopy(DataPaths::lockFile, DataPaths::usersFile,
                                    std::chrono::milliseconds(0));
-        ASSERT_TRUE(otherCopy.IsHeld());
+        const FileHandle readByIt =
+            FileHandle::Open(DataPaths::usersFile, FileHandle::Access::Read,
+                             FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+        ASSERT_TRUE(otherCopy.IsHeld() && readByIt.IsOpen());
         TypeAndLogIn("anna", "tajne");
     }
     EXPECT_EQ(rec.service.Texts(),
