@@ -28,22 +28,25 @@ public:
         findings.insert(findings.end(), found.findings.begin(), found.findings.end());
         for (const std::string& inner : found.folders) {
             Walk(inner);
-            if (locksUnusable) {
+            if (stopped) {
                 return;
             }
         }
     }
 
 private:
-    // Another copy kept a lock: what the folder holds stays unjudged. A
-    // lock file that cannot be used at all ends the walk; what data/ holds
-    // beside its records, the lock file among them, says why.
+    // Another copy kept a lock: what the folder holds stays unjudged, and
+    // when it was the users file's, which every folder's locks begin with,
+    // so does the rest. A lock file that cannot be used at all ends the
+    // walk; what data/ holds beside its records, the lock file among them,
+    // says why.
     void NotLocked(const std::string& folder, const FolderLocks& locks) {
         if (locks.Failure() == OpenFailure::Busy) {
             findings.push_back({Kind::BusyRecordFile, locks.RecordFileNotLocked()});
+            stopped = locks.RecordFileNotLocked() == DataPaths::usersFile;
             return;
         }
-        locksUnusable = true;
+        stopped = true;
         findings.push_back({Kind::LocksUnusable, DataPaths::lockFile});
         if (LevelOf(folder) == StoreLevel::Data) {
             const auto own = CheckOwnFiles(folder);
@@ -51,7 +54,7 @@ private:
         }
     }
 
-    bool locksUnusable = false;
+    bool stopped = false;
 };
 
 QString OctalMode(unsigned mode) {

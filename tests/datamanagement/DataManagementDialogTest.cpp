@@ -157,12 +157,7 @@ TEST_F(DataManagementDialogTest, TheRepairNeverMovesWhatARecordNamesSinceTheChec
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("CheckButton"));
     ASSERT_TRUE(dialog.ResultText().contains(QStringLiteral("data/0/1")));
 
-    PatientRecord named;
-    named.birthNumber.Set("222222-2222");
-    named.dirNumber.Set("1");
-    const PatientRecord::Bytes bytes = named.ToBytes();
-    WriteWholeFile("data/0/pac.per",
-                   ReadWholeFile("data/0/pac.per") + std::string(bytes.begin(), bytes.end()));
+    AppendPatientNaming("1");
 
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("RepairButton"));
     EXPECT_TRUE(fs::exists("data/0/1/mer.per"));

@@ -218,12 +218,7 @@ TEST_F(StoreCheckTest, ARepairLeavesWhatARecordNamesSinceTheCheck) {
     const std::vector<StoreFinding> found = CheckStore();
     ASSERT_EQ(found.size(), 3u);
 
-    PatientRecord named;
-    named.birthNumber.Set("222222-2222");
-    named.dirNumber.Set("1");
-    const PatientRecord::Bytes bytes = named.ToBytes();
-    WriteWholeFile("data/0/pac.per",
-                   ReadWholeFile("data/0/pac.per") + std::string(bytes.begin(), bytes.end()));
+    AppendPatientNaming("1");
     const StoreRepair repair = RepairStore(found);
     EXPECT_EQ(repair.repaired, 1u);
     EXPECT_EQ(repair.goneMeanwhile, 2u);
