@@ -52,8 +52,8 @@ LevelNames NamesOf(StoreLevel level) {
 }
 
 // An NFS client keeps a file that was deleted while still open under a
-// name of ".nfs" and hex digits until it is closed: the client's, never
-// the store's nor an orphan, and never to be moved.
+// name that begins with ".nfs" until it is closed: the client's, never the
+// store's nor an orphan, and never to be moved.
 bool IsNetworkClientName(const std::string& name) {
     return name.rfind(".nfs", 0) == 0;
 }
