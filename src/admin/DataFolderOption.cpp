@@ -23,7 +23,12 @@ bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderN
         err << "vaskolin-admin: složku programu nelze určit, uveďte datovou složku volbou --data\n";
         return false;
     }
-    const QFileInfo data(directory);
+    // "/x/data/" names the same folder as "/x/data".
+    QString path = directory;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    const QFileInfo data(path);
     if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
         err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
         return false;

@@ -112,9 +112,17 @@ int RunCheck(const QStringList& arguments, std::ostream& out, std::ostream& err)
         out << "Datová složka je v pořádku.\n";
         return Done;
     }
-    if (options->repair) {
-        const std::vector<StoreFinding> left = RepairStore(findings);
-        out << "Opraveno: " << findings.size() - left.size() << ", zbývá: " << left.size() << "\n";
+    if (!options->repair) {
+        return Failed;
+    }
+    const StoreRepair repair = RepairStore(findings);
+    out << "Opraveno: " << repair.repaired << ", zbývá: " << repair.left.size() << "\n";
+    if (repair.goneMeanwhile > 0) {
+        out << "Mezitím pominulo: " << repair.goneMeanwhile << "\n";
+    }
+    for (const UnrepairedFinding& left : repair.left) {
+        out << "Zbývá: " << FindingText(left.finding).toStdString() << " ("
+            << left.reason.toStdString() << ")\n";
     }
     return Failed;
 }

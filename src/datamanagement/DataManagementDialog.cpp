@@ -60,7 +60,7 @@ std::string FilePath(const QString& path) {
 bool IsRepairable(const StoreFinding& finding) {
     using Kind = StoreFinding::Kind;
     return finding.kind == Kind::Orphan || finding.kind == Kind::Leftover ||
-           finding.kind == Kind::LooseMode;
+           finding.kind == Kind::LooseMode || finding.kind == Kind::TwinIsRecordFile;
 }
 
 bool IsMovedByRepair(const StoreFinding& finding) {
@@ -220,8 +220,9 @@ void DataManagementDialog::Repair() {
     }
     StartWork(
         QStringLiteral("Probíhá oprava dat…"),
-        [this](const MaintenanceProgress&) { unrepaired = RepairStore(findings); },
-        [this] { ShowRepairResult(unrepaired); });
+        // The findings may be old by now: the repair judges each again.
+        [this](const MaintenanceProgress&) { repair = RepairStore(findings); },
+        [this] { ShowRepairResult(); });
 }
 
 void DataManagementDialog::StartWork(const QString& doing,
@@ -282,13 +283,17 @@ void DataManagementDialog::ShowFindings() {
     resultText->setPlainText(text);
 }
 
-void DataManagementDialog::ShowRepairResult(const std::vector<StoreFinding>& remaining) {
+void DataManagementDialog::ShowRepairResult() {
     QString text = QStringLiteral("Oprava byla provedena.");
     if (std::any_of(findings.begin(), findings.end(), IsMovedByRepair)) {
         text += QStringLiteral(" Přesunuté soubory jsou ve složce data/karantena.");
     }
-    if (!remaining.empty()) {
-        text += QStringLiteral("\n\nTyto chyby opravit nelze:\n") + FindingLines(remaining);
+    if (!repair.left.empty()) {
+        QStringList lines;
+        for (const UnrepairedFinding& left : repair.left) {
+            lines << QStringLiteral("• %1 (%2)").arg(FindingText(left.finding), left.reason);
+        }
+        text += QStringLiteral("\n\nTyto chyby opravit nelze:\n") + lines.join(QLatin1Char('\n'));
     }
     findings.clear();
     resultText->setPlainText(text);

@@ -64,7 +64,7 @@ private:
     void ShowProgress();
     void ShowOutcome();
     void ShowFindings();
-    void ShowRepairResult(const std::vector<StoreFinding>& unrepaired);
+    void ShowRepairResult();
     void SetButtonsEnabled(bool enabled);
 
     PathChooser chooseArchive;
@@ -75,7 +75,7 @@ private:
     // Written by the work, read once it has ended.
     MaintenanceOutcome outcome;
     std::vector<StoreFinding> findings;
-    std::vector<StoreFinding> unrepaired;
+    StoreRepair repair;
 
     QLabel* introLabel;
     QPushButton* backupButton;

@@ -105,14 +105,19 @@ void LoginPage::LogIn() {
     }
     const std::string login = Cp1250::Encode(ui->loginEdit->text()).value_or(std::string());
     const std::string password = Cp1250::Encode(ui->passwordEdit->text()).value_or(std::string());
-    const std::optional<UserRecord> doctor = LoginUser(login, password);
-    if (!doctor) {
+    const LoginAnswer answer = LoginUser(login, password);
+    if (!answer.judged) {
+        // Why the users file could not be read has been said; the name and
+        // password may well be right, and stay for another try.
+        return;
+    }
+    if (!answer.user) {
         ShowLoginWarning(QStringLiteral("Špatné jméno nebo heslo!"));
         ui->passwordEdit->clear();
         FocusAndSelectAll(*ui->loginEdit);
         return;
     }
-    session.doctor = *doctor;
+    session.doctor = *answer.user;
     ui->passwordEdit->setEnabled(false);
     ui->loginEdit->setEnabled(false);
     ui->loginButton->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "BackupTimes.h"
+#include "FolderLocks.h"
 #include "Sha256.h"
 #include "StoreContents.h"
 #include "platform/Directory.h"
@@ -144,9 +145,12 @@ bool WriteArchive(FileHandle& file, const StoreContents& contents,
 MaintenanceOutcome BackUpStore(const std::string& archivePath,
                                const MaintenanceProgress& progress) {
     const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
-    if (!everyRecordFile.IsHeld()) {
+    if (everyRecordFile.Failure() == OpenFailure::Busy) {
         return {false, QStringLiteral("Data právě zapisuje jiná kopie programu. Zálohujte "
                                       "prosím znovu za chvíli.")};
+    }
+    if (!everyRecordFile.IsHeld()) {
+        return {false, LockFailureText(everyRecordFile.Failure())};
     }
     const StoreContents contents = ListStoreContents();
     if (!contents.readable) {

@@ -1,6 +1,7 @@
 #include "Restore.h"
 
 #include "BackupTimes.h"
+#include "FolderLocks.h"
 #include "Sha256.h"
 #include "StoreNames.h"
 #include "platform/Directory.h"
@@ -314,7 +315,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
                                       "prosím data znovu za chvíli.")};
     }
     if (hadData && !everyRecordFile.IsHeld()) {
-        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+        return {false, LockFailureText(everyRecordFile.Failure())};
     }
     RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);

@@ -179,13 +179,17 @@ bool Directory::MoveTo(const std::string& name, const Directory& target,
 }
 
 bool Directory::SetMode(const std::string& name, unsigned mode) const {
-    const int opened = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (opened < 0) {
-        return false;
-    }
-    const bool set = ::fchmod(opened, mode_t(mode)) == 0;
-    ::close(opened);
-    return set;
+    // Without opening the name: a file or directory of mode 0000 opens for
+    // nobody, yet its owner may give it a mode. A link is refused.
+    return ::fchmodat(fd, name.c_str(), mode_t(mode), AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool Directory::SameFile(const std::string& first, const std::string& second) const {
+    struct stat a {};
+    struct stat b {};
+    return ::fstatat(fd, first.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(fd, second.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 bool Directory::KeepToOwner() const {

@@ -76,9 +76,14 @@ public:
     // held directory under a new name.
     bool MoveTo(const std::string& name, const Directory& target, const std::string& newName) const;
 
-    // Sets the permission bits of a file or directory here; a link is
-    // never followed, so its mode cannot be set.
+    // Sets the permission bits of a file or directory here, also of one
+    // that nobody may open; a link is never followed, so its mode cannot be
+    // set.
     bool SetMode(const std::string& name, unsigned mode) const;
+
+    // True when both names here name one and the same file (two hard
+    // links); a link is compared as itself, never followed.
+    bool SameFile(const std::string& first, const std::string& second) const;
 
     // Takes away every permission of the group and of others: the store's
     // directories are their owner's only. The owner's own bits stay, so a

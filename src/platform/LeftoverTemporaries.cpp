@@ -76,6 +76,17 @@ std::string TemporaryNameFor(const std::string& targetName) {
     return name;
 }
 
+bool IsLeftoverTemporary(const Directory& directory, const std::string& name) {
+    const std::string target = TargetOfTemporary(name);
+    if (target.empty() || directory.KindOf(name) != Directory::Kind::File) {
+        return false;
+    }
+    const FileHandle held = FileHandle::OpenIn(
+        directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+        FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
+    return held.IsOpen() || held.Failure() == OpenFailure::Missing;
+}
+
 void RemoveLeftoverTemporaries(const Directory& directory, const std::string& heldByCaller) {
     const auto entries = directory.List();
     if (!entries) {
@@ -86,14 +97,7 @@ void RemoveLeftoverTemporaries(const Directory& directory, const std::string& he
         if (entry.kind != Directory::Kind::File || target.empty()) {
             continue;
         }
-        if (target == heldByCaller) {
-            directory.RemoveFile(entry.name);
-            continue;
-        }
-        const FileHandle held = FileHandle::OpenIn(
-            directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-            FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
-        if (held.IsOpen() || held.Failure() == OpenFailure::Missing) {
+        if (target == heldByCaller || IsLeftoverTemporary(directory, entry.name)) {
             directory.RemoveFile(entry.name);
         }
     }

@@ -14,12 +14,17 @@ bool IsTemporaryName(const std::string& name);
 // A new temporary name for the target.
 std::string TemporaryNameFor(const std::string& targetName);
 
-// Removes the temporary files that a crash left in the directory: those
-// whose target no running writer holds. A writer holds its target's lock
-// for as long as its temporary file exists, so a file whose target can be
-// locked now, or is gone, is a leftover; one whose target is held belongs
-// to a write in progress and stays. A caller that holds a target itself,
-// and has not yet made its own temporary file, names it.
+// True for a temporary file that a crash left in the directory, one whose
+// target no running writer holds. A writer holds its target's lock for as
+// long as its temporary file exists, so a file whose target can be locked
+// now, or is gone, is a leftover, and stays one (a writer never takes up a
+// name that is there); one whose target is held belongs to a write in
+// progress.
+bool IsLeftoverTemporary(const Directory& directory, const std::string& name);
+
+// Removes the leftover temporary files in the directory. A caller that
+// holds a target itself, and has not yet made its own temporary file,
+// names it.
 void RemoveLeftoverTemporaries(const Directory& directory, const std::string& heldByCaller = {});
 
 // The same, the first time this process writes into the directory: a

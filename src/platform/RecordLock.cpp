@@ -67,8 +67,11 @@ void RecordLock::Take(const std::string& lockFilePath, off_t offset, off_t lengt
     ::fchmod(fd, 0600);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!TryLock(fd, offset, length)) {
-        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) {
-            failure = OpenFailure::Busy;
+        // Only another holder makes the wait worth it; a file system that
+        // keeps no locks fails at once, and is no busy store.
+        const bool held = errno == EAGAIN || errno == EACCES;
+        if (!held || std::chrono::steady_clock::now() >= deadline) {
+            failure = held ? OpenFailure::Busy : OpenFailure::Other;
             ::close(fd);
             fd = -1;
             return;

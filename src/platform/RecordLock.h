@@ -34,7 +34,9 @@ public:
 
     bool IsHeld() const { return fd >= 0; }
 
-    // Why the lock is not held: Busy when the wait ran out.
+    // Why the lock is not held: Busy when the wait ran out, anything else
+    // when the lock file cannot be used at all (a link, a folder, no
+    // permission, a file system that keeps no locks).
     OpenFailure Failure() const { return failure; }
 
 private:

@@ -104,6 +104,16 @@ TwinKept KeepAsTwin(const std::string& twin, const std::string& file) {
     return CopyStoreFile(twin, file) ? TwinKept::AsCopy : TwinKept::Not;
 }
 
+bool CopyToTwin(const std::string& twin, const std::string& file) {
+    const auto [directory, twinName] = Directory::OfPath(twin);
+    const std::string fileName = file.substr(file.rfind('/') + 1);
+    if (directory.IsOpen() && directory.SameFile(twinName, fileName) &&
+        !directory.RemoveFile(twinName)) {
+        return false;
+    }
+    return CopyStoreFile(twin, file);
+}
+
 bool CopyFileSkipping(const std::string& target, const std::string& source, std::uint32_t offset,
                       std::uint32_t count) {
     {

@@ -32,6 +32,13 @@ enum class TwinKept {
 // the same file). No message.
 TwinKept KeepAsTwin(const std::string& twin, const std::string& file);
 
+// Makes the twin, in the same directory as the file, a copy of it as
+// CopyStoreFile does, also where a crash between KeepAsTwin and the
+// replacement it was made for left the twin a second name of the file
+// itself, which no copy could open twice: that name is first dropped,
+// which leaves the file and its content be.
+bool CopyToTwin(const std::string& twin, const std::string& file);
+
 // Replaces the target with a copy of the source without the count bytes
 // that start at offset (a record's removal). A gap at or past the end of
 // the source leaves a plain copy; a gap that runs past the end ends the

@@ -166,7 +166,7 @@ void RestorePatientsFile(const PatientsFiles& files, TwinKept twin, const std::s
 // after saying why, when the record could not be removed; true also when
 // there was no such record.
 bool RemovePatientRecord(const PatientsFiles& files, std::string_view birthNumber) {
-    if (!CopyStoreFile(files.twin, files.file)) {
+    if (!CopyToTwin(files.twin, files.file)) {
         ReportError(ErrorCode::DiskAccess);
         return false;
     }

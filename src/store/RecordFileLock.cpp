@@ -3,10 +3,6 @@
 #include "DataPaths.h"
 #include "FilePrimitives.h"
 
-namespace {
-constexpr std::chrono::milliseconds patience(5000);
-}
-
 RecordFileLock::RecordFileLock(const std::string& recordFile)
     : lock(DataPaths::lockFile, recordFile, patience) {}
 

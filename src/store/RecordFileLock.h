@@ -2,6 +2,7 @@
 
 #include "platform/RecordLock.h"
 
+#include <chrono>
 #include <string>
 
 // The store's lock of one record file (drs.per, a doctor's pac.per, a
@@ -11,12 +12,19 @@
 // copy's; the locks live in data/store.lock.
 class RecordFileLock {
 public:
+    // How long another copy's hold is waited for.
+    static constexpr std::chrono::milliseconds patience{5000};
+
     explicit RecordFileLock(const std::string& recordFile);
 
     // True when the lock is held; otherwise says why and returns false:
     // error 2 when the other copy kept it, error 4 for a link or other
     // non-file in the lock file's place.
     bool HeldOrReported() const;
+
+    // The same without a message.
+    bool IsHeld() const { return lock.IsHeld(); }
+    OpenFailure Failure() const { return lock.Failure(); }
 
 private:
     RecordLock lock;

@@ -7,12 +7,14 @@
 #include "RecordFile.h"
 #include "RecordFileLock.h"
 #include "model/ReportError.h"
+#include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -130,46 +132,95 @@ bool UserExists(std::string_view login) {
     return ScanToLogin(file, login).end == ScanEnd::Stopped;
 }
 
-std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword) {
-    FileHandle file = OpenUsersFile(FileHandle::Access::Read, FileHandle::Creation::MustExist);
-    if (!file.IsOpen()) {
-        // A file that is there but cannot be read must not pass for a
-        // wrong name or password.
-        ReportUnreadable(file.Failure());
+namespace {
+
+// The records with a login, in the order stored, and whether a record
+// was cut short at the file's end.
+struct RecordsFound {
+    std::vector<UserRecord> records;
+    bool damagedEnd = false;
+};
+
+// The records with this login; nothing after saying why when the users
+// file could not be read.
+std::optional<RecordsFound> RecordsWithLogin(std::string_view login) {
+    const RecordFileLock lock(DataPaths::usersFile);
+    // A lock that nobody can take (no data folder yet, a read-only one)
+    // guards no write either, and the file is read without it.
+    if (lock.Failure() == OpenFailure::Busy) {
+        ReportOpenFailure(OpenFailure::Busy);
         return std::nullopt;
     }
-    std::optional<PasswordForm> typedForm;
-    std::optional<UserRecord> user;
+    const auto [data, name] = Directory::OfPath(DataPaths::usersFile);
+    FileHandle file = data.IsOpen() ? FileHandle::OpenIn(data, name, FileHandle::Access::Read,
+                                                         FileHandle::Creation::MustExist,
+                                                         FileHandle::Sharing::SharedRead,
+                                                         RecordFileLock::patience)
+                                    : FileHandle();
+    const OpenFailure failure = data.IsOpen() ? file.Failure() : data.Failure();
+    RecordsFound found;
+    if (failure == OpenFailure::Missing) {
+        return found;
+    }
+    if (!file.IsOpen()) {
+        ReportOpenFailure(failure);
+        return std::nullopt;
+    }
     const RecordScan scan =
         ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& scanned) {
-            const UserRecord& stored = scanned.record;
-            if (!(stored.login == login)) {
-                return ScanStep::Next;
+            if (scanned.record.login == login) {
+                found.records.push_back(scanned.record);
             }
-            if (!typedForm) {
-                typedForm = StoredPasswordForm(login, typedPassword);
-            }
-            if (!SamePasswordForm(*typedForm, stored.password)) {
-                return ScanStep::Next;
-            }
-            user.emplace();
-            user->login.Set(login);
-            user->password = *typedForm;
-            user->directory = stored.directory;
-            user->firstName = stored.firstName;
-            user->surname = stored.surname;
-            // A time axis outside 1 to 99 seconds comes from a damaged record:
-            // a run would never end by itself or outgrow its time index. The
-            // doctor starts with a new doctor's axis instead.
-            const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
-                                   stored.timeAxisSeconds <= maximumTimeAxisSeconds;
-            user->timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
-            return ScanStep::Stop;
+            return ScanStep::Next;
         });
-    if (scan.end == ScanEnd::DamagedEnd) {
+    found.damagedEnd = scan.end == ScanEnd::DamagedEnd;
+    return found;
+}
+
+// The first of the records with the login whose password's stored form
+// is that of the typed password.
+std::optional<UserRecord> MatchingUser(std::string_view login, std::string_view typedPassword,
+                                       const std::vector<UserRecord>& records) {
+    if (records.empty()) {
+        return std::nullopt;
+    }
+    const PasswordForm typedForm = StoredPasswordForm(login, typedPassword);
+    for (const UserRecord& stored : records) {
+
+        if (!SamePasswordForm(typedForm, stored.password)) {
+            continue;
+        }
+        UserRecord user;
+        user.login.Set(login);
+        user.password = typedForm;
+        user.directory = stored.directory;
+        user.firstName = stored.firstName;
+        user.surname = stored.surname;
+        // A time axis outside 1 to 99 seconds comes from a damaged record: a
+        // run would never end by itself or outgrow its time index. The
+        // doctor starts with a new doctor's axis instead.
+        const bool soundAxis = stored.timeAxisSeconds >= minimumTimeAxisSeconds &&
+                               stored.timeAxisSeconds <= maximumTimeAxisSeconds;
+        user.timeAxisSeconds = soundAxis ? stored.timeAxisSeconds : newUserTimeAxisSeconds;
+        return user;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
+    const auto found = RecordsWithLogin(login);
+    if (!found) {
+        return {std::nullopt, false};
+    }
+    const std::optional<UserRecord> user = MatchingUser(login, typedPassword, found->records);
+    // A record cut short might have been the one; a user found before it
+    // logs in all the same.
+    if (!user && found->damagedEnd) {
         ReportError(ErrorCode::DatabaseAccess);
     }
-    return user;
+    return {user, true};
 }
 
 void SaveUser(const UserRecord& given) {

@@ -22,11 +22,23 @@ void WriteLastLogin(std::string_view login);
 
 bool UserExists(std::string_view login);
 
-// Finds the user with this login and password (both compared exactly) and
-// returns his record, with the password's stored form; nothing when no
-// record matches. A users file that is there but cannot be read is said so
-// (as ReadLastLogin says it), rather than passing for a wrong password.
-std::optional<UserRecord> LoginUser(std::string_view login, std::string_view typedPassword);
+// What a login found.
+struct LoginAnswer {
+    // The user with the login and the password, with the password's stored
+    // form; nothing when no record matches.
+    std::optional<UserRecord> user;
+    // False when the users file could not be read, which has been said
+    // (error 2 while another copy kept it past a write's patience, error 4
+    // for a link or other non-file in its place): the name and password
+    // were not judged and must not pass for wrong.
+    bool judged = true;
+};
+
+// Finds the user with this login and password (both compared exactly).
+// Logins take their turn with the writes of the users file and with each
+// other, holding it only to read it: the password's stored form, which
+// takes a moment to derive, is derived after it has been let go.
+LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword);
 
 // Rewrites the record with the same login in place, keeping its directory,
 // or registers a new user with a directory of a new number. A number is

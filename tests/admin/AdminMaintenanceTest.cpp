@@ -1,4 +1,5 @@
 #include "AdminRunTest.h"
+#include "PermissionChecks.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,52 @@ TEST_F(AdminMaintenanceTest, WrongUseIsRefusedWithCodeTwo) {
         EXPECT_EQ(Run(arguments), 2);
         EXPECT_FALSE(err.str().empty());
     }
+}
+
+// A data folder named with a slash at its end is the same folder.
+TEST_F(AdminMaintenanceTest, ADataFolderWithATrailingSlashIsTaken) {
+    const QString data = QString::fromStdString((work.Path() / "data").string());
+    EXPECT_EQ(Run({"check", "--data", data + "/"}), 0) << err.str();
+    EXPECT_EQ(Run({"backup", "zaloha.tar.zst", "--data", data + "//"}), 0) << err.str();
+}
+
+// Only a lock that another copy holds is another copy writing: a lock file
+// or data folder that cannot be used at all is said to be what it is.
+TEST_F(AdminMaintenanceTest, ABrokenLockFileOrLinkedDataFolderIsNoOtherCopyWriting) {
+    const std::string unusable = "Datová složka nebo její soubor zámků data/store.lock je odkaz "
+                                 "nebo jiný druh souboru, než kam patří.\n";
+    fs::remove("data/store.lock");
+    fs::create_directory("data/store.lock");
+    EXPECT_EQ(Run({"backup", "zaloha.tar.zst"}), 1);
+    EXPECT_EQ(err.str(), unusable);
+    EXPECT_EQ(Run({"check"}), 1);
+    EXPECT_EQ(out.str(), "Zámky datové složky nelze použít, a proto nebyla data dále "
+                         "kontrolována: data/store.lock\n"
+                         "Odkaz nebo jiný druh souboru, než kam patří: data/store.lock\n");
+    fs::remove("data/store.lock");
+
+    fs::rename("data", "real");
+    fs::create_directory_symlink("real", "data");
+    EXPECT_EQ(Run({"backup", "zaloha.tar.zst"}), 1);
+    EXPECT_EQ(err.str(), unusable);
+}
+
+// The repair gives a file that nobody may open its owner's mode, and says
+// why for each finding it leaves.
+TEST_F(AdminMaintenanceTest, TheRepairFixesModeZeroAndGivesAReasonForWhatItLeaves) {
+    const PermissionChecks asAnyUser;
+    WriteWholeFile("data/last.per", "novak");
+    fs::permissions("data/last.per", fs::perms::none);
+    WriteWholeFile("data/0/pac.per", "torn");
+    fs::permissions("data/0/pac.per", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Run({"check", "--repair"}), 1);
+    EXPECT_NE(out.str().find("Opraveno: 1, zbývá: 1\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Zbývá: Soubor záznamů nemá délku celých záznamů: data/0/pac.per "
+                             "(oprava záznamy nemění"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(fs::status("data/last.per").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(DataManagementInTheProgram, AfterARestoreTheLoginAndThePatientsAreTheRest
     ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
     // Since the backup: Anna's password changed, her patient was deleted,
     // Bara logged in last and a week went by without a backup.
-    UserRecord anna = *LoginUser("anna", "tajne");
+    UserRecord anna = *LoginUser("anna", "tajne").user;
     anna.password = StoredPasswordForm("anna", "jine");
     SaveUser(anna);
     Session session;

@@ -148,6 +148,22 @@ TEST_F(DataManagementDialogTest, ACancelledChoiceDoesNothingAndABadArchiveIsRefu
     EXPECT_TRUE(KeptFolders().empty());
 }
 
+// The user may wait long between the check and the repair: another copy
+// has meanwhile stored a patient in what was an orphan folder. The repair
+// judges the finding again and leaves the folder where it is.
+TEST_F(DataManagementDialogTest, TheRepairNeverMovesWhatARecordNamesSinceTheCheck) {
+    fs::create_directory("data/0/1");
+    WriteWholeFile("data/0/1/mer.per", "");
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("CheckButton"));
+    ASSERT_TRUE(dialog.ResultText().contains(QStringLiteral("data/0/1")));
+
+    AppendPatientNaming("1");
+
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("RepairButton"));
+    EXPECT_TRUE(fs::exists("data/0/1/mer.per"));
+    EXPECT_FALSE(fs::exists("data/karantena"));
+}
+
 TEST_F(DataManagementDialogTest, TheCheckListsWhatItFindsAndRepairsOnlyWhenAsked) {
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("CheckButton"));
     EXPECT_EQ(dialog.ResultText(), QStringLiteral("Kontrola nenašla v datech žádnou chybu."));

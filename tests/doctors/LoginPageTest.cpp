@@ -4,6 +4,9 @@
 #include "StoredUsers.h"
 #include "doctors/DoctorDialog.h"
 #include "model/AppState.h"
+#include "platform/FileHandle.h"
+#include "platform/RecordLock.h"
+#include "store/DataPaths.h"
 
 #include <QApplication>
 #include <QImage>
@@ -177,6 +180,29 @@ TEST_F(LoginPageTest, NoUsersFileMeansAWrongName) {
     TypeAndLogIn("anna", "tajne");
     EXPECT_EQ(rec.service.Texts(),
               std::vector<QString>{QStringLiteral("Špatné jméno nebo heslo!")});
+}
+
+// Another copy that keeps the users file past a write's patience makes
+// the login fail with a disk error, never as a wrong password, and the
+// typed name and password stay for another try.
+TEST_F(LoginPageTest, AUsersFileHeldElsewhereIsNoWrongPassword) {
+    {
+        const RecordLock otherCopy(DataPaths::lockFile, DataPaths::usersFile,
+                                   std::chrono::milliseconds(0));
+        const FileHandle readByIt =
+            FileHandle::Open(DataPaths::usersFile, FileHandle::Access::Read,
+                             FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+        ASSERT_TRUE(otherCopy.IsHeld() && readByIt.IsOpen());
+        TypeAndLogIn("anna", "tajne");
+    }
+    EXPECT_EQ(rec.service.Texts(),
+              std::vector<QString>{QStringLiteral("Chyba při přístupu na disk.")});
+    EXPECT_FALSE(state.session.loggedIn);
+    EXPECT_EQ(Edit("Edit2")->text(), QStringLiteral("tajne"));
+    rec.service.shown.clear();
+    QTest::mouseClick(Button("Button2"), Qt::LeftButton);
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(state.session.loggedIn);
 }
 
 TEST_F(LoginPageTest, RegistrationOpensEmptyInNewMode) {

@@ -2,6 +2,7 @@
 
 #include "StoredPatients.h"
 #include "model/Exceptions.h"
+#include "store/DataPaths.h"
 #include "store/FilePrimitives.h"
 
 #include <cstdio>
@@ -21,6 +22,11 @@ std::map<std::string, std::string> DataTreeSnapshot() {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator("data")) {
         const std::string path = entry.path().string();
+        // The lock file is made by a reader too, to take its turn with
+        // writers; it holds nothing.
+        if (path == DataPaths::lockFile) {
+            continue;
+        }
         if (entry.is_symlink() || !(entry.is_regular_file() || entry.is_directory())) {
             tree[path] = "(not a file or directory)";
         } else {

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             firstExists = UserExists(records.front().login.View());
         }
         const std::size_t before = store.MessageCount();
-        user = LoginUser(login, password);
+        user = LoginUser(login, password).user;
         loginMessages = store.MessageCount() - before;
     });
     Require(completed || !whole, "a file of whole user records is read");

@@ -1,14 +1,19 @@
 #include "maintenance/StoreCheck.h"
 #include "maintenance/StoreNames.h"
 
+#include "PermissionChecks.h"
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
+#include "StoreTree.h"
 #include "TempWorkDir.h"
+#include "platform/FileHandle.h"
+#include "platform/ReplacementFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +26,24 @@ protected:
     void SetUp() override {
         MakeStoreOfOneRun(state, 1);
         ASSERT_TRUE(rec.service.shown.empty());
+    }
+
+    // Every name below the folder, links as themselves.
+    static std::vector<std::string> NamesBelow(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            names.push_back(entry.path().string());
+        }
+        return names;
+    }
+
+    // Every name below the folder as an orphan: findings as stale as can be.
+    static std::vector<StoreFinding> EverythingIn(const std::string& folder) {
+        std::vector<StoreFinding> findings;
+        for (const std::string& name : NamesBelow(folder)) {
+            findings.push_back({Kind::Orphan, name});
+        }
+        return findings;
     }
 
     static std::set<std::pair<Kind, std::string>> Found() {
@@ -105,9 +128,11 @@ TEST_F(StoreCheckTest, RepairMovesLeftoversAndOrphansAndFixesModesButKeepsRecord
     const std::string patients = ReadWholeFile("data/0/pac.per");
     const std::string index = ReadWholeFile("data/0/0/mer.per");
 
-    const auto left = RepairStore(CheckStore());
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].kind, Kind::MissingFile);
+    const StoreRepair repair = RepairStore(CheckStore());
+    EXPECT_EQ(repair.repaired, 3u);
+    ASSERT_EQ(repair.left.size(), 1u);
+    EXPECT_EQ(repair.left[0].finding.kind, Kind::MissingFile);
+    EXPECT_FALSE(repair.left[0].reason.isEmpty());
     EXPECT_EQ(Found(),
               (std::set<std::pair<Kind, std::string>>{{Kind::MissingFile, "data/0/0/0.mer"}}));
     EXPECT_EQ(ReadWholeFile("data/karantena/0_7/x.mer"), "orphan");
@@ -116,6 +141,135 @@ TEST_F(StoreCheckTest, RepairMovesLeftoversAndOrphansAndFixesModesButKeepsRecord
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), index);
     EXPECT_EQ(fs::status("data/0/0.mem").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A record file that cannot be read names nothing the check can know of:
+// it is a finding of its own, and what lies beside it is no orphan.
+TEST_F(StoreCheckTest, ARecordFileThatCannotBeReadMakesNothingAnOrphan) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> damage;
+        Kind found;
+    };
+    // The file itself is kept outside data/, where nothing is an orphan.
+    const auto replaceWith = [](const std::function<void(const std::string&)>& make) {
+        return [make](const std::string& path) {
+            fs::rename(path, "kept");
+            make(path);
+        };
+    };
+    const Case cases[] = {
+        {"link", replaceWith([](const std::string& path) {
+             fs::create_symlink(fs::absolute("kept"), path);
+         }),
+         Kind::WrongKind},
+        {"pipe",
+         replaceWith([](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }),
+         Kind::WrongKind},
+        {"folder", replaceWith([](const std::string& path) { fs::create_directory(path); }),
+         Kind::WrongKind},
+        {"unreadable", [](const std::string& path) { fs::permissions(path, fs::perms::none); },
+         Kind::LooseMode},
+    };
+    for (const char* recordFile : {"data/drs.per", "data/0/pac.per", "data/0/0/mer.per"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << recordFile << " " << c.what);
+            TempWorkDir fresh;
+            SetUp();
+            const auto tree = NamesBelow("data");
+            c.damage(recordFile);
+            const PermissionChecks asAnyUser;
+            const auto found = Found();
+            EXPECT_EQ(found.count({c.found, recordFile}), 1u);
+            for (const auto& [kind, path] : found) {
+                EXPECT_NE(kind, Kind::Orphan) << path;
+            }
+            const StoreRepair repair = RepairStore(CheckStore());
+            EXPECT_FALSE(fs::exists("data/karantena"));
+            for (const std::string& name : tree) {
+                EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+            }
+            // What an owner may change, the repair does.
+            if (c.found == Kind::LooseMode) {
+                EXPECT_TRUE(repair.left.empty());
+                EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
+            }
+        }
+    }
+}
+
+// Held by another copy beyond a write's patience: the check waits as a
+// write would, then says so.
+TEST_F(StoreCheckTest, ARecordFileHeldElsewhereMakesNothingAnOrphan) {
+    const FileHandle held =
+        FileHandle::Open("data/0/pac.per", FileHandle::Access::ReadWrite,
+                         FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_EQ(Found(),
+              (std::set<std::pair<Kind, std::string>>{{Kind::BusyRecordFile, "data/0/pac.per"}}));
+}
+
+// Found, then named by a record before the repair came: the repair judges
+// each finding again and moves only what is still an orphan.
+TEST_F(StoreCheckTest, ARepairLeavesWhatARecordNamesSinceTheCheck) {
+    fs::create_directory("data/0/1");
+    WriteWholeFile("data/0/1.mem", "pozn");
+    WriteWholeFile("data/0/0/9.mer", "");
+    const std::vector<StoreFinding> found = CheckStore();
+    ASSERT_EQ(found.size(), 3u);
+
+    AppendPatientNaming("1");
+    const StoreRepair repair = RepairStore(found);
+    EXPECT_EQ(repair.repaired, 1u);
+    EXPECT_EQ(repair.goneMeanwhile, 2u);
+    EXPECT_TRUE(repair.left.empty());
+    EXPECT_TRUE(fs::is_directory("data/0/1"));
+    EXPECT_TRUE(fs::exists("data/0/1.mem"));
+    EXPECT_EQ(NamesIn("data/karantena"), std::vector<std::string>{"0_0_9.mer"});
+}
+
+// Neither the temporary file of a write in progress nor what an NFS client
+// keeps of a file deleted while open is damage; neither is ever moved.
+TEST_F(StoreCheckTest, NamesOfWritesInProgressAndOfNetworkClientsAreNoFindings) {
+    ReplacementFile colours("data/0/barvy.per");
+    ASSERT_TRUE(colours.IsOpen());
+    ASSERT_EQ(colours.Write("x", 1), 1u);
+    WriteWholeFile("data/0/0/.nfs000000000123abcd00000001", "otevřený jinde");
+    fs::permissions("data/0/0/.nfs000000000123abcd00000001",
+                    fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
+    const auto names = NamesIn("data/0");
+    RepairStore(EverythingIn("data/0"));
+    EXPECT_EQ(NamesIn("data/0"), names);
+    EXPECT_TRUE(fs::exists("data/0/0/.nfs000000000123abcd00000001"));
+    EXPECT_TRUE(colours.Commit());
+}
+
+TEST_F(StoreCheckTest, AQuarantineThatIsALinkIsFoundAndNothingGoesThroughIt) {
+    fs::create_directory("elsewhere");
+    fs::create_directory_symlink("../elsewhere", "data/karantena");
+    WriteWholeFile("data/0/pac.per.a1B2c3", "half");
+    EXPECT_EQ(Found(),
+              (std::set<std::pair<Kind, std::string>>{{Kind::WrongKind, "data/karantena"},
+                                                      {Kind::Leftover, "data/0/pac.per.a1B2c3"}}));
+    const StoreRepair repair = RepairStore(CheckStore());
+    EXPECT_EQ(repair.repaired, 0u);
+    ASSERT_EQ(repair.left.size(), 2u);
+    EXPECT_EQ(repair.left[1].reason, QStringLiteral("data/karantena není složka"));
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+}
+
+// A kill inside a patient save can leave the patients file's twin a second
+// name of the file itself.
+TEST_F(StoreCheckTest, ATwinThatIsItsRecordFileIsMadeACopyOfItsOwn) {
+    fs::remove("data/0/paczal.per");
+    fs::create_hard_link("data/0/pac.per", "data/0/paczal.per");
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{
+                           {Kind::TwinIsRecordFile, "data/0/paczal.per"}}));
+    EXPECT_EQ(RepairStore(CheckStore()).repaired, 1u);
+    EXPECT_EQ(fs::hard_link_count("data/0/pac.per"), 1u);
+    EXPECT_EQ(ReadWholeFile("data/0/paczal.per"), ReadWholeFile("data/0/pac.per"));
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 
 // The run that an interrupted program left, in data/ or a doctor's folder,

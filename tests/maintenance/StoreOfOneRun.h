@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempWorkDir.h"
 #include "measurement/MeasurementStore.h"
 #include "model/AppState.h"
 #include "store/FilePrimitives.h"
@@ -7,6 +8,8 @@
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // A sound store made by the program's own writers in the working
 // directory: doctor "novak" (folder 0), who logged in last, with patient
@@ -31,4 +34,15 @@ inline void MakeStoreOfOneRun(AppState& state, int samples) {
     }
     state.run.saved = false;
     ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m"));
+}
+
+// A record of another patient of doctor 0, appended as another copy of the
+// program would store it, that names the folder and notes of this number.
+inline void AppendPatientNaming(const std::string& number) {
+    PatientRecord named;
+    named.birthNumber.Set("222222-2222");
+    named.dirNumber.Set(number);
+    const PatientRecord::Bytes bytes = named.ToBytes();
+    WriteWholeFile("data/0/pac.per",
+                   ReadWholeFile("data/0/pac.per") + std::string(bytes.begin(), bytes.end()));
 }

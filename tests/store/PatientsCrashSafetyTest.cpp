@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <random>
 #include <set>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::vector<std::string> changingPatients = {"900000-0000", "900000-0001", "900000-0002"};
 
@@ -70,6 +74,45 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
             }
             ASSERT_EQ(ReadWholeFile("data/0/0.mem"), "st\xE1l\xFD");
         });
+}
+
+// Saves one patient again and again until it is killed.
+[[noreturn]] void EditPatient(Session& session, unsigned seed) {
+    for (unsigned round = seed;; ++round) {
+        session.patient.city.Set("Mesto" + std::to_string(round % 1000));
+        SavePatient(session, session.patient, QStringLiteral("změna"));
+    }
+}
+
+// Whatever a kill inside a save leaves, the twin a second name of the
+// patients file among it, the next delete of a patient deletes him.
+TEST(PatientsCrashSafety, AfterAKilledSaveTheNextDeleteDeletes) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    Session session;
+    LogInDoctorZero(session);
+    const std::string deleted = "200000-0000";
+    for (const std::string& birthNumber : {std::string("100000-0000"), deleted}) {
+        session.patient = MakePatient(birthNumber);
+        ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("stálý")));
+    }
+    ASSERT_TRUE(FindPatient(session, "100000-0000"));
+    int linked = 0;
+    KillAtRandomMoments(
+        [&](unsigned seed) { EditPatient(session, seed); },
+        [&](unsigned kill) {
+            linked += fs::equivalent(patientsFile, patientsTwin) ? 1 : 0;
+            Session deleting = session;
+            ASSERT_TRUE(FindPatient(deleting, deleted)) << "after kill " << kill;
+            DeletePatient(deleting, deleted);
+            ASSERT_TRUE(rec.service.shown.empty())
+                << rec.service.Texts().front().toStdString() << " after kill " << kill;
+            ASSERT_FALSE(FindPatient(deleting, deleted)) << "after kill " << kill;
+            deleting.patient = MakePatient(deleted);
+            ASSERT_TRUE(SavePatient(deleting, deleting.patient, QStringLiteral("stálý")));
+        });
+    RecordProperty("twinLinkedStates", linked);
+    std::cout << "twin left a second name of the patients file after " << linked << " kills\n";
 }
 
 } // namespace

@@ -277,4 +277,19 @@ TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNote
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), "measurement of 0");
 }
 
+// A kill between keeping the twin and replacing the file leaves the twin a
+// second name of the patients file; the next delete still deletes, and
+// the twin is a copy of its own again.
+TEST_F(PatientsFileFaultsTest, ATwinLeftAsASecondNameOfTheFileStopsNoDelete) {
+    fs::remove(patientsTwin);
+    fs::create_hard_link(patientsFile, patientsTwin);
+    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    DeletePatient(session, "222222-2222");
+    EXPECT_TRUE(rec.service.shown.empty()) << rec.service.Texts().front().toStdString();
+    EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
+    EXPECT_EQ(ReadWholeFile(patientsTwin), original);
+    EXPECT_FALSE(fs::exists("data/0/1"));
+    EXPECT_EQ(fs::hard_link_count(patientsFile), 1u);
+}
+
 } // namespace

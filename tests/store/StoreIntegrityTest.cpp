@@ -96,7 +96,7 @@ TEST(StoreIntegrity, NoLinkInTheTreeIsFollowed) {
         {"users file, login",
          "data/drs.per",
          "outside/users",
-         [](StoreTree&) { EXPECT_FALSE(LoginUser("anna", "tajne")); },
+         [](StoreTree&) { EXPECT_FALSE(LoginUser("anna", "tajne").judged); },
          {databaseAccessError}},
         {"users file, registration",
          "data/drs.per",
@@ -186,13 +186,13 @@ TEST(StoreIntegrity, AFileThatIsThereButCannotBeReadIsSaidSo) {
     {
         PermissionChecks asOrdinaryUser;
         fs::permissions(DataPaths::usersFile, fs::perms::none);
-        EXPECT_FALSE(LoginUser("anna", "tajne"));
+        EXPECT_FALSE(LoginUser("anna", "tajne").judged);
         EXPECT_EQ(tree.rec.service.Texts(), std::vector<QString>{diskAccessError});
     }
     tree.rec.service.shown.clear();
     fs::remove(DataPaths::usersFile);
     fs::create_directory(DataPaths::usersFile);
-    EXPECT_FALSE(LoginUser("anna", "tajne"));
+    EXPECT_FALSE(LoginUser("anna", "tajne").judged);
     EXPECT_EQ(tree.rec.service.Texts(), std::vector<QString>{databaseAccessError});
 }
 

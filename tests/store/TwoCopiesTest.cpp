@@ -129,7 +129,8 @@ private:
     }
 
     void ChurnDoctor() {
-        const std::string login = std::string("c") + std::to_string(copy) + "d" + std::to_string(random() % 3);
+        const std::string login =
+            std::string("c") + std::to_string(copy) + "d" + std::to_string(random() % 3);
         if (model.unsure.count(login) > 0) {
             return;
         }
@@ -328,6 +329,43 @@ TEST(TwoCopies, SharingOneDataFolderLoseNoRecordGiveNoNumberTwiceAndTearNoFile) 
         modelled += model.measurements.size();
     }
     EXPECT_EQ(stored.size(), modelled) << "a deleted measurement is still stored";
+}
+
+// Copies that log in at once each wait for the other's turn with the users
+// file, as writes do, and none holds it while deriving the password's
+// stored form: every right password is taken.
+TEST(TwoCopies, LoggingInAtOnceTakesEveryRightPassword) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    EnsureDirectory("data");
+    UserRecord anna = MakeUser("anna");
+    anna.password = TajneFormOf("anna");
+    SaveUser(anna);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < 3; ++copy) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            MessageRecorder messages;
+            char go = 0;
+            const bool started = read(start[0], &go, 1) == 1;
+            const LoginAnswer answer = LoginUser("anna", "tajne");
+            _exit(started && answer.user && messages.service.shown.empty() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ASSERT_EQ(write(start[1], "GGG", 3), 3);
+    int loggedIn = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        loggedIn += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    }
+    close(start[0]);
+    close(start[1]);
+    EXPECT_EQ(loggedIn, 3);
 }
 
 } // namespace

@@ -49,7 +49,7 @@ TEST_F(UsersFileFaultsTest, MissingOrEmptyFileKnowsNobody) {
         if (!missing) {
             WriteWholeFile(DataPaths::usersFile, "");
         }
-        EXPECT_FALSE(LoginUser("anna", "tajne"));
+        EXPECT_FALSE(LoginUser("anna", "tajne").user);
         EXPECT_FALSE(UserExists("anna"));
         EXPECT_TRUE(rec.service.shown.empty());
         SaveUser(MakeUser("cyril"));
@@ -63,12 +63,12 @@ TEST_F(UsersFileFaultsTest, TruncatedFileKeepsItsWholeRecordsAndTakesNoNewOne) {
     const std::string damaged = original + std::string(40, 'x');
     WriteWholeFile(DataPaths::usersFile, damaged);
 
-    EXPECT_TRUE(LoginUser("bara", "tajne"));
+    EXPECT_TRUE(LoginUser("bara", "tajne").user);
     EXPECT_TRUE(UserExists("anna"));
     EXPECT_FALSE(UserExists("cyril"));
     EXPECT_TRUE(rec.service.shown.empty());
 
-    EXPECT_FALSE(LoginUser("cyril", "tajne"));
+    EXPECT_FALSE(LoginUser("cyril", "tajne").user);
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
 
     rec.service.shown.clear();
@@ -92,9 +92,12 @@ TEST_F(UsersFileFaultsTest, FileHeldElsewhereChangesNothing) {
     EXPECT_FALSE(UserExists("anna"));
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
 
+    // Held past a write's patience: a disk error, never a wrong password.
     rec.service.shown.clear();
-    EXPECT_FALSE(LoginUser("anna", "tajne"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_FALSE(LoginUser("anna", "tajne").judged);
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+
+    rec.service.shown.clear();
 
     SaveUser(MakeUser("cyril"));
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
@@ -114,7 +117,7 @@ TEST_F(UsersFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsItIs)
     const std::string noNuls(88, 'X');
     WriteWholeFile(DataPaths::usersFile, original.substr(0, 88) + noNuls + original.substr(88));
     EXPECT_FALSE(UserExists("XXXXXXXX"));
-    EXPECT_TRUE(LoginUser("bara", "tajne"));
+    EXPECT_TRUE(LoginUser("bara", "tajne").user);
     SaveUser(MakeUser("cyril"));
     SaveUser(MakeUser("bara", "x", "Nová"));
     const std::string bytes = ReadWholeFile(DataPaths::usersFile);

@@ -134,7 +134,7 @@ protected:
 TEST_F(LoginTest, TheRightPasswordLoadsTheUser) {
     for (const char* login : {"Anna", "abcdefgh"}) {
         SCOPED_TRACE(login);
-        const std::optional<UserRecord> found = LoginUser(login, "tajne");
+        const std::optional<UserRecord> found = LoginUser(login, "tajne").user;
         ASSERT_TRUE(found);
         const UserRecord& user = *found;
         EXPECT_EQ(user.login, login);
@@ -157,17 +157,17 @@ TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
         UserRecord user = MakeUser("Anna", "", "Nováková", c.stored);
         user.password = TajneFormOf("Anna");
         SaveUser(user);
-        const std::optional<UserRecord> found = LoginUser("Anna", "tajne");
+        const std::optional<UserRecord> found = LoginUser("Anna", "tajne").user;
         ASSERT_TRUE(found);
         EXPECT_EQ(found->timeAxisSeconds, c.loaded);
     }
 }
 
 TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
-    EXPECT_FALSE(LoginUser("Anna", "Tajne"));
-    EXPECT_FALSE(LoginUser("anna", "tajne"));
-    EXPECT_FALSE(LoginUser("nikdo", "tajne"));
-    EXPECT_FALSE(LoginUser("Anna", ""));
+    EXPECT_FALSE(LoginUser("Anna", "Tajne").user);
+    EXPECT_FALSE(LoginUser("anna", "tajne").user);
+    EXPECT_FALSE(LoginUser("nikdo", "tajne").user);
+    EXPECT_FALSE(LoginUser("Anna", "").user);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
