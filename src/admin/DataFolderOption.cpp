@@ -1,5 +1,6 @@
 #include "DataFolderOption.h"
 
+#include "maintenance/RestoreSwap.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "store/DataPaths.h"
@@ -23,12 +24,24 @@ bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderN
         err << "vaskolin-admin: složku programu nelze určit, uveďte datovou složku volbou --data\n";
         return false;
     }
-    const QFileInfo data(directory);
+    QFileInfo data(QFileInfo(directory).absoluteFilePath());
     if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
         err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
         return false;
     }
     const std::string parent = QFile::encodeName(data.absolutePath()).toStdString();
+    // A restore stopped while it swapped folders is finished first: data/
+    // may be missing until then.
+    if (FileSystem::DirectoryExists(parent) && FileSystem::ChangeDirectory(parent)) {
+        const MaintenanceOutcome left = FinishInterruptedRestore();
+        if (!left.message.isEmpty()) {
+            err << "vaskolin-admin: " << left.message.toStdString() << "\n";
+        }
+        if (!left.done) {
+            return false;
+        }
+        data.refresh();
+    }
     if (!data.isDir() && !(need == DataFolderNeed::MayBeMade && !data.exists())) {
         err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
         return false;

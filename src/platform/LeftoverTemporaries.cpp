@@ -90,9 +90,10 @@ void RemoveLeftoverTemporaries(const Directory& directory, const std::string& he
             directory.RemoveFile(entry.name);
             continue;
         }
+        // A read lock is refused exactly while a writer holds the target.
         const FileHandle held = FileHandle::OpenIn(
             directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-            FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
+            FileHandle::Sharing::SharedRead, std::chrono::milliseconds(0));
         if (held.IsOpen() || held.Failure() == OpenFailure::Missing) {
             directory.RemoveFile(entry.name);
         }

@@ -1,10 +1,14 @@
 #include "AdminRunTest.h"
+#include "platform/Directory.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,3 +85,43 @@ TEST_F(AdminMaintenanceTest, WrongUseIsRefusedWithCodeTwo) {
 }
 
 } // namespace
+
+// A restore on a file system without RENAME_EXCHANGE, held between the
+// renaming of data/ and of the restored folder, and another command
+// started meanwhile.
+TEST_F(AdminMaintenanceTest, ACommandStartedWhileARestoreSwapsFoldersWaitsOrFinishesIt) {
+    ASSERT_EQ(Run({"backup", "zaloha.tar.zst"}), Done);
+    const std::string users = ReadWholeFile("data/drs.per");
+    int between[2];
+    ASSERT_EQ(pipe(between), 0);
+    const pid_t restore = fork();
+    ASSERT_GE(restore, 0);
+    if (restore == 0) {
+        int renames = 0;
+        Directory::SetNameChangeSeam(
+            {true, [&](const std::string& from, const std::string& to) {
+                 if (from.rfind("data.obnova.", 0) == 0 && to == "data" && ++renames == 1) {
+                     [[maybe_unused]] auto told = write(between[1], "r", 1);
+                     pause();
+                 }
+             }});
+        std::ostringstream ignored;
+        RunAdmin({"restore", "zaloha.tar.zst"}, ignored, ignored);
+        _exit(1);
+    }
+    char told = 0;
+    ASSERT_EQ(read(between[0], &told, 1), 1);
+    ASSERT_FALSE(fs::exists("data"));
+
+    EXPECT_EQ(Run({"check"}), Failed);
+    EXPECT_NE(err.str().find("Právě probíhá obnova dat ze zálohy"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists("data"));
+
+    ::kill(restore, SIGKILL);
+    ASSERT_EQ(waitpid(restore, nullptr, 0), restore);
+    close(between[0]);
+    close(between[1]);
+    EXPECT_EQ(Run({"check"}), Done) << out.str();
+    EXPECT_NE(err.str().find("nyní byla dokončena"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadWholeFile("data/drs.per"), users);
+}
