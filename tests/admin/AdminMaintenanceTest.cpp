@@ -97,30 +97,36 @@ TEST_F(AdminMaintenanceTest, ACommandStartedWhileARestoreSwapsFoldersWaitsOrFini
     const pid_t restore = fork();
     ASSERT_GE(restore, 0);
     if (restore == 0) {
-        int renames = 0;
-        Directory::SetNameChangeSeam(
-            {true, [&](const std::string& from, const std::string& to) {
-                 if (from.rfind("data.obnova.", 0) == 0 && to == "data" && ++renames == 1) {
-                     [[maybe_unused]] auto told = write(between[1], "r", 1);
-                     pause();
-                 }
-             }});
+        // Past the exchange that the file system refuses, and the renaming
+        // of data/, the restored folder is about to take its name.
+        int toData = 0;
+        Directory::SetNameChangeSeam({true, [&](const std::string&, const std::string& to) {
+                                          if (to == "data" && ++toData == 2) {
+                                              [[maybe_unused]] auto told =
+                                                  write(between[1], "r", 1);
+                                              pause();
+                                          }
+                                      }});
         std::ostringstream ignored;
         RunAdmin({"restore", "zaloha.tar.zst"}, ignored, ignored);
         _exit(1);
     }
     char told = 0;
-    ASSERT_EQ(read(between[0], &told, 1), 1);
-    ASSERT_FALSE(fs::exists("data"));
-
-    EXPECT_EQ(Run({"check"}), Failed);
-    EXPECT_NE(err.str().find("Právě probíhá obnova dat ze zálohy"), std::string::npos) << err.str();
-    EXPECT_FALSE(fs::exists("data"));
-
+    const bool stopped = read(between[0], &told, 1) == 1;
+    const bool dataMissing = !fs::exists("data");
+    const int checkMeanwhile = Run({"check"});
+    const std::string saidMeanwhile = err.str();
+    const bool dataStillMissing = !fs::exists("data");
     ::kill(restore, SIGKILL);
     ASSERT_EQ(waitpid(restore, nullptr, 0), restore);
     close(between[0]);
     close(between[1]);
+    ASSERT_TRUE(stopped && dataMissing) << "not stopped between the two renames";
+    EXPECT_EQ(checkMeanwhile, Failed);
+    EXPECT_NE(saidMeanwhile.find("Právě probíhá obnova dat ze zálohy"), std::string::npos)
+        << saidMeanwhile;
+    EXPECT_TRUE(dataStillMissing);
+
     EXPECT_EQ(Run({"check"}), Done) << out.str();
     EXPECT_NE(err.str().find("nyní byla dokončena"), std::string::npos) << err.str();
     EXPECT_EQ(ReadWholeFile("data/drs.per"), users);

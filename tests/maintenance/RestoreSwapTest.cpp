@@ -189,22 +189,21 @@ TEST_F(RestoreSwapTest, AStartWhileARestoreIsBetweenItsRenamesWaitsForIt) {
         _exit(1);
     }
     char told = 0;
-    ASSERT_EQ(read(stopped[0], &told, 1), 1);
-    ASSERT_FALSE(fs::exists("data")) << "not between the two renames";
-
+    const bool between = read(stopped[0], &told, 1) == 1 && !fs::exists("data");
     const MaintenanceOutcome start = FinishInterruptedRestore();
+    const MaintenanceOutcome otherRestore = RestoreStore("first.tar.zst");
+    const bool untouched = !fs::exists("data");
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    close(stopped[0]);
+    close(stopped[1]);
+    ASSERT_TRUE(between) << "not stopped between the two renames";
     EXPECT_FALSE(start.done);
     EXPECT_TRUE(start.message.contains(QStringLiteral("Právě probíhá obnova dat ze zálohy")))
         << start.message.toStdString();
-    const MaintenanceOutcome otherRestore = RestoreStore("first.tar.zst");
     EXPECT_FALSE(otherRestore.done);
-    EXPECT_FALSE(fs::exists("data")) << "the folders were touched meanwhile";
+    EXPECT_TRUE(untouched) << "the folders were touched meanwhile";
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(stopped[0]);
-    close(stopped[1]);
     const MaintenanceOutcome afterKill = FinishInterruptedRestore();
     ASSERT_TRUE(afterKill.done) << afterKill.message.toStdString();
     EXPECT_EQ(DataTreeOf("data"), second);
