@@ -40,9 +40,9 @@ protected:
 TEST_F(SharedFolder, Prepare) {
     PrepareSharedFolder();
     MessageRecorder rec;
-    UserRecord loginable = MakeUser("loginable");
-    loginable.password = StoredPasswordForm("loginable", "heslo");
-    SaveUser(loginable);
+    UserRecord sdileny = MakeUser("sdileny");
+    sdileny.password = StoredPasswordForm("sdileny", "heslo");
+    SaveUser(sdileny);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -57,6 +57,9 @@ TEST_F(SharedFolder, WriteOneCopy) {
               << model.doctors.size() << " doctors, " << model.patients.size() << " patients, "
               << model.measurements.size() << " measurements, " << model.unsure.size()
               << " unsure\n";
+    for (const QString& text : writer.MessagesShown()) {
+        std::cout << "copy " << copy << " was shown: " << text.toStdString() << "\n";
+    }
 }
 
 TEST_F(SharedFolder, Verify) {
@@ -70,7 +73,7 @@ TEST_F(SharedFolder, Verify) {
 
     // What a workstation reads at a login and at a patient's lookup.
     MessageRecorder rec;
-    EXPECT_TRUE(LoginUser("loginable", "heslo").has_value());
+    EXPECT_TRUE(LoginUser("sdileny", "heslo").has_value());
     Session session;
     LogInDoctorZero(session);
     EXPECT_TRUE(FindPatient(session, sharedPatient));

@@ -125,6 +125,7 @@ public:
     }
 
     const CopyModel& Model() const { return model; }
+    std::vector<QString> MessagesShown() const { return rec.service.Texts(); }
 
 private:
     // Runs a write and tells whether it went through without a message.
@@ -293,7 +294,8 @@ inline void ExpectSharedFolderAsModelled(const std::vector<CopyModel>& models) {
     for (const UserRecord& user : RecordsIn<UserRecord>(DataPaths::usersFile)) {
         logins.insert(std::string(user.login.View()));
         EXPECT_TRUE(userNumbers.insert(std::string(user.directory.View())).second);
-        EXPECT_TRUE(fs::is_directory("data/" + std::string(user.directory.View())));
+        EXPECT_TRUE(fs::is_directory("data/" + std::string(user.directory.View())))
+            << "doctor " << user.login.View() << " has no folder";
     }
     ExpectAsModelled(
         logins, models,
@@ -309,8 +311,10 @@ inline void ExpectSharedFolderAsModelled(const std::vector<CopyModel>& models) {
         const std::string number(patient.dirNumber.View());
         birthNumbers.insert(std::string(patient.birthNumber.View()));
         EXPECT_TRUE(patientNumbers.insert(number).second) << "number " << number << " twice";
-        EXPECT_TRUE(fs::is_directory("data/0/" + number));
-        EXPECT_TRUE(fs::exists("data/0/" + number + ".mem"));
+        EXPECT_TRUE(fs::is_directory("data/0/" + number))
+            << "patient folder " << number << " missing";
+        EXPECT_TRUE(fs::exists("data/0/" + number + ".mem"))
+            << "patient notes " << number << " missing";
         if (patient.birthNumber == sharedPatient) {
             sharedDirectory = "data/0/" + number;
         }
@@ -328,7 +332,8 @@ inline void ExpectSharedFolderAsModelled(const std::vector<CopyModel>& models) {
          RecordsIn<MeasurementRecord>(sharedDirectory + "/mer.per")) {
         const std::string number(record.fileNumber.View());
         const std::string samples = ReadWholeFile(sharedDirectory + "/" + number + ".mer");
-        ASSERT_EQ(samples.size(), 20 * SampleFile::recordSize) << number;
+        ASSERT_EQ(samples.size(), 20 * SampleFile::recordSize)
+            << "measurement " << number << " torn or missing";
         EXPECT_TRUE(
             stored.emplace(number, std::uint8_t(samples[0]) | std::uint8_t(samples[1]) << 8).second)
             << "number " << number << " twice";
