@@ -109,15 +109,25 @@ public:
         const auto end = std::chrono::steady_clock::now() + duration;
         for (int round = 1; std::chrono::steady_clock::now() < end; ++round) {
             ++model.operations;
+            const std::size_t before = rec.service.shown.size();
+            const char* kind = "measurement";
             switch (random() % 3) {
             case 0:
+                kind = "doctor";
                 ChurnDoctor();
                 break;
             case 1:
+                kind = "patient";
                 ChurnPatient();
                 break;
             default:
                 ChurnMeasurement(round);
+            }
+            const std::vector<QString> texts = rec.service.Texts();
+            for (std::size_t i = before; i < texts.size(); ++i) {
+                incidents.push_back(QStringLiteral("round %1, %2: %3")
+                                        .arg(round)
+                                        .arg(QString::fromLatin1(kind), texts[i]));
             }
         }
         model.messages = int(rec.service.shown.size());
@@ -125,7 +135,8 @@ public:
     }
 
     const CopyModel& Model() const { return model; }
-    std::vector<QString> MessagesShown() const { return rec.service.Texts(); }
+    // Each message shown, with the round and the kind of record it came at.
+    const std::vector<QString>& MessagesShown() const { return incidents; }
 
 private:
     // Runs a write and tells whether it went through without a message.
@@ -244,6 +255,7 @@ private:
     MessageRecorder rec;
     AppState state;
     CopyModel model;
+    std::vector<QString> incidents;
 };
 
 template <typename Record> std::vector<Record> RecordsIn(const std::string& path) {
