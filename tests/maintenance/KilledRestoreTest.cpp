@@ -53,6 +53,8 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
         std::chrono::steady_clock::now() - start);
     ASSERT_EQ(DataTreeOf("data"), first);
 
+    // Kills come up to five times the time measured here, so that some
+    // come after the swap also when a busy machine restores slower.
     std::string archive = "second.tar.zst";
     int restored = 0;
     KillAtRandomMoments([&](unsigned) { RestoreStore(archive); },
@@ -80,7 +82,7 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
                             ++restored;
                             archive = data == first ? "second.tar.zst" : "first.tar.zst";
                         },
-                        restoreTime * 3);
+                        restoreTime * 5);
 
     const MaintenanceOutcome last = RestoreStore(archive);
     ASSERT_TRUE(last.done) << last.message.toStdString();
