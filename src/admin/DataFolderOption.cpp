@@ -1,5 +1,6 @@
 #include "DataFolderOption.h"
 
+#include "maintenance/RestoreSwap.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
 #include "store/DataPaths.h"
@@ -28,12 +29,24 @@ bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderN
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
     }
-    const QFileInfo data(path);
+    const QFileInfo data(QFileInfo(path).absoluteFilePath());
     if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
         err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
         return false;
     }
     const std::string parent = QFile::encodeName(data.absolutePath()).toStdString();
+    // A restore stopped while it swapped folders is finished first: data/
+    // may be missing until then.
+    if (FileSystem::DirectoryExists(parent) && FileSystem::ChangeDirectory(parent)) {
+        const MaintenanceOutcome left = FinishInterruptedRestore();
+        if (!left.message.isEmpty()) {
+            err << "vaskolin-admin: " << left.message.toStdString() << "\n";
+        }
+        if (!left.done) {
+            return false;
+        }
+        data.refresh();
+    }
     if (!data.isDir() && !(need == DataFolderNeed::MayBeMade && !data.exists())) {
         err << "vaskolin-admin: datová složka " << directory.toStdString() << " neexistuje\n";
         return false;

@@ -5,6 +5,7 @@
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "doctors/DoctorDialog.h"
+#include "maintenance/RestoreSwap.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/AppState.h"
 #include "platform/DemoPressureCurves.h"
@@ -70,6 +71,21 @@ bool EnterProgramHome() {
     return false;
 }
 
+// A restore stopped while it swapped folders is finished before the data
+// are read; while a restore is at work, the program does not start on the
+// folder.
+bool FinishRestoreOfDataFolder() {
+    const MaintenanceOutcome left = FinishInterruptedRestore();
+    if (!left.done) {
+        QMessageBox::critical(nullptr, QStringLiteral("Vaskolin"), left.message);
+        return false;
+    }
+    if (!left.message.isEmpty()) {
+        QMessageBox::information(nullptr, QStringLiteral("Vaskolin"), left.message);
+    }
+    return true;
+}
+
 int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     AppState state;
     MainWindow mainWindow(state);
@@ -109,7 +125,7 @@ int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     instance.Listen(socketName);
     InstallCzechTranslations(application);
     UseFormFont();
-    if (!EnterProgramHome()) {
+    if (!EnterProgramHome() || !FinishRestoreOfDataFolder()) {
         return 1;
     }
 

@@ -2,6 +2,7 @@
 
 #include "BackupTimes.h"
 #include "FolderLocks.h"
+#include "RestoreSwap.h"
 #include "Sha256.h"
 #include "StoreNames.h"
 #include "platform/Directory.h"
@@ -249,24 +250,6 @@ void CheckAgainstManifest(const Unpacker& unpacked, const Manifest& manifest) {
     }
 }
 
-// Removes a folder that a refused restore unpacked: files in it and its
-// folders up to the depth the store has.
-void RemoveUnpacked(const Directory& working, const std::string& name) {
-    const std::function<void(const Directory&)> empty = [&](const Directory& folder) {
-        for (const Directory::Entry& entry :
-             folder.List().value_or(std::vector<Directory::Entry>{})) {
-            if (entry.kind == Directory::Kind::Directory) {
-                empty(folder.Child(entry.name));
-                folder.RemoveDirectory(entry.name);
-            } else {
-                folder.RemoveFile(entry.name);
-            }
-        }
-    };
-    empty(working.Child(name));
-    working.RemoveDirectory(name);
-}
-
 // Removes what restores that were killed before their swap left beside
 // data/: their unpacked folders, which hold nothing but a part of a backup.
 void RemoveUnfinishedRestores(const Directory& working) {
@@ -305,9 +288,22 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     if (!working.IsOpen()) {
         return {false, QStringLiteral("Chyba při přístupu na disk.")};
     }
+    // Another restore waits here, so the leftovers below are never the
+    // folder of one still running; what one stopped midway left is put
+    // right first.
+    FileHandle mark = TakeRestoreMark(working, lockPatience);
+    if (mark.Failure() == OpenFailure::Busy) {
+        return {false, QStringLiteral("Data právě obnovuje jiná kopie programu. Obnovte "
+                                      "prosím data znovu za chvíli.")};
+    }
+    if (!mark.IsOpen()) {
+        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+    }
+    if (const MaintenanceOutcome left = FinishStoppedSwap(working, mark); !left.done) {
+        return left;
+    }
     // No store write may happen from here on: it would go into the folder
-    // that the restore puts aside. Another restore waits here too, so the
-    // leftovers below are never the folder of one still running.
+    // that the restore puts aside.
     const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
     const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
     if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
@@ -350,10 +346,6 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         return {false, refusal.message};
     }
 
-    // The restored folder first takes the name under which the old one is
-    // kept, and the two then swap names in one step. A kill before the swap
-    // leaves data/ as it was (and beside it a whole copy of the backup under
-    // the kept name); after it, the restored data/.
     if (!hadData) {
         if (!working.Rename(folderName, DataPaths::dataDirectory)) {
             RemoveUnpacked(working, folderName);
@@ -362,17 +354,5 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         working.Sync();
         return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
     }
-    const std::string keptName = FreeNameForOldData(working);
-    if (!working.Rename(folderName, keptName)) {
-        RemoveUnpacked(working, folderName);
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
-    }
-    if (!working.Exchange(keptName, DataPaths::dataDirectory)) {
-        RemoveUnpacked(working, keptName);
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
-    }
-    working.Sync();
-    return {true, QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou uložena ve "
-                                 "složce %1.")
-                      .arg(QString::fromStdString(keptName))};
+    return SwapIntoData(working, mark, folderName, FreeNameForOldData(working));
 }

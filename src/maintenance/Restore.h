@@ -10,12 +10,14 @@
 // Any fault refuses the restore with a message that names it, and data/
 // stays as it was. The locks of every record file are held throughout, so
 // no store write is lost to the folder put aside; a restore while another
-// copy of the program keeps writing is refused. A sound backup is unpacked
-// into a new folder beside data/, flushed, and exchanged with data/ in one
-// step, so that a crash leaves either the old folder or the restored one
-// whole under data/; the old one is kept as data.pred-obnovou-<date>-<time>
-// ("-2", "-3" after it for more restores in the same second). What a
-// restore killed during its unpacking left is removed by the next one. The
+// copy of the program keeps writing is refused, and so is a second restore
+// while one is at work. A sound backup is unpacked into a new folder beside
+// data/, flushed, and swapped with data/ (see RestoreSwap), so that a crash
+// leaves data/ whole, the old folder or the restored one, or lets the next
+// start finish the swap; the old one is kept as
+// data.pred-obnovou-<date>-<time> ("-2", "-3" after it for more restores in
+// the same second). What a restore killed during its unpacking left is
+// removed by the next one. The
 // restored folder records the backup's own time as its last backup (see
 // BackupTimes), and holds no reminder yet.
 MaintenanceOutcome RestoreStore(const std::string& archivePath,

@@ -25,6 +25,11 @@ Directory::Kind KindOfMode(mode_t mode) {
     return S_ISREG(mode) ? Directory::Kind::File : Directory::Kind::Other;
 }
 
+Directory::NameChangeSeam& Seam() {
+    static Directory::NameChangeSeam seam;
+    return seam;
+}
+
 } // namespace
 
 Directory::~Directory() {
@@ -103,7 +108,7 @@ std::optional<Directory::Status> Directory::StatusOf(const std::string& name) co
         return std::nullopt;
     }
     return Status{KindOfMode(status.st_mode), unsigned(status.st_mode & 07777),
-                  std::uint64_t(status.st_size)};
+                  std::uint64_t(status.st_size), std::uint64_t(status.st_ino)};
 }
 
 Directory::Kind Directory::KindOfEntry(const dirent& entry, const std::string& name) const {
@@ -162,6 +167,10 @@ bool Directory::RemoveDirectory(const std::string& name) const {
 }
 
 bool Directory::Rename(const std::string& from, const std::string& to) const {
+    const NameChangeSeam& seam = Seam();
+    if (seam.beforeNameChange) {
+        seam.beforeNameChange(from, to);
+    }
     return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
 }
 
@@ -169,8 +178,24 @@ bool Directory::Link(const std::string& name, const std::string& newName) const 
     return ::linkat(fd, name.c_str(), fd, newName.c_str(), 0) == 0;
 }
 
-bool Directory::Exchange(const std::string& first, const std::string& second) const {
-    return ::renameat2(fd, first.c_str(), fd, second.c_str(), RENAME_EXCHANGE) == 0;
+Directory::Exchanged Directory::Exchange(const std::string& first,
+                                         const std::string& second) const {
+    const NameChangeSeam& seam = Seam();
+    if (seam.beforeNameChange) {
+        seam.beforeNameChange(first, second);
+    }
+    if (seam.exchangeUnsupported) {
+        return Exchanged::Unsupported;
+    }
+    if (::renameat2(fd, first.c_str(), fd, second.c_str(), RENAME_EXCHANGE) == 0) {
+        return Exchanged::Done;
+    }
+    const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    return unsupported ? Exchanged::Unsupported : Exchanged::Failed;
+}
+
+void Directory::SetNameChangeSeam(NameChangeSeam seam) {
+    Seam() = std::move(seam);
 }
 
 bool Directory::MoveTo(const std::string& name, const Directory& target,

@@ -3,6 +3,7 @@
 #include "OpenFailure.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,6 +52,10 @@ public:
         Kind kind = Kind::Other;
         unsigned mode = 0; // the permission bits
         std::uint64_t size = 0;
+        // The number that names the file or directory on its file system
+        // (the inode), the same for every client of a network folder; it
+        // stays with it through renames.
+        std::uint64_t identity = 0;
     };
 
     // What has this name here, the link itself for a link; nothing when
@@ -69,9 +74,11 @@ public:
     // Gives what the name names a second name here; a link gets a second
     // name itself, it is never followed.
     bool Link(const std::string& name, const std::string& newName) const;
+    enum class Exchanged { Done, Unsupported, Failed };
     // Swaps two names at once: each then names what the other named, and
-    // no moment exists at which either is missing.
-    bool Exchange(const std::string& first, const std::string& second) const;
+    // no moment exists at which either is missing. Unsupported where the
+    // file system cannot (NFS, some older local ones); nothing changed then.
+    Exchanged Exchange(const std::string& first, const std::string& second) const;
     // Moves the name, whatever it is (a link moves as a link), into another
     // held directory under a new name.
     bool MoveTo(const std::string& name, const Directory& target, const std::string& newName) const;
@@ -99,6 +106,16 @@ public:
     // directory, files and names alike, is on the disk: one wait for a
     // whole tree of new files instead of one for each.
     bool SyncFileSystem() const;
+
+    // For tests, in this process and the children it forks: makes every
+    // Exchange report Unsupported, as on a file system without it, and
+    // calls `beforeNameChange` with the two names ahead of each Rename and
+    // Exchange, so that a test can stop a process between two of them.
+    struct NameChangeSeam {
+        bool exchangeUnsupported = false;
+        std::function<void(const std::string& from, const std::string& to)> beforeNameChange;
+    };
+    static void SetNameChangeSeam(NameChangeSeam seam);
 
     // For the other file classes of this layer.
     int Descriptor() const { return fd; }

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -15,10 +14,28 @@ namespace {
 constexpr mode_t ownerOnlyFile = 0600;
 constexpr auto lockRetryInterval = std::chrono::milliseconds(2);
 
-bool LockWithin(int fd, int kind, std::chrono::milliseconds patience) {
+// A record lock of the open file description over the whole file: a write
+// lock for an exclusive open, a read lock for a shared one (see Locks.md).
+bool TryLockWholeFile(int fd, FileHandle::Sharing sharing) {
+    struct flock whole {};
+    whole.l_type = sharing == FileHandle::Sharing::Exclusive ? F_WRLCK : F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// False with errno set; EWOULDBLOCK when another opener's lock outlasted
+// the patience.
+bool LockWithin(int fd, FileHandle::Sharing sharing, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (::flock(fd, kind | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+    while (!TryLockWholeFile(fd, sharing)) {
+        // A held lock is reported as either of the two.
+        if (errno != EAGAIN && errno != EACCES) {
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
             return false;
         }
         std::this_thread::sleep_for(lockRetryInterval);
@@ -65,7 +82,10 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
                               std::chrono::milliseconds patience) {
     // Not blocking, so that a pipe planted under a store file's name cannot
     // hold the open; it is then refused as no regular file.
-    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (access == Access::Read ? O_RDONLY : O_RDWR);
+    // An exclusive open's write lock needs a descriptor open for writing,
+    // also where the caller only reads.
+    const bool forWriting = access == Access::ReadWrite || sharing == Sharing::Exclusive;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (forWriting ? O_RDWR : O_RDONLY);
     if (creation == Creation::CreateIfMissing) {
         flags |= O_CREAT;
     }
@@ -79,7 +99,7 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
         file.Fail(OpenFailure::WrongKind);
         return file;
     }
-    if (!LockWithin(file.fd, sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH, patience)) {
+    if (!LockWithin(file.fd, sharing, patience)) {
         file.Fail(OpenFailureOf(errno));
         return file;
     }

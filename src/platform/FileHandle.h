@@ -10,10 +10,13 @@
 class Directory;
 
 // An open file of the record store. An exclusive open holds the file's only
-// lock and a shared open a read lock. A lock that another opener holds is
-// waited for a moment, as long as another copy of the program on the same
-// data folder takes for a write, and then makes the open fail. Closing the
-// handle releases the lock. No symbolic link is followed on the way to
+// lock, a write lock, and a shared open a read lock: record locks over the
+// whole file, which a network file system carries to its server (see
+// Locks.md). A write lock needs the file open for writing, so an exclusive
+// open opens it so also when only reading is asked for. A lock that another
+// opener holds is waited for a moment, as long as another copy of the
+// program on the same data folder takes for a write, and then makes the
+// open fail. Closing the handle releases the lock. No symbolic link is followed on the way to
 // the file (see Directory) nor as the file itself, and only a regular file
 // opens. A file opened for writing is made readable and writable by its
 // owner only, and the directory that holds it its owner's only.

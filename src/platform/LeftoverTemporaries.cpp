@@ -81,9 +81,10 @@ bool IsLeftoverTemporary(const Directory& directory, const std::string& name) {
     if (target.empty() || directory.KindOf(name) != Directory::Kind::File) {
         return false;
     }
+    // A read lock is refused exactly while a writer holds the target.
     const FileHandle held = FileHandle::OpenIn(
         directory, target, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-        FileHandle::Sharing::Exclusive, std::chrono::milliseconds(0));
+        FileHandle::Sharing::SharedRead, std::chrono::milliseconds(0));
     return held.IsOpen() || held.Failure() == OpenFailure::Missing;
 }
 

@@ -17,8 +17,9 @@
 // file at an offset that its path gives: the record files themselves are
 // replaced by a rename, and a lock on the file replaced would guard
 // nothing. Each is a POSIX record lock of the open file description
-// (fcntl F_OFD_SETLK), which NFSv4 carries to the server, unlike flock, and
-// which the system drops when its holder dies, however it dies. Two record
+// (fcntl F_OFD_SETLK), the same kind as FileHandle's, which NFS carries to
+// the server and which the system drops when its holder dies, however it
+// dies (see Locks.md). Two record
 // files whose offsets meet merely take turns with each other too.
 class RecordLock {
 public:

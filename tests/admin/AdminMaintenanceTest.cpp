@@ -1,11 +1,15 @@
 #include "AdminRunTest.h"
 #include "PermissionChecks.h"
+#include "platform/Directory.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +129,53 @@ TEST_F(AdminMaintenanceTest, TheRepairFixesModeZeroAndGivesAReasonForWhatItLeave
         << out.str();
     EXPECT_EQ(fs::status("data/last.per").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+
+// A restore on a file system without RENAME_EXCHANGE, held between the
+// renaming of data/ and of the restored folder, and another command
+// started meanwhile.
+TEST_F(AdminMaintenanceTest, ACommandStartedWhileARestoreSwapsFoldersWaitsOrFinishesIt) {
+    ASSERT_EQ(Run({"backup", "zaloha.tar.zst"}), Done);
+    const std::string users = ReadWholeFile("data/drs.per");
+    int between[2];
+    ASSERT_EQ(pipe(between), 0);
+    const pid_t restore = fork();
+    ASSERT_GE(restore, 0);
+    if (restore == 0) {
+        // Past the exchange that the file system refuses, and the renaming
+        // of data/, the restored folder is about to take its name.
+        int toData = 0;
+        Directory::SetNameChangeSeam({true, [&](const std::string&, const std::string& to) {
+                                          if (to == "data" && ++toData == 2) {
+                                              [[maybe_unused]] auto told =
+                                                  write(between[1], "r", 1);
+                                              pause();
+                                          }
+                                      }});
+        std::ostringstream ignored;
+        RunAdmin({"restore", "zaloha.tar.zst"}, ignored, ignored);
+        _exit(1);
+    }
+    char told = 0;
+    const bool stopped = read(between[0], &told, 1) == 1;
+    const bool dataMissing = !fs::exists("data");
+    const int checkMeanwhile = Run({"check"});
+    const std::string saidMeanwhile = err.str();
+    const bool dataStillMissing = !fs::exists("data");
+    ::kill(restore, SIGKILL);
+    ASSERT_EQ(waitpid(restore, nullptr, 0), restore);
+    close(between[0]);
+    close(between[1]);
+    ASSERT_TRUE(stopped && dataMissing) << "not stopped between the two renames";
+    EXPECT_EQ(checkMeanwhile, Failed);
+    EXPECT_NE(saidMeanwhile.find("Právě probíhá obnova dat ze zálohy"), std::string::npos)
+        << saidMeanwhile;
+    EXPECT_TRUE(dataStillMissing);
+
+    EXPECT_EQ(Run({"check"}), Done) << out.str();
+    EXPECT_NE(err.str().find("nyní byla dokončena"), std::string::npos) << err.str();
+    EXPECT_EQ(ReadWholeFile("data/drs.per"), users);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
+#include "maintenance/RestoreSwap.h"
 
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
@@ -156,7 +157,8 @@ TEST_F(BackupTest, RestoresInTheSameSecondEachKeepTheirOldData) {
     }
     ASSERT_EQ(keptNames.size(), 2u);
     EXPECT_NE(keptNames[0], keptNames[1]);
-    EXPECT_EQ(NamesIn(".").size(), 4u);
+    // The two kept folders beside data/, the archive and the restores' mark.
+    EXPECT_EQ(NamesIn(".").size(), 5u);
 }
 
 TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
@@ -170,7 +172,7 @@ TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
     EXPECT_FALSE(restore.done);
     EXPECT_TRUE(restore.message.startsWith(busy)) << restore.message.toStdString();
     EXPECT_EQ(DataNow(), changed);
-    EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", "zaloha.tar.zst"}));
+    EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName, "zaloha.tar.zst"}));
 }
 
 TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
@@ -272,7 +274,8 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
         EXPECT_TRUE(outcome.message.startsWith(c.messageStart))
             << outcome.message.toUtf8().constData();
         EXPECT_EQ(DataNow(), before);
-        EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"bad.tar.zst", "data", "good.tar.zst"}));
+        EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"bad.tar.zst", "data", restoreMarkName,
+                                                          "good.tar.zst"}));
     }
 }
 

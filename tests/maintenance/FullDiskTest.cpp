@@ -4,6 +4,7 @@
 
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
+#include "maintenance/RestoreSwap.h"
 
 #include "RecordingMessageService.h"
 #include "SmallDisk.h"
@@ -85,14 +86,14 @@ TEST_F(FullDiskTest, ARestoreOntoAFullDiskIsRefusedAndTheDataStaysAsItWas) {
         if (!outcome.done) {
             EXPECT_EQ(outcome.message, diskFull);
             EXPECT_EQ(DataTreeOf("data"), before);
-            EXPECT_EQ(NamesIn("."), std::vector<std::string>{"data"});
+            EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName}));
             ++refused;
             continue;
         }
         EXPECT_EQ(DataTreeOf("data"), backedUp);
         const auto names = NamesIn(".");
-        ASSERT_EQ(names.size(), 2u);
-        EXPECT_EQ(DataTreeOf(names[1]), before);
+        ASSERT_EQ(names.size(), 3u);
+        EXPECT_EQ(DataTreeOf(names[2]), before);
         break;
     }
     EXPECT_GT(refused, 1);
