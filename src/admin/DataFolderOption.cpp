@@ -29,7 +29,7 @@ bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderN
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
     }
-    const QFileInfo data(QFileInfo(path).absoluteFilePath());
+    QFileInfo data(QFileInfo(path).absoluteFilePath());
     if (data.fileName() != QString::fromStdString(DataPaths::dataDirectory)) {
         err << "vaskolin-admin: datová složka programu se jmenuje „data“\n";
         return false;
