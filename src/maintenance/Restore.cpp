@@ -10,6 +10,8 @@
 #include "store/DataPaths.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -55,6 +57,13 @@ struct Refusal {
 
 Refusal Damaged(const QString& what) {
     return {QStringLiteral("Záloha je poškozená: %1").arg(what)};
+}
+
+// The library's own words, in English, follow the program's only as a
+// detail.
+Refusal DamagedAsTheLibrarySays(archive* in) {
+    return {QStringLiteral("Záloha je poškozená nebo neúplná.\nPodrobnosti: %1")
+                .arg(QString::fromLocal8Bit(archive_error_string(in)))};
 }
 
 Refusal NotAllowed(const std::string& path) {
@@ -123,7 +132,7 @@ public:
             }
             if (result != ARCHIVE_OK) {
                 throw seenAny || compressed
-                    ? Damaged(QString::fromLocal8Bit(archive_error_string(in)))
+                    ? DamagedAsTheLibrarySays(in)
                     : Refusal{QStringLiteral("Soubor není záloha programu Vaskolin.")};
             }
             seenAny = true;
@@ -329,7 +338,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         ReadSource source{&archiveFile, {}};
         if (archive_read_open2(in.get(), &source, nullptr, &ReadFromFile, nullptr, nullptr) !=
             ARCHIVE_OK) {
-            throw compressed ? Damaged(QString::fromLocal8Bit(archive_error_string(in.get())))
+            throw compressed ? DamagedAsTheLibrarySays(in.get())
                              : Refusal{QStringLiteral("Soubor není záloha programu Vaskolin.")};
         }
         Unpacker unpacker(working, folderName, progress, archiveFile.Size(), compressed);
@@ -373,5 +382,5 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     working.Sync();
     return {true, QStringLiteral("Data byla obnovena ze zálohy. Původní data jsou uložena ve "
                                  "složce %1.")
-                      .arg(QString::fromStdString(keptName))};
+                      .arg(QDir::current().absoluteFilePath(QFile::decodeName(keptName.c_str())))};
 }

@@ -12,6 +12,10 @@ struct Message {
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
     MessageAnswer defaultAnswer = MessageAnswer::Ok;
+    // Whether a box closed without a button (Esc, the close box, the program
+    // ending meanwhile) leaves the question unanswered, answered as Cancel,
+    // rather than as the box's No or Cancel button.
+    bool mayStayUnanswered = false;
 };
 
 // Every message box and beep of the program goes through the one installed

@@ -8,6 +8,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "platform/FileSystem.h"
 #include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
@@ -164,11 +165,16 @@ void MeasurementPage::StartOrStopRun() {
 }
 
 void MeasurementPage::KeepNewRunForRecovery() {
-    RecoveryFile::Discard(run);
-    const auto path = RecoveryFile::PathFor(session);
-    if (path && recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
-                                run.calibration)) {
+    run.recoveryFile.clear();
+    const auto path = RecoveryFile::TakeNewPath(session);
+    if (!path) {
+        return;
+    }
+    if (recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
+                        run.calibration)) {
         run.recoveryFile = *path;
+    } else {
+        FileSystem::RemoveFile(*path);
     }
 }
 

@@ -91,7 +91,8 @@ private:
     void Step(const TimedReadout& readout);
     // What ending a run does, before any message about it.
     void FinishRun();
-    // The new run replaces the one kept so far in its recovery file.
+    // Starts the new run's recovery file, one of its own; the run before,
+    // if it was not saved, keeps its file: only the doctor discards a run.
     void KeepNewRunForRecovery();
     // The run is over: unsaved, its curve handed on, save buttons as the
     // patient allows.
