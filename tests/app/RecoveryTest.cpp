@@ -27,8 +27,13 @@ namespace {
 
 constexpr std::size_t headerSize = RecoveryHeader::size;
 constexpr std::size_t sampleSize = 12;
+// The one recovery file of a doctor as the program's earlier versions
+// left it, still offered; the runs made now take numbered names.
 const std::string annasFile = "data/0/obnova.per";
+const std::string annasFirstRun = "data/0/obnova0.per";
+const std::string annasSecondRun = "data/0/obnova1.per";
 const std::string patientNumber = "801231-1234";
+const std::string otherPatientNumber = "750505-1235";
 const QString question = QStringLiteral("Nalezeno neuložené měření z 15.03.2023 6:00:00 (6,00 s). "
                                         "Obnovit?");
 // 15 March 2023, 6:00.
@@ -59,12 +64,18 @@ protected:
         patient.firstName.Set("Jan");
         patient.surname.Set("Novotny");
         ASSERT_TRUE(SavePatient(session, patient, QStringLiteral("poznámky:\n")));
+        PatientRecord other;
+        other.birthNumber.Set(otherPatientNumber);
+        other.firstName.Set("Eva");
+        other.surname.Set("Dvorakova");
+        ASSERT_TRUE(SavePatient(session, other, QStringLiteral("poznámky:\n")));
         mainWindow->Measurement().AttachProbe(port, true);
     }
 
     // Anna's run of this many samples, kept as an interrupted program left
     // it, for the patient or for none.
-    static void LeaveAnnasRun(std::uint16_t samples, bool withPatient) {
+    static void LeaveAnnasRun(std::uint16_t samples, bool withPatient,
+                              const std::string& file = annasFile) {
         Session session;
         session.loggedIn = true;
         session.doctor = StoredUsers().at(0);
@@ -73,7 +84,7 @@ protected:
             FindPatient(session, patientNumber);
         }
         RecoveryRecorder recorder;
-        ASSERT_TRUE(recorder.Start(annasFile, RecoveryHeader::For(session, startOfTheRun)));
+        ASSERT_TRUE(recorder.Start(file, RecoveryHeader::For(session, startOfTheRun)));
         for (std::uint16_t time = 0; time < samples; ++time) {
             recorder.Append(CountedSample(time, time));
         }
@@ -92,11 +103,22 @@ protected:
 
     // Finds the patient and confirms him; the answers that follow are the
     // offer's.
-    void OpenPatient(std::deque<MessageAnswer> answers) {
+    void OpenPatient(std::deque<MessageAnswer> answers,
+                     const QString& typed = QStringLiteral("8012311234")) {
         rec.service.answers = {MessageAnswer::Yes};
         rec.service.answers.insert(rec.service.answers.end(), answers.begin(), answers.end());
-        QTest::keyClicks(Find<QLineEdit>("MaskEdit1"), QStringLiteral("8012311234"));
+        QTest::keyClicks(Find<QLineEdit>("MaskEdit1"), typed);
         ASSERT_TRUE(state.session.patientLoaded);
+    }
+
+    // What the last login told of the runs left unsaved.
+    QString Notice() const {
+        for (const Message& message : rec.service.shown) {
+            if (message.text.startsWith(QStringLiteral("Máte "))) {
+                return message.text;
+            }
+        }
+        return {};
     }
 
     std::vector<QString> Offers() const {
