@@ -281,6 +281,9 @@ TEST_F(Recovery, EscOrTheCloseBoxOnTheOfferKeepTheRun) {
         EXPECT_EQ(messages.offers, 1);
         EXPECT_EQ(state.run.curve, nullptr);
         EXPECT_EQ(ReadWholeFile(annasFile), kept);
+        // Nothing asks whether to discard it.
+        EXPECT_EQ(rec.service.shown.size(), 1u) << rec.service.shown.back().text.toStdString();
+        rec.service.shown.clear();
         ASSERT_TRUE(mainWindow->ClosePatient());
     }
     OpenPatient({MessageAnswer::Yes});
@@ -599,6 +602,10 @@ struct EndWhileOffered {
     const char* name;
     int signal;
 };
+
+void PrintTo(const EndWhileOffered& ending, std::ostream* out) {
+    *out << ending.name;
+}
 
 class InterruptedOffer : public Recovery, public ::testing::WithParamInterface<EndWhileOffered> {};
 
