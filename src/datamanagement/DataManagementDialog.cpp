@@ -1,6 +1,7 @@
 #include "DataManagementDialog.h"
 
 #include "BackgroundTask.h"
+#include "CzechFileListing.h"
 #include "maintenance/Restore.h"
 #include "model/MessageService.h"
 #include "store/RecoveryFile.h"
@@ -47,6 +48,7 @@ QString AskWithFileDialog(QWidget* parent, DataManagementDialog::ArchiveUse use)
                        LastArchiveFolder().isEmpty() ? QDir::homePath() : LastArchiveFolder());
     // The program's own dialog, which speaks Czech whatever the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new CzechFileListing(&dialog));
     dialog.setNameFilters(
         {QStringLiteral("Zálohy dat (*.tar.zst)"), QStringLiteral("Všechny soubory (*)")});
     if (saving) {

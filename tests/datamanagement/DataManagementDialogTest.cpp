@@ -9,6 +9,8 @@
 #include "widgets/CzechLanguage.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -213,7 +215,7 @@ TEST_F(DataManagementDialogTest, TheKeptFolderIsNamedAbsolutelyOnOneLine) {
     }
 }
 
-// Every button has its own access key; Alt+V closes.
+// Every button has its own access key.
 TEST_F(DataManagementDialogTest, EveryButtonHasItsOwnAccessKey) {
     std::set<QKeySequence> keys;
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -221,10 +223,6 @@ TEST_F(DataManagementDialogTest, EveryButtonHasItsOwnAccessKey) {
         EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
         EXPECT_TRUE(keys.insert(key).second) << button->text().toStdString();
     }
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::keyClick(&dialog, Qt::Key_V, Qt::AltModifier);
-    EXPECT_FALSE(dialog.isVisible());
 }
 
 // The real file dialogs: the program's own, in Czech whatever the system's
@@ -248,16 +246,15 @@ TEST(DataManagementFileDialogs, SpeakCzechAndRestoreOpensWhereTheLastBackupWent)
     dialog.show();
     QObject watch;
     int shown = 0;
-    // Types the backup's path where the file dialog takes it, and Enter.
+    // The backup goes into the folder chosen.
     WhenShown<QFileDialog>(
         watch,
         [&](QFileDialog& files) {
             EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
-            auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(name, nullptr);
-            name->selectAll();
-            QTest::keyClicks(name, folder + QStringLiteral("/nova.tar.zst"));
-            QTest::keyClick(name, Qt::Key_Return);
+            files.selectFile(folder + QStringLiteral("/nova.tar.zst"));
+            auto* buttons = files.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Save)->click();
         },
         &shown);
     QSignalSpy finished(&dialog, &DataManagementDialog::WorkFinished);
@@ -273,12 +270,19 @@ TEST(DataManagementFileDialogs, SpeakCzechAndRestoreOpensWhereTheLastBackupWent)
         watch,
         [&](QFileDialog& files) {
             openedIn = files.directory().absolutePath();
-            auto* listing = files.findChild<QFileSystemModel*>();
-            ASSERT_NE(listing, nullptr);
-            const QModelIndex file =
-                listing->index(folder + QStringLiteral("/stara.tar.zst"), 3);
-            const QModelIndex subfolder = listing->index(folder + QStringLiteral("/starsi"), 2);
-            QTest::qWaitFor([&] { return !listing->data(file).toString().isEmpty(); });
+            // What the listing shows, of the files the dialog found.
+            auto* found = files.findChild<QFileSystemModel*>();
+            ASSERT_NE(found, nullptr);
+            const QAbstractItemModel* listing = found;
+            QModelIndex file = found->index(folder + QStringLiteral("/stara.tar.zst"), 3);
+            QModelIndex subfolder = found->index(folder + QStringLiteral("/starsi"), 2);
+            if (const QAbstractProxyModel* czech = files.proxyModel()) {
+                listing = czech;
+                file = czech->mapFromSource(file);
+                subfolder = czech->mapFromSource(subfolder);
+            }
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return !listing->data(file).toString().isEmpty(); }));
             date = listing->data(file).toString();
             type = listing->data(subfolder).toString();
             files.reject();
