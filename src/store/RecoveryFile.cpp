@@ -134,8 +134,8 @@ bool IsName(std::string_view name) {
     }
     return name.size() > namePrefix.size() + nameSuffix.size() && name.starts_with(namePrefix) &&
            name.ends_with(nameSuffix) &&
-           IsDirectoryNumber(name.substr(namePrefix.size(),
-                                         name.size() - namePrefix.size() - nameSuffix.size()));
+           IsDirectoryNumber(
+               name.substr(namePrefix.size(), name.size() - namePrefix.size() - nameSuffix.size()));
 }
 
 std::optional<std::string> FolderFor(const Session& session) {
@@ -153,9 +153,8 @@ std::vector<std::string> PathsIn(const std::string& folder) {
             names.push_back(entry.name);
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return OrderOf(a) < OrderOf(b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return OrderOf(a) < OrderOf(b); });
     std::vector<std::string> paths;
     for (const std::string& fileName : names) {
         paths.push_back(folder + "/" + fileName);

@@ -172,8 +172,8 @@ TEST_F(WhereTypingGoes, ClosingWhileAPatientIsEditedAsksFirst) {
     Type(QStringLiteral("Eva"));
     rec.service.shown.clear();
     mainWindow->close();
-    EXPECT_EQ(TextsShown(),
-              std::vector<QString>{QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny.")});
+    EXPECT_EQ(TextsShown(), std::vector<QString>{
+                                QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny.")});
     EXPECT_TRUE(mainWindow->isVisible());
     EXPECT_TRUE(state.session.editingPatient);
     EXPECT_EQ(Find<QLineEdit>("Edit3")->text(), QStringLiteral("Eva"));

@@ -1,16 +1,16 @@
 #include "datamanagement/DataManagementDialog.h"
+#include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
-#include "ModalDialog.h"
 #include "maintenance/BackupTimes.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
 #include "widgets/CzechLanguage.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -281,8 +281,7 @@ TEST(DataManagementFileDialogs, SpeakCzechAndRestoreOpensWhereTheLastBackupWent)
                 file = czech->mapFromSource(file);
                 subfolder = czech->mapFromSource(subfolder);
             }
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return !listing->data(file).toString().isEmpty(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !listing->data(file).toString().isEmpty(); }));
             date = listing->data(file).toString();
             type = listing->data(subfolder).toString();
             files.reject();

@@ -266,10 +266,10 @@ TEST_F(RecoveryFileTest, EachRunIsKeptInItsDoctorsFolderOrInDataWithoutOne) {
 // name, or a number of its own; nothing else passes.
 TEST_F(RecoveryFileTest, OnlyTheEarlierNameAndNumberedNamesAreRecoveryFiles) {
     const std::pair<const char*, bool> names[] = {
-        {"obnova.per", true},       {"obnova0.per", true},       {"obnova12345678.per", true},
-        {"obnova123456789.per", false}, {"obnova-1.per", false}, {"obnova1a.per", false},
-        {"obnova.per.a1B2c3", false}, {"obnova1.per.tmp", false}, {"Obnova1.per", false},
-        {"xobnova1.per", false},    {"obnova/1.per", false},     {"obnova.per1", false},
+        {"obnova.per", true},           {"obnova0.per", true},      {"obnova12345678.per", true},
+        {"obnova123456789.per", false}, {"obnova-1.per", false},    {"obnova1a.per", false},
+        {"obnova.per.a1B2c3", false},   {"obnova1.per.tmp", false}, {"Obnova1.per", false},
+        {"xobnova1.per", false},        {"obnova/1.per", false},    {"obnova.per1", false},
     };
     for (const auto& [name, isRecovery] : names) {
         EXPECT_EQ(RecoveryFile::IsName(name), isRecovery) << name;
