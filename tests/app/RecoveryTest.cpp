@@ -265,6 +265,7 @@ TEST_F(Recovery, EscOrTheCloseBoxOnTheOfferKeepTheRun) {
     LeaveAnnasRun(601, true);
     const std::string kept = ReadWholeFile(annasFile);
     LogInAsAnna();
+    rec.service.shown.clear();
     const std::pair<const char*, std::function<void(QMessageBox&)>> ways[] = {
         {"Esc", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
         {"the close box", [](QMessageBox& box) { box.close(); }},
@@ -281,7 +282,8 @@ TEST_F(Recovery, EscOrTheCloseBoxOnTheOfferKeepTheRun) {
         EXPECT_EQ(messages.offers, 1);
         EXPECT_EQ(state.run.curve, nullptr);
         EXPECT_EQ(ReadWholeFile(annasFile), kept);
-        // Nothing asks whether to discard it.
+        // Nothing asks whether to discard it; the patient's question alone
+        // is recorded.
         EXPECT_EQ(rec.service.shown.size(), 1u) << rec.service.shown.back().text.toStdString();
         rec.service.shown.clear();
         ASSERT_TRUE(mainWindow->ClosePatient());

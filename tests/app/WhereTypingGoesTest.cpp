@@ -68,6 +68,16 @@ protected:
     }
 
     std::vector<QString> TextsShown() const { return rec.service.Texts(); }
+
+    // Waits until the dialog just shown takes the keys.
+    static bool DialogHasTheFocus(QDialog& dialog) {
+        return QTest::qWaitFor(
+            [&dialog] {
+                return QApplication::focusWidget() != nullptr &&
+                       QApplication::focusWidget()->window() == &dialog;
+            },
+            windowSystemPatience);
+    }
 };
 
 // Back on the patients page by its tab, by Alt+P, or with a click into the
@@ -126,6 +136,7 @@ TEST_F(WhereTypingGoes, OwnNameChangeNeedsNoPasswordTypedAgain) {
     WhenShown<DoctorDialog>(
         watch,
         [](DoctorDialog& dialog) {
+            EXPECT_TRUE(DialogHasTheFocus(dialog));
             TypeText(*QApplication::focusWidget(), QStringLiteral("Anička"));
             QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Button1")),
                               Qt::LeftButton);
@@ -150,6 +161,7 @@ TEST_F(WhereTypingGoes, AfterTheRegistrationIsLeftTheMainWindowHasTheFocus) {
     ShowAndActivate();
     QObject watch;
     WhenShown<DoctorDialog>(watch, [](DoctorDialog& dialog) {
+        EXPECT_TRUE(DialogHasTheFocus(dialog));
         TypeText(*QApplication::focusWidget(), QStringLiteral("novy"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         TypeText(*QApplication::focusWidget(), QStringLiteral("heslo"));
