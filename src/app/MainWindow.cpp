@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
+#include "app/DialogKeeper.h"
 #include "app/PageChangeGuard.h"
 #include "app/RecoveredRunOffer.h"
 #include "datamanagement/DataManagementDialog.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
         HandleApplicationException(sender, exception);
     });
     SetMainWindowCloseRequest([this] { close(); });
+    new DialogKeeper(*this);
 
     // 2. The display images, the size of the displays.
     liveBitmap = MakeDisplayImage();
@@ -114,6 +116,9 @@ void MainWindow::ConnectPages() {
         graphPage->LoadDoctorColours();
         ShowPage(patientPage);
         patientPage->LoggedIn();
+        if (const QString notice = UnsavedRunsNotice(state.session); !notice.isEmpty()) {
+            ShowInformation(notice, QStringLiteral("Měření"));
+        }
         RecoverInterruptedRun();
     });
     loginPage->SetClosePatient([this] { return ClosePatient(); });
@@ -220,6 +225,10 @@ bool MainWindow::ClosePatient() {
 }
 
 bool MainWindow::MayClose() {
+    if (state.session.editingPatient) {
+        AskToFinishPatientEdit();
+        return false;
+    }
     if (state.run.timer.measuring) {
         Messages().Beep();
         return false;
@@ -291,8 +300,7 @@ void MainWindow::CurrentPageChanged(int index) {
 bool MainWindow::MayLeaveActivePage() {
     QWidget* leaving = pages->widget(activePageIndex);
     if (leaving == patientPage && state.session.editingPatient) {
-        ShowInformation(QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
-                        QStringLiteral("Pacienti"));
+        AskToFinishPatientEdit();
         return false;
     }
     if (leaving == measurementPage && state.run.inProgress) {
@@ -300,6 +308,11 @@ bool MainWindow::MayLeaveActivePage() {
         return false;
     }
     return true;
+}
+
+void MainWindow::AskToFinishPatientEdit() {
+    ShowInformation(QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
+                    QStringLiteral("Pacienti"));
 }
 
 void MainWindow::ActivePageChanged() {

@@ -52,8 +52,10 @@ public:
     // Leaves the current patient, offering to save an unsaved run; false
     // when the doctor cancels, and then nothing has changed.
     bool ClosePatient();
-    // May the window close? Not during a run, nor when closing the patient
-    // is cancelled; the logged-in doctor's record is written back.
+    // May the window close? Not while a patient's details are being edited
+    // (with the message that leaving the page gives), not during a run, nor
+    // when closing the patient is cancelled; the logged-in doctor's record
+    // is written back.
     bool MayClose();
     // The system asks the program to end (a desktop shutdown, a kill):
     // closes as closing does, without a question. Open dialogs are left
@@ -83,6 +85,8 @@ private:
     void TakeRestoredData();
     void CurrentPageChanged(int index);
     void SaveCurrentMeasurement();
+    // The patient's details being edited are confirmed or cancelled first.
+    void AskToFinishPatientEdit();
     // Offers the run that an interrupted program left for this doctor and
     // patient, or for nobody at start-up, and makes it the current run
     // when taken.

@@ -1,8 +1,11 @@
 #include "QtMessageService.h"
 
+#include "app/DialogKeeper.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -50,7 +53,7 @@ QMessageBox::StandardButton ToQtButton(MessageAnswer answer) {
     return QMessageBox::Ok;
 }
 
-MessageAnswer FromQtButton(int button, MessageButtons shown) {
+MessageAnswer FromQtButton(QMessageBox::StandardButton button, MessageButtons shown) {
     switch (button) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
@@ -63,7 +66,7 @@ MessageAnswer FromQtButton(int button, MessageButtons shown) {
     default:
         break;
     }
-    // Closed by the close box or Esc.
+    // Closed by the close box, Esc or the program.
     switch (shown) {
     case MessageButtons::YesNo:
         return MessageAnswer::No;
@@ -95,7 +98,7 @@ void GiveAccessKeys(QMessageBox& box) {
 
 MessageAnswer QtMessageService::Show(const Message& message) {
     QMessageBox box(ToQtIcon(message.icon), message.title, message.text,
-                    ToQtButtons(message.buttons), QApplication::activeWindow());
+                    ToQtButtons(message.buttons), DialogKeeper::Owner());
     // Like the program's other dialogs, a message has only a close box and
     // cannot be minimised or maximised on its own.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -103,7 +106,20 @@ MessageAnswer QtMessageService::Show(const Message& message) {
     box.setInformativeText(message.detail);
     box.setDefaultButton(ToQtButton(message.defaultAnswer));
     GiveAccessKeys(box);
-    return FromQtButton(box.exec(), message.buttons);
+    // Esc and the close box press a button that is never shown.
+    QAbstractButton* unanswered = nullptr;
+    if (message.mayStayUnanswered) {
+        unanswered = box.addButton(QMessageBox::Cancel);
+        unanswered->hide();
+        box.setEscapeButton(unanswered);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (message.mayStayUnanswered && (clicked == nullptr || clicked == unanswered)) {
+        return MessageAnswer::Cancel;
+    }
+    return FromQtButton(clicked != nullptr ? box.standardButton(clicked) : QMessageBox::NoButton,
+                        message.buttons);
 }
 
 void QtMessageService::Beep() {

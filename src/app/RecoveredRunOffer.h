@@ -21,10 +21,17 @@ struct RecoveredRunOffer {
 // time, and how long it ran, as its last sample's time in seconds.
 QString RecoveryQuestion(const PressureCurve& curve);
 
-// Offers the run kept for this session now (nobody logged in at start-up,
+// Offers the runs kept for this session now (nobody logged in at start-up,
 // the doctor after his login, or the doctor and the patient just opened),
-// and returns it when the doctor takes it; No removes the file. Nothing is
+// one after another, and returns the one the doctor takes. A run is
+// discarded, its file removed, only when the doctor answers No and then
+// confirms it; a question left unanswered (Esc, the close box, the program
+// ending) keeps the run and offers no more until the next time. Nothing is
 // offered while the current run is unsaved, which taking another would
 // drop.
 std::optional<RecoveredRunOffer> OfferRecoveredRun(const Session& session,
                                                    const MeasurementRun& run);
+
+// What the logged-in doctor is told after his login of the runs he has
+// left unsaved: how many, and of which patients; empty when there are none.
+QString UnsavedRunsNotice(const Session& session);

@@ -17,26 +17,15 @@
 #include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
+#include "widgets/CzechLanguage.h"
 
 #include <QFile>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <memory>
 
 namespace {
-
-// The standard dialog texts (Ano, Ne, Zrušit, the colour and print dialogs)
-// are Czech whatever the system's language.
-void InstallCzechTranslations(QApplication& application) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_cs"), folder)) {
-        QApplication::installTranslator(translator);
-    }
-}
 
 // The forms are laid out in fixed pixels for a small 11-pixel sans-serif
 // font; a larger system font would not fit their controls.
@@ -123,7 +112,7 @@ int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     }
     SingleInstance instance;
     instance.Listen(socketName);
-    InstallCzechTranslations(application);
+    UseCzechLanguage(application);
     UseFormFont();
     if (!EnterProgramHome() || !FinishRestoreOfDataFolder()) {
         return 1;

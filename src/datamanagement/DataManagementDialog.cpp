@@ -1,8 +1,10 @@
 #include "DataManagementDialog.h"
 
 #include "BackgroundTask.h"
+#include "CzechFileListing.h"
 #include "maintenance/Restore.h"
 #include "model/MessageService.h"
+#include "store/RecoveryFile.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 
@@ -10,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,12 +33,22 @@ constexpr int progressSteps = 1000;
 
 const QString title = QStringLiteral("Správa dat");
 
+// The folder where the last backup went, or the last restore came from,
+// in this run of the program; the next file dialog opens there.
+QString& LastArchiveFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString AskWithFileDialog(QWidget* parent, DataManagementDialog::ArchiveUse use) {
     const bool saving = use == DataManagementDialog::ArchiveUse::Save;
     QFileDialog dialog(parent,
                        saving ? QStringLiteral("Uložit zálohu dat")
                               : QStringLiteral("Obnovit data ze zálohy"),
-                       QDir::homePath());
+                       LastArchiveFolder().isEmpty() ? QDir::homePath() : LastArchiveFolder());
+    // The program's own dialog, which speaks Czech whatever the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new CzechFileListing(&dialog));
     dialog.setNameFilters(
         {QStringLiteral("Zálohy dat (*.tar.zst)"), QStringLiteral("Všechny soubory (*)")});
     if (saving) {
@@ -50,8 +64,30 @@ QString AskWithFileDialog(QWidget* parent, DataManagementDialog::ArchiveUse use)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    LastArchiveFolder() = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
+
+// A line may not break after a hyphen or a slash: a folder's name stays
+// whole on its line.
+constexpr QChar wordJoiner(0x2060);
+
+QString WithUnbrokenNames(QString text) {
+    return text.replace(QLatin1Char('-'), QStringLiteral("-") + wordJoiner)
+        .replace(QLatin1Char('/'), QStringLiteral("/") + wordJoiner);
+}
+
+// The result text, copied as it reads, without the marks that keep names
+// whole.
+class NameKeepingText : public QPlainTextEdit {
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        QMimeData* copied = QPlainTextEdit::createMimeDataFromSelection();
+        copied->setText(copied->text().remove(wordJoiner));
+        return copied;
+    }
+};
 
 std::string FilePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -88,11 +124,16 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
       backupButton(new QPushButton(QStringLiteral("&Zálohovat…"))),
       restoreButton(new QPushButton(QStringLiteral("&Obnovit ze zálohy…"))),
       checkButton(new QPushButton(QStringLiteral("Z&kontrolovat"))), progressBar(new QProgressBar),
-      resultText(new QPlainTextEdit), repairButton(new QPushButton(QStringLiteral("O&pravit"))),
-      closeButton(new QPushButton(QStringLiteral("Zavřít"))) {
+      resultText(new NameKeepingText), repairButton(new QPushButton(QStringLiteral("O&pravit"))),
+      closeButton(new QPushButton(QStringLiteral("Za&vřít"))), recoveryLabel(new QLabel) {
+    // Only a close box: minimised, it would hide the program waiting for it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(title);
     NameControls();
     introLabel->setWordWrap(true);
+    recoveryLabel->setWordWrap(true);
+    ShowRecoveryFiles();
     progressBar->setVisible(false);
     progressBar->setTextVisible(false);
     resultText->setReadOnly(true);
@@ -112,6 +153,7 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     closing->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(introLabel);
+    layout->addWidget(recoveryLabel);
     layout->addLayout(actions);
     layout->addWidget(progressBar);
     layout->addWidget(resultText, 1);
@@ -142,6 +184,7 @@ void DataManagementDialog::NameControls() {
                     {checkButton, "CheckButton"},
                     {progressBar, "MaintenanceProgressBar"},
                     {resultText, "MaintenanceResultText"},
+                    {recoveryLabel, "RecoveryFilesLabel"},
                     {repairButton, "RepairButton"},
                     {closeButton, "CloseButton"}});
 }
@@ -155,7 +198,7 @@ bool DataManagementDialog::IsWorking() const {
 }
 
 QString DataManagementDialog::ResultText() const {
-    return resultText->toPlainText();
+    return resultText->toPlainText().remove(wordJoiner);
 }
 
 void DataManagementDialog::BackUp() {
@@ -197,7 +240,13 @@ void DataManagementDialog::Restore() {
             outcome = RestoreStore(archive, progress);
         },
         [this] {
+            if (!outcome.done) {
+                outcome.message = QStringLiteral("Data nebyla obnovena, současná data zůstala "
+                                                 "beze změny.\n\n") +
+                                  outcome.message;
+            }
             ShowOutcome();
+            ShowRecoveryFiles();
             if (outcome.done) {
                 Q_EMIT DataRestored();
             }
@@ -265,7 +314,23 @@ void DataManagementDialog::ShowProgress() {
 }
 
 void DataManagementDialog::ShowOutcome() {
-    resultText->setPlainText(outcome.message);
+    resultText->setPlainText(WithUnbrokenNames(outcome.message));
+}
+
+void DataManagementDialog::ShowRecoveryFiles() {
+    const std::vector<std::string> paths = RecoveryFile::PathsInStore();
+    if (paths.empty()) {
+        recoveryLabel->setText(QStringLiteral("Neuložená měření k obnovení: žádná."));
+        return;
+    }
+    QStringList names;
+    for (const std::string& path : paths) {
+        names << QString::fromStdString(path);
+    }
+    recoveryLabel->setText(
+        QStringLiteral("Neuložená měření k obnovení (%1, lékař je uvidí po přihlášení): %2")
+            .arg(paths.size())
+            .arg(names.join(QStringLiteral(", "))));
 }
 
 void DataManagementDialog::ShowFindings() {

@@ -63,6 +63,9 @@ private:
     void WorkEnded();
     void ShowProgress();
     void ShowOutcome();
+    // The recovery files of interrupted runs that the store holds, for the
+    // administrator.
+    void ShowRecoveryFiles();
     void ShowFindings();
     void ShowRepairResult();
     void SetButtonsEnabled(bool enabled);
@@ -85,4 +88,5 @@ private:
     QPlainTextEdit* resultText;
     QPushButton* repairButton;
     QPushButton* closeButton;
+    QLabel* recoveryLabel;
 };

@@ -65,6 +65,7 @@ void DoctorDialog::PrepareNewMode() {
     currentRun = nullptr;
     ui->deleteDoctorButton->hide();
     ui->loginEdit->setEnabled(true);
+    ShowPasswordKept(false);
     for (QLineEdit* edit : {ui->loginEdit, ui->passwordEdit, ui->passwordCheckEdit,
                             ui->firstNameEdit, ui->surnameEdit}) {
         edit->clear();
@@ -82,7 +83,14 @@ void DoctorDialog::PrepareEditMode(UserRecord& doctor, MeasurementRun& run) {
     ui->surnameEdit->setText(doctor.surname.Text());
     ui->deleteDoctorButton->show();
     ui->loginEdit->setEnabled(false);
+    ShowPasswordKept(true);
     firstFocus = ui->firstNameEdit;
+}
+
+void DoctorDialog::ShowPasswordKept(bool kept) {
+    const QString hint = kept ? QStringLiteral("beze změny") : QString();
+    ui->passwordEdit->setPlaceholderText(hint);
+    ui->passwordCheckEdit->setPlaceholderText(hint);
 }
 
 void DoctorDialog::showEvent(QShowEvent* event) {
@@ -124,13 +132,16 @@ void DoctorDialog::SaveDoctor() {
         FocusAndSelectAll(*ui->loginEdit);
         return;
     }
-    if (ui->passwordEdit->text().isEmpty()) {
+    const bool editing = InEditMode() && editedDoctor != nullptr;
+    // The logged-in doctor who leaves both password fields empty keeps his
+    // password: only a new one is typed.
+    const bool keepingPassword = editing && ui->passwordEdit->text().isEmpty();
+    if (ui->passwordEdit->text().isEmpty() && !keepingPassword) {
         ShowEntryError(QStringLiteral("Položka¨\"heslo\" mysí být vyplněna."));
         FocusAndSelectAll(*ui->passwordEdit);
         return;
     }
     const std::string login = Bytes(*ui->loginEdit);
-    const bool editing = InEditMode() && editedDoctor != nullptr;
     if (!editing && UserExists(login)) {
         ShowEntryError(QStringLiteral(
             "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
@@ -140,7 +151,8 @@ void DoctorDialog::SaveDoctor() {
 
     UserRecord record;
     record.login.Set(login);
-    record.password = StoredPasswordForm(login, Bytes(*ui->passwordEdit));
+    record.password = keepingPassword ? editedDoctor->password
+                                      : StoredPasswordForm(login, Bytes(*ui->passwordEdit));
     record.firstName.Set(Bytes(*ui->firstNameEdit));
     record.surname.Set(Bytes(*ui->surnameEdit));
     record.timeAxisSeconds = editing ? editedDoctor->timeAxisSeconds : newUserTimeAxisSeconds;

@@ -25,9 +25,9 @@ public:
     // Empty fields for a new doctor, the login name ready for typing.
     void PrepareNewMode();
 
-    // The logged-in doctor's names; the password is typed anew, twice, to
-    // confirm any change. Deleting him takes the current run as saved, so
-    // that closing his patient does not offer to save it.
+    // The logged-in doctor's names; his password stays as it is unless a
+    // new one is typed, twice. Deleting him takes the current run as saved,
+    // so that closing his patient does not offer to save it.
     void PrepareEditMode(UserRecord& doctor, MeasurementRun& run);
 
     // Every way of closing asks first when changes would be lost.
@@ -46,6 +46,9 @@ protected:
 private:
     void NameControls();
     void StartWithoutChanges();
+    // Says in the empty password fields that leaving them empty keeps the
+    // password, in edit mode.
+    void ShowPasswordKept(bool kept);
     void DetailsEdited();
     void SaveDoctor();
     void DeleteDoctor();

@@ -72,8 +72,13 @@ void LoginPage::FocusRegistration() {
     ui->registerButton->setFocus();
 }
 
+// With the last login shown, the doctor types his password next: were the
+// focus left in the name field, it would show the password in clear text.
 void LoginPage::ShowLastLogin(const QString& login) {
     ui->loginEdit->setText(login);
+    if (!login.isEmpty()) {
+        FocusAndSelectAll(*ui->passwordEdit);
+    }
 }
 
 void LoginPage::SetClosePatient(std::function<bool()> closer) {

@@ -34,7 +34,8 @@ public:
     void FocusLogin();
     // Puts the focus on "Registrovat", for a first start.
     void FocusRegistration();
-    // Puts the login name of the last login into its field.
+    // Puts the login name of the last login into its field, and the focus
+    // into the password field when there is one.
     void ShowLastLogin(const QString& login);
 
     // The line that says when the data were last backed up.

@@ -10,6 +10,7 @@
 #include "widgets/Cp1250Validator.h"
 #include "widgets/FocusAndSelectAll.h"
 #include "widgets/Guarded.h"
+#include "widgets/MaskCursor.h"
 #include "widgets/ObjectNames.h"
 
 #include <QShortcut>
@@ -34,6 +35,7 @@ PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentR
         field->setValidator(new Cp1250Validator(field));
     }
     RefuseNonCp1250Text(*ui->notesEdit);
+    KeepCursorWhereTypingGoes(*ui->birthNumberEdit);
     ShowPlaceholders();
 
     ConnectGuarded(ui->birthNumberEdit, &QLineEdit::textChanged, this,

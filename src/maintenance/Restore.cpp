@@ -59,6 +59,13 @@ Refusal Damaged(const QString& what) {
     return {QStringLiteral("Záloha je poškozená: %1").arg(what)};
 }
 
+// The library's own words, in English, follow the program's only as a
+// detail.
+Refusal DamagedAsTheLibrarySays(archive* in) {
+    return {QStringLiteral("Záloha je poškozená nebo neúplná.\nPodrobnosti: %1")
+                .arg(QString::fromLocal8Bit(archive_error_string(in)))};
+}
+
 Refusal NotAllowed(const std::string& path) {
     return {QStringLiteral("Záloha obsahuje nepřípustnou položku: %1")
                 .arg(QString::fromStdString(path))};
@@ -125,7 +132,7 @@ public:
             }
             if (result != ARCHIVE_OK) {
                 throw seenAny || compressed
-                    ? Damaged(QString::fromLocal8Bit(archive_error_string(in)))
+                    ? DamagedAsTheLibrarySays(in)
                     : Refusal{QStringLiteral("Soubor není záloha programu Vaskolin.")};
             }
             seenAny = true;
@@ -326,7 +333,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         ReadSource source{&archiveFile, {}};
         if (archive_read_open2(in.get(), &source, nullptr, &ReadFromFile, nullptr, nullptr) !=
             ARCHIVE_OK) {
-            throw compressed ? Damaged(QString::fromLocal8Bit(archive_error_string(in.get())))
+            throw compressed ? DamagedAsTheLibrarySays(in.get())
                              : Refusal{QStringLiteral("Soubor není záloha programu Vaskolin.")};
         }
         Unpacker unpacker(working, folderName, progress, archiveFile.Size(), compressed);

@@ -5,6 +5,9 @@
 #include "platform/LeftoverTemporaries.h"
 #include "store/DataPaths.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -70,9 +73,10 @@ bool ClearMark(FileHandle& mark) {
     return mark.Truncate(0) && mark.Flush();
 }
 
+// Named absolutely: the administrator finds the folder from anywhere.
 QString KeptText(const std::string& kept) {
     return QStringLiteral("Původní data jsou uložena ve složce %1.")
-        .arg(QString::fromStdString(kept));
+        .arg(QDir::current().absoluteFilePath(QFile::decodeName(kept.c_str())));
 }
 
 const QString notRenamable =

@@ -1,6 +1,7 @@
 #include "StoreNames.h"
 
 #include "store/DirectoryNumber.h"
+#include "store/RecoveryFile.h"
 
 #include <array>
 #include <string_view>
@@ -63,10 +64,11 @@ bool IsStoreFilePath(const std::string& path) {
     const std::string_view name = parts.back();
     switch (parts.size()) {
     case 2:
-        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", "obnova.per"});
+        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per"}) ||
+               RecoveryFile::IsName(name);
     case 3:
-        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", "obnova.per"}) ||
-               IsNumbered(name, ".mem");
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||
+               RecoveryFile::IsName(name) || IsNumbered(name, ".mem");
     default:
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
                IsNumbered(name, ".mem");

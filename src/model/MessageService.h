@@ -15,6 +15,10 @@ struct Message {
     // What the box shows beneath its text, smaller: the particulars of a
     // failure. Empty for most boxes.
     QString detail = {};
+    // Whether a box closed without a button (Esc, the close box, the program
+    // ending meanwhile) leaves the question unanswered, answered as Cancel,
+    // rather than as the box's No or Cancel button.
+    bool mayStayUnanswered = false;
 };
 
 // Every message box and beep of the program goes through the one installed

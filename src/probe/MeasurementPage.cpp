@@ -9,6 +9,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "platform/FileSystem.h"
 #include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
 #include "probe/ProbeSettingsDialog.h"
@@ -177,11 +178,16 @@ void MeasurementPage::RefusePort(const PortFailure& failure) {
 }
 
 void MeasurementPage::KeepNewRunForRecovery() {
-    RecoveryFile::Discard(run);
-    const auto path = RecoveryFile::PathFor(session);
-    if (path && recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
-                                run.calibration)) {
+    run.recoveryFile.clear();
+    const auto path = RecoveryFile::TakeNewPath(session);
+    if (!path) {
+        return;
+    }
+    if (recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
+                        run.calibration)) {
         run.recoveryFile = *path;
+    } else {
+        FileSystem::RemoveFile(*path);
     }
 }
 

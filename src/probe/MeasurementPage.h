@@ -98,7 +98,8 @@ private:
     void ReportLateSamples();
     // The port error instead of a run that cannot start.
     void RefusePort(const PortFailure& failure);
-    // The new run replaces the one kept so far in its recovery file.
+    // Starts the new run's recovery file, one of its own; the run before,
+    // if it was not saved, keeps its file: only the doctor discards a run.
     void KeepNewRunForRecovery();
     // The run is over: unsaved, its curve handed on, save buttons as the
     // patient allows.

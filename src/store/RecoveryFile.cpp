@@ -39,6 +39,27 @@ bool IsEmptyOrNumber(std::string_view text) {
     return text.empty() || IsDirectoryNumber(text);
 }
 
+constexpr std::string_view namePrefix = "obnova";
+constexpr std::string_view nameSuffix = ".per";
+
+std::string NumberedName(std::uint32_t number) {
+    return std::string(namePrefix) + std::to_string(number) + std::string(nameSuffix);
+}
+
+// The earlier name before every numbered one, the numbered ones by number.
+std::uint64_t OrderOf(std::string_view name) {
+    if (name == RecoveryFile::earlierName) {
+        return 0;
+    }
+    const auto number = DirectoryNumberIn(
+        name.substr(namePrefix.size(), name.size() - namePrefix.size() - nameSuffix.size()));
+    return std::uint64_t(number.value_or(0)) + 1;
+}
+
+// Tries a few numbers, in case another copy of the program takes the same
+// free one at the same moment.
+constexpr int attemptsToTakeAName = 8;
+
 } // namespace
 
 RecoveryHeader RecoveryHeader::For(const Session& session, DayCount startedAt) {
@@ -100,17 +121,87 @@ bool RecoveryHeader::BelongsTo(const Session& session) const {
            birthNumber == session.patient.birthNumber;
 }
 
+bool RecoveryHeader::IsDoctorsOf(const Session& session) const {
+    return session.loggedIn && doctorLogin == session.doctor.login &&
+           doctorDirectory == session.doctor.directory;
+}
+
 namespace RecoveryFile {
 
-std::optional<std::string> PathFor(const Session& session) {
-    if (!session.loggedIn) {
-        return DataPaths::dataDirectory + "/" + name;
+bool IsName(std::string_view name) {
+    if (name == earlierName) {
+        return true;
     }
-    const auto directory = UserDirectoryPath(session.doctor);
-    if (!directory) {
+    return name.size() > namePrefix.size() + nameSuffix.size() && name.starts_with(namePrefix) &&
+           name.ends_with(nameSuffix) &&
+           IsDirectoryNumber(
+               name.substr(namePrefix.size(), name.size() - namePrefix.size() - nameSuffix.size()));
+}
+
+std::optional<std::string> FolderFor(const Session& session) {
+    if (!session.loggedIn) {
+        return DataPaths::dataDirectory;
+    }
+    return UserDirectoryPath(session.doctor);
+}
+
+std::vector<std::string> PathsIn(const std::string& folder) {
+    const auto entries = Directory::Open(folder).List();
+    std::vector<std::string> names;
+    for (const Directory::Entry& entry : entries.value_or(std::vector<Directory::Entry>{})) {
+        if (entry.kind == Directory::Kind::File && IsName(entry.name)) {
+            names.push_back(entry.name);
+        }
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return OrderOf(a) < OrderOf(b); });
+    std::vector<std::string> paths;
+    for (const std::string& fileName : names) {
+        paths.push_back(folder + "/" + fileName);
+    }
+    return paths;
+}
+
+std::vector<std::string> PathsInStore() {
+    std::vector<std::string> paths = PathsIn(DataPaths::dataDirectory);
+    const auto entries = Directory::Open(DataPaths::dataDirectory).List();
+    std::vector<std::string> doctorFolders;
+    for (const Directory::Entry& entry : entries.value_or(std::vector<Directory::Entry>{})) {
+        if (entry.kind == Directory::Kind::Directory && IsDirectoryNumber(entry.name)) {
+            doctorFolders.push_back(entry.name);
+        }
+    }
+    std::sort(doctorFolders.begin(), doctorFolders.end(),
+              [](const std::string& a, const std::string& b) {
+                  return DirectoryNumberIn(a) < DirectoryNumberIn(b);
+              });
+    for (const std::string& folder : doctorFolders) {
+        const auto inFolder = PathsIn(DataPaths::dataDirectory + "/" + folder);
+        paths.insert(paths.end(), inFolder.begin(), inFolder.end());
+    }
+    return paths;
+}
+
+std::optional<std::string> TakeNewPath(const Session& session) {
+    const auto folder = FolderFor(session);
+    if (!folder) {
         return std::nullopt;
     }
-    return *directory + "/" + name;
+    const Directory directory = Directory::Open(*folder);
+    if (!directory.IsOpen()) {
+        return std::nullopt;
+    }
+    for (int attempt = 0; attempt < attemptsToTakeAName; ++attempt) {
+        const auto number = LowestFreeNumber(
+            [&](std::uint32_t n) { return directory.KindOf(NumberedName(n)).has_value(); });
+        if (!number) {
+            return std::nullopt;
+        }
+        if (FileHandle::CreateNew(directory, NumberedName(*number)).IsOpen()) {
+            return *folder + "/" + NumberedName(*number);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Recovered> Read(const std::string& path) {
@@ -158,12 +249,16 @@ void Discard(MeasurementRun& run) {
 
 void Keep(const Session& session, MeasurementRun& run) {
     Discard(run);
-    const auto path = PathFor(session);
-    if (!run.curve || !path) {
+    if (!run.curve) {
+        return;
+    }
+    const auto path = TakeNewPath(session);
+    if (!path) {
         return;
     }
     RecoveryRecorder recorder;
     if (!recorder.Start(*path, RecoveryHeader::For(session, run.curve->recorded))) {
+        FileSystem::RemoveFile(*path);
         return;
     }
     run.recoveryFile = *path;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MeasurementRun;
@@ -17,10 +18,12 @@ struct Session;
 // A run kept for recovery. While a run takes samples they are appended to
 // its recovery file and put on the disk once a second, so that a crash, a
 // kill or a power cut loses at most the last second; once the run has ended
-// the file holds it whole until the run is saved, discarded or replaced by
-// the next one. The file lies in the doctor's folder, "data/<n>/obnova.per",
-// or in data/ itself for a run made while nobody is logged in, so no doctor
-// ever finds another's run.
+// the file holds it whole until the run is saved or the doctor discards it;
+// a later run never replaces it. Each run has a file of its own, named
+// "obnova<k>.per" by the lowest number k free at its start (the earlier
+// versions' one "obnova.per" is still read), in the doctor's folder
+// "data/<n>/", or in data/ itself for a run made while nobody is logged in,
+// so no doctor ever finds another's run.
 //
 // The file, little-endian, field by field:
 //    0   8 bytes  the mark "VASKOBN1"
@@ -56,15 +59,37 @@ struct RecoveryHeader {
     // Whether the run is this session's to offer: the same logged-in doctor
     // (or nobody) and the patient now open (or none).
     bool BelongsTo(const Session& session) const;
+    // Whether the run is the logged-in doctor's, with any patient or none.
+    bool IsDoctorsOf(const Session& session) const;
 };
 
 namespace RecoveryFile {
 
-inline const std::string name = "obnova.per";
+// The one recovery file of a folder as the program's earlier versions named
+// it.
+inline const std::string earlierName = "obnova.per";
 
-// Where a run started in this session is kept; nothing when the doctor's
-// directory number is damaged.
-std::optional<std::string> PathFor(const Session& session);
+// Whether a file's name is a recovery file's: the earlier name, or "obnova"
+// and a number of 1 to 8 digits and ".per". Nothing else in the store is
+// named so, and nothing read from outside ever makes such a name.
+bool IsName(std::string_view name);
+
+// The folder where the runs of this session are kept: the doctor's, or
+// data/ while nobody is logged in; nothing when the doctor's directory
+// number is damaged.
+std::optional<std::string> FolderFor(const Session& session);
+
+// The recovery files in the folder, the earlier name first and then by
+// number; none when the folder cannot be read.
+std::vector<std::string> PathsIn(const std::string& folder);
+
+// The recovery files of the whole store: data/'s and every doctor's folder's.
+std::vector<std::string> PathsInStore();
+
+// A new, empty file with a name of its own for a run started in this
+// session, taken so that no other run, of this program or another copy on
+// the same folder, gets it; its path, or nothing when none can be made.
+std::optional<std::string> TakeNewPath(const Session& session);
 
 struct Recovered {
     RecoveryHeader header;
@@ -77,11 +102,11 @@ struct Recovered {
 std::optional<Recovered> Read(const std::string& path);
 
 // Removes the file that keeps the current run, if any: the run has been
-// saved or discarded, or a new run takes its place.
+// saved or discarded.
 void Discard(MeasurementRun& run);
 
-// Keeps the current run, already ended, whole in this session's file, as
-// a run that has just ended leaves it.
+// Keeps the current run, already ended, whole in a new file of this
+// session's, as a run that has just ended leaves it.
 void Keep(const Session& session, MeasurementRun& run);
 
 } // namespace RecoveryFile

@@ -3,12 +3,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
-// Where a tool window opens and that it stays open: watches its showing and
-// its window state.
+// Where a tool window opens: watches its showing.
 class ToolWindowPlacement : public QObject {
 public:
     explicit ToolWindowPlacement(QDialog& watchedDialog)
@@ -18,15 +16,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &dialog) {
-            if (event->type() == QEvent::Show) {
-                CentreOverOwner();
-            } else if (event->type() == QEvent::WindowStateChange &&
-                       dialog.windowState().testFlag(Qt::WindowMinimized)) {
-                // A window manager may still be asked to minimise it; the
-                // dialog comes back at once, as the program waits for it.
-                QTimer::singleShot(0, &dialog, [this] { Restore(); });
-            }
+        if (watched == &dialog && event->type() == QEvent::Show) {
+            CentreOverOwner();
         }
         return false;
     }
@@ -50,15 +41,6 @@ private:
         placed.moveLeft(qMax(placed.left(), area.left()));
         placed.moveTop(qMax(placed.top(), area.top()));
         dialog.setGeometry(placed);
-    }
-
-    void Restore() {
-        if (!dialog.isVisible()) {
-            return;
-        }
-        dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
-        dialog.raise();
-        dialog.activateWindow();
     }
 
     QDialog& dialog;

@@ -136,7 +136,8 @@ TEST_F(Navigation, LaterStartOffersTheLastLoginAndAsksNothing) {
     ShowAndActivate();
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), QStringLiteral("novak"));
-    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("Edit1"));
+    // The password is typed next, never after the name in clear text.
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("Edit2"));
     EXPECT_EQ(state.session.doctor.login.View(), "novak");
 }
 

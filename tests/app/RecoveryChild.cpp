@@ -5,9 +5,15 @@
 // is the count's low byte, B its high byte, C to E are 7, 11 and 13. It
 // prints "started" once the run has started and "ended" once it has ended,
 // then waits for the signal that the test sends.
+//
+// Given "offer" instead of the seconds, it shows its messages as real boxes
+// and only logs Anna in and opens the patient: every box is answered with
+// its default button but the offer of a kept run, which stays on the screen
+// unanswered once "offered" is printed.
 #include "RecordingMessageService.h"
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
+#include "app/QtMessageService.h"
 #include "app/VaskolinApplication.h"
 #include "doctors/DoctorDialog.h"
 #include "measurement/SaveMeasurementDialog.h"
@@ -19,6 +25,7 @@
 #include "probe/ProbeSettingsDialog.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +33,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -46,10 +54,30 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     VaskolinApplication application(argc, argv);
+    const bool offerOnly = argc > 1 && std::string_view(argv[1]) == "offer";
     // Every question is answered with its default button.
-    RecordingMessageService messages;
-    const ScopedMessageService messageScope(messages);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 6;
+    RecordingMessageService recorded;
+    QtMessageService onScreen;
+    const ScopedMessageService messageScope(offerOnly ? static_cast<MessageService&>(onScreen)
+                                                      : recorded);
+    const int seconds = argc > 1 && !offerOnly ? std::atoi(argv[1]) : 6;
+    QTimer answering;
+    bool offered = false;
+    QObject::connect(&answering, &QTimer::timeout, [&offered] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->defaultButton() == nullptr) {
+            return;
+        }
+        if (!box->text().startsWith(QStringLiteral("Nalezeno neuložené měření"))) {
+            box->defaultButton()->click();
+        } else if (!offered) {
+            offered = true;
+            Say("offered");
+        }
+    });
+    if (offerOnly) {
+        answering.start(10);
+    }
 
     std::atomic<int> readouts{0};
     SimulatedProbe probe([&readouts] {
@@ -76,6 +104,9 @@ int main(int argc, char** argv) {
         Control<QPushButton>(mainWindow, "TabSheet1", "Button2").click();
         QTest::keyClicks(&Control<QLineEdit>(mainWindow, "TabSheet2", "MaskEdit1"),
                          QStringLiteral("8012311234"));
+        if (offerOnly) {
+            return;
+        }
         state.session.doctor.timeAxisSeconds = seconds;
         Control<QPushButton>(mainWindow, "TabSheet3", "Button4").click();
         if (state.run.inProgress && state.session.patientLoaded) {

@@ -1,19 +1,33 @@
 #include "datamanagement/DataManagementDialog.h"
+#include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
 #include "maintenance/BackupTimes.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "widgets/CzechLanguage.h"
 
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -24,6 +38,10 @@ constexpr int workPatience = 30'000;
 const QString archive = QStringLiteral("zaloha.tar.zst");
 
 using ArchiveUse = DataManagementDialog::ArchiveUse;
+
+// How every refused restore begins.
+const QString leftAsTheyWere =
+    QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n");
 
 class DataManagementDialogTest : public testing::Test {
 protected:
@@ -142,10 +160,139 @@ TEST_F(DataManagementDialogTest, ACancelledChoiceDoesNothingAndABadArchiveIsRefu
     QSignalSpy restored(&dialog, &DataManagementDialog::DataRestored);
     rec.service.answers = {MessageAnswer::Yes};
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("RestoreButton"));
-    EXPECT_EQ(dialog.ResultText(), QStringLiteral("Soubor není záloha programu Vaskolin."));
+    EXPECT_EQ(dialog.ResultText(), leftAsTheyWere + QStringLiteral("Soubor není záloha programu "
+                                                                   "Vaskolin."));
     EXPECT_EQ(restored.count(), 0);
     EXPECT_EQ(ReadWholeFile(DataPaths::lastLoginFile), lastLogin);
     EXPECT_TRUE(KeptFolders().empty());
+
+    // A backup cut short: the program's words, the library's only after them.
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("BackupButton"));
+    const std::string whole = ReadWholeFile("zaloha.tar.zst");
+    WriteWholeFile("zaloha.tar.zst", whole.substr(0, whole.size() / 2));
+    rec.service.answers = {MessageAnswer::Yes};
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("RestoreButton"));
+    EXPECT_TRUE(dialog.ResultText().startsWith(
+        leftAsTheyWere + QStringLiteral("Záloha je poškozená nebo neúplná.\nPodrobnosti: ")))
+        << dialog.ResultText().toStdString();
+    EXPECT_EQ(restored.count(), 0);
+    EXPECT_EQ(ReadWholeFile(DataPaths::lastLoginFile), lastLogin);
+    EXPECT_TRUE(KeptFolders().empty());
+}
+
+// The folder where the data before a restore are kept is named whole, from
+// the root, and never broken over two lines at one of its hyphens.
+TEST_F(DataManagementDialogTest, TheKeptFolderIsNamedAbsolutelyOnOneLine) {
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("BackupButton"));
+    rec.service.answers = {MessageAnswer::Yes};
+    ASSERT_NO_FATAL_FAILURE(ClickAndWait("RestoreButton"));
+    const std::vector<fs::path> kept = KeptFolders();
+    ASSERT_EQ(kept.size(), 1u);
+    const QString name = QString::fromStdString(fs::absolute(kept[0]).lexically_normal().string());
+    ASSERT_TRUE(dialog.ResultText().contains(name)) << dialog.ResultText().toStdString();
+
+    auto* shown = dialog.findChild<QPlainTextEdit*>("MaintenanceResultText");
+    for (const int width : {420, 520, 640}) {
+        SCOPED_TRACE(width);
+        dialog.resize(width, dialog.height());
+        QCoreApplication::processEvents();
+        const QTextBlock block = shown->document()->firstBlock();
+        const QString text = block.text().remove(QChar(0x2060));
+        ASSERT_TRUE(text.contains(name));
+        // The text up to each line's end, as it reads.
+        QTextLayout* layout = block.layout();
+        ASSERT_GT(layout->lineCount(), 0);
+        for (int line = 0; line + 1 < layout->lineCount(); ++line) {
+            const QTextLine shownLine = layout->lineAt(line);
+            const QString upToBreak = block.text()
+                                          .left(shownLine.textStart() + shownLine.textLength())
+                                          .remove(QChar(0x2060))
+                                          .trimmed();
+            EXPECT_FALSE(upToBreak.endsWith(QLatin1Char('-')) ||
+                         upToBreak.endsWith(QLatin1Char('/')))
+                << "a line ends after " << upToBreak.toStdString();
+        }
+    }
+}
+
+// Every button has its own access key.
+TEST_F(DataManagementDialogTest, EveryButtonHasItsOwnAccessKey) {
+    std::set<QKeySequence> keys;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        EXPECT_FALSE(key.isEmpty()) << button->text().toStdString();
+        EXPECT_TRUE(keys.insert(key).second) << button->text().toStdString();
+    }
+}
+
+// The real file dialogs: the program's own, in Czech whatever the system's
+// language, and the restore's opens where the last backup went.
+TEST(DataManagementFileDialogs, SpeakCzechAndRestoreOpensWhereTheLastBackupWent) {
+    TempWorkDir dir;
+    MessageRecorder rec;
+    AppState state;
+    ASSERT_NO_FATAL_FAILURE(MakeStoreOfOneRun(state, 30));
+    UseCzechLanguage(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    fs::create_directories("zalohy/starsi");
+    WriteWholeFile("zalohy/stara.tar.zst", "stara");
+    const QDateTime modified(QDate(2026, 12, 16), QTime(10, 30));
+    QFile old(QStringLiteral("zalohy/stara.tar.zst"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(modified, QFileDevice::FileModificationTime));
+    old.close();
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("zalohy"));
+
+    DataManagementDialog dialog(nullptr);
+    dialog.show();
+    QObject watch;
+    int shown = 0;
+    // The backup goes into the folder chosen.
+    WhenShown<QFileDialog>(
+        watch,
+        [&](QFileDialog& files) {
+            EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
+            files.selectFile(folder + QStringLiteral("/nova.tar.zst"));
+            auto* buttons = files.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Save)->click();
+        },
+        &shown);
+    QSignalSpy finished(&dialog, &DataManagementDialog::WorkFinished);
+    dialog.BackUp();
+    ASSERT_EQ(shown, 1);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(workPatience));
+    ASSERT_TRUE(fs::is_regular_file("zalohy/nova.tar.zst"));
+
+    QString openedIn;
+    QString date;
+    QString type;
+    WhenShown<QFileDialog>(
+        watch,
+        [&](QFileDialog& files) {
+            openedIn = files.directory().absolutePath();
+            // What the listing shows, of the files the dialog found.
+            auto* found = files.findChild<QFileSystemModel*>();
+            ASSERT_NE(found, nullptr);
+            const QAbstractItemModel* listing = found;
+            QModelIndex file = found->index(folder + QStringLiteral("/stara.tar.zst"), 3);
+            QModelIndex subfolder = found->index(folder + QStringLiteral("/starsi"), 2);
+            if (const QAbstractProxyModel* czech = files.proxyModel()) {
+                listing = czech;
+                file = czech->mapFromSource(file);
+                subfolder = czech->mapFromSource(subfolder);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !listing->data(file).toString().isEmpty(); }));
+            date = listing->data(file).toString();
+            type = listing->data(subfolder).toString();
+            files.reject();
+        },
+        &shown);
+    dialog.Restore();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(openedIn, folder);
+    EXPECT_EQ(date, QLocale(QLocale::Czech).toString(modified, QLocale::ShortFormat));
+    EXPECT_EQ(type, QStringLiteral("Složka"));
+    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 // The user may wait long between the check and the repair: another copy

@@ -159,16 +159,12 @@ TEST_F(DoctorDialogTest, EditingRewritesTheActiveDoctorInPlaceAndLogsOut) {
     QSignalSpy logout(&dialog, &DoctorDialog::LogoutRequested);
     const auto before = StoredUsers();
     OpenForAnna();
+    // The password fields left empty keep the password, as they say.
+    EXPECT_EQ(Edit("Edit2")->placeholderText(), QStringLiteral("beze změny"));
+    EXPECT_EQ(Edit("Edit3")->placeholderText(), QStringLiteral("beze změny"));
     Edit("Edit5")->setText(QStringLiteral("Veselá"));
     Confirm();
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{passwordEmpty});
-    EXPECT_EQ(QApplication::focusWidget(), Edit("Edit2"));
-
-    rec.service.shown.clear();
-    Edit("Edit2")->setText("tajne");
-    Edit("Edit3")->setText("tajne");
-    Confirm();
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(rec.service.shown.empty()) << rec.service.shown.front().text.toStdString();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(logout.count(), 1);
     const auto after = StoredUsers();

@@ -611,7 +611,7 @@ void RoadOfOneMeasurement::RestartOffersTheLastLogin() {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_EQ(Control<QLineEdit>("TabSheet1", "Edit1").text(), doctorLogin);
-    EXPECT_EQ(FocusedControl(), QStringLiteral("Edit1"));
+    EXPECT_EQ(FocusedControl(), QStringLiteral("Edit2"));
     EXPECT_EQ(program->state.run.portName.View(), "COM1");
 }
 

@@ -36,7 +36,7 @@ SampleWords StoredSample(std::string_view bytes, std::size_t position) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = InputBytes(data, size);
-    const std::string path = "data/0/" + RecoveryFile::name;
+    const std::string path = "data/0/" + RecoveryFile::earlierName;
     FuzzedStore store(path, bytes);
     std::optional<RecoveryFile::Recovered> recovered;
     const bool completed = store.ReadOnly([&] { recovered = RecoveryFile::Read(path); });

@@ -281,6 +281,9 @@ TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
         EXPECT_TRUE(IsStoreFilePath(path)) << path;
     }
     EXPECT_FALSE(IsStoreFilePath("data/0/0/obnova.per"));
+    EXPECT_TRUE(IsStoreFilePath("data/0/obnova7.per"));
+    EXPECT_TRUE(IsStoreFilePath("data/obnova12.per"));
+    EXPECT_FALSE(IsStoreFilePath("data/0/obnova-7.per"));
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 

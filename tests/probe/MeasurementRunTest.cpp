@@ -212,7 +212,7 @@ TEST_F(MeasurementRunTest, TheRecoveryFileGrowsEverySecondWhileTheInterfaceThrea
     SteppedTickClock recoveryClock;
     page().UseRecoveryClock(recoveryClock);
     std::filesystem::create_directory("data");
-    const std::string file = "data/obnova.per";
+    const std::string file = "data/obnova0.per";
     state.session.doctor.timeAxisSeconds = 10;
     state.run.calibration = {3, 0, 0, 0, 150};
     // Sample i from readout i + 1 (the first readout only brings the lines
@@ -300,7 +300,7 @@ TEST_F(MeasurementRunTest, AQuietCloseKeepsEveryReadoutMadeInTheRunAndItsFile) {
         for (std::size_t i = 0; i < curve.size(); ++i) {
             ASSERT_EQ(curve[i][5], i);
         }
-        EXPECT_EQ(SamplesOnDisk("data/obnova.per"), curve);
+        EXPECT_EQ(SamplesOnDisk(state.run.recoveryFile), curve);
         EXPECT_TRUE(rec.service.shown.empty());
     }
 }

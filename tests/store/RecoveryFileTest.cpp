@@ -255,10 +255,55 @@ TEST_F(RecoveryFileTest, ARunBelongsToItsOwnDoctorAndPatientOnly) {
 TEST_F(RecoveryFileTest, EachRunIsKeptInItsDoctorsFolderOrInDataWithoutOne) {
     Session session = AnnaWithPatient();
     session.doctor.directory.Set("12");
-    EXPECT_EQ(RecoveryFile::PathFor(session), "data/12/obnova.per");
+    EXPECT_EQ(RecoveryFile::FolderFor(session), "data/12");
     session.doctor.directory.Set("../1");
-    EXPECT_FALSE(RecoveryFile::PathFor(session));
-    EXPECT_EQ(RecoveryFile::PathFor(Session{}), "data/obnova.per");
+    EXPECT_FALSE(RecoveryFile::FolderFor(session));
+    EXPECT_FALSE(RecoveryFile::TakeNewPath(session));
+    EXPECT_EQ(RecoveryFile::FolderFor(Session{}), "data");
+}
+
+// The store knows a recovery file by its name alone: the earlier single
+// name, or a number of its own; nothing else passes.
+TEST_F(RecoveryFileTest, OnlyTheEarlierNameAndNumberedNamesAreRecoveryFiles) {
+    const std::pair<const char*, bool> names[] = {
+        {"obnova.per", true},           {"obnova0.per", true},      {"obnova12345678.per", true},
+        {"obnova123456789.per", false}, {"obnova-1.per", false},    {"obnova1a.per", false},
+        {"obnova.per.a1B2c3", false},   {"obnova1.per.tmp", false}, {"Obnova1.per", false},
+        {"xobnova1.per", false},        {"obnova/1.per", false},    {"obnova.per1", false},
+    };
+    for (const auto& [name, isRecovery] : names) {
+        EXPECT_EQ(RecoveryFile::IsName(name), isRecovery) << name;
+    }
+}
+
+// Each run takes the lowest free number of its folder, and no name that is
+// there, so no run ever writes over another's; the files of a folder are
+// listed with the earlier name first and then by number, nothing else.
+TEST_F(RecoveryFileTest, EachRunTakesANameOfItsOwnAndTheFolderListsThemInOrder) {
+    EnsureDirectory("data/0");
+    const Session anna = AnnaWithPatient();
+    WriteWholeFile("data/0/obnova.per", "earlier");
+    WriteWholeFile("data/0/obnova1.per", "taken");
+    EXPECT_EQ(RecoveryFile::TakeNewPath(anna), "data/0/obnova0.per");
+    EXPECT_EQ(RecoveryFile::TakeNewPath(anna), "data/0/obnova2.per");
+    std::filesystem::create_directory("data/0/obnova3.per");
+    EXPECT_EQ(RecoveryFile::TakeNewPath(anna), "data/0/obnova4.per");
+    WriteWholeFile("data/0/obnova10.per", "ten");
+    WriteWholeFile("data/0/obnova-5.per", "no recovery file");
+    EXPECT_EQ(ReadWholeFile("data/0/obnova1.per"), "taken");
+    EXPECT_EQ(ReadWholeFile("data/0/obnova.per"), "earlier");
+
+    EXPECT_EQ(RecoveryFile::PathsIn("data/0"),
+              (std::vector<std::string>{"data/0/obnova.per", "data/0/obnova0.per",
+                                        "data/0/obnova1.per", "data/0/obnova2.per",
+                                        "data/0/obnova4.per", "data/0/obnova10.per"}));
+    EXPECT_EQ(RecoveryFile::TakeNewPath(Session{}), "data/obnova0.per");
+    EnsureDirectory("data/7");
+    WriteWholeFile("data/7/obnova3.per", "bara");
+    const auto all = RecoveryFile::PathsInStore();
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all.front(), "data/obnova0.per");
+    EXPECT_EQ(all.back(), "data/7/obnova3.per");
 }
 
 // A full disk stops the file, never the run: what was written whole
@@ -298,7 +343,7 @@ TEST_F(RecoveryFileTest, KeepWritesTheWholeRunAndDiscardRemovesIt) {
         run.curve->Append(s[5], s[0], s[1], s[2], s[3], s[4]);
     }
     RecoveryFile::Keep(session, run);
-    EXPECT_EQ(run.recoveryFile, "data/0/obnova.per");
+    EXPECT_EQ(run.recoveryFile, "data/0/obnova0.per");
     const auto recovered = RecoveryFile::Read(run.recoveryFile);
     ASSERT_TRUE(recovered);
     EXPECT_TRUE(recovered->header.BelongsTo(session));
@@ -307,7 +352,7 @@ TEST_F(RecoveryFileTest, KeepWritesTheWholeRunAndDiscardRemovesIt) {
 
     RecoveryFile::Discard(run);
     EXPECT_TRUE(run.recoveryFile.empty());
-    EXPECT_FALSE(FileSystem::Exists("data/0/obnova.per"));
+    EXPECT_FALSE(FileSystem::Exists("data/0/obnova0.per"));
 }
 
 } // namespace
