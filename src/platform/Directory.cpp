@@ -103,7 +103,7 @@ std::optional<Directory::Status> Directory::StatusOf(const std::string& name) co
         return std::nullopt;
     }
     return Status{KindOfMode(status.st_mode), unsigned(status.st_mode & 07777),
-                  std::uint64_t(status.st_size)};
+                  std::uint64_t(status.st_size), std::uint64_t(status.st_ino)};
 }
 
 Directory::Kind Directory::KindOfEntry(const dirent& entry, const std::string& name) const {

@@ -51,6 +51,9 @@ public:
         Kind kind = Kind::Other;
         unsigned mode = 0; // the permission bits
         std::uint64_t size = 0;
+        // Tells this file or directory from another that took its name
+        // meanwhile.
+        std::uint64_t inode = 0;
     };
 
     // What has this name here, the link itself for a link; nothing when

@@ -79,7 +79,8 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
         file.Fail(OpenFailure::WrongKind);
         return file;
     }
-    if (!LockWithin(file.fd, sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH, patience)) {
+    if (sharing != Sharing::Unlocked &&
+        !LockWithin(file.fd, sharing == Sharing::Exclusive ? LOCK_EX : LOCK_SH, patience)) {
         file.Fail(OpenFailureOf(errno));
         return file;
     }

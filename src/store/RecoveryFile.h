@@ -62,6 +62,11 @@ namespace RecoveryFile {
 
 inline const std::string name = "obnova.per";
 
+// A time index is 16 bits wide, so no run has more samples than this, and
+// no run's file is longer than its header and these samples of 12 bytes.
+inline constexpr std::size_t mostSamples = 65536;
+inline constexpr std::size_t largestFile = RecoveryHeader::size + mostSamples * 12;
+
 // Where a run started in this session is kept; nothing when the doctor's
 // directory number is damaged.
 std::optional<std::string> PathFor(const Session& session);
