@@ -34,8 +34,8 @@ constexpr std::chrono::milliseconds lockPatience(5000);
 // Copies taken part by part before the last, which holds the whole store.
 constexpr int partwiseAttempts = 2;
 
-const QString busy = QStringLiteral(
-    "Data právě zapisuje jiná kopie programu. Zálohujte prosím znovu za chvíli.");
+const QString busy =
+    QStringLiteral("Data právě zapisuje jiná kopie programu. Zálohujte prosím znovu za chvíli.");
 const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
 
 QString LockRefusal(OpenFailure failure) {
@@ -102,12 +102,17 @@ Attempt WriteArchive(FileHandle& file, bool lockEachPart, const MaintenanceProgr
 MaintenanceOutcome BackUpStore(const std::string& archivePath,
                                const MaintenanceProgress& progress) {
     const auto [folder, name] = Directory::OfPath(archivePath);
+    const QString path = QString::fromStdString(archivePath);
     if (!folder.IsOpen() || name.empty()) {
-        return {false, cannotWrite};
+        return {false, QStringLiteral("Zálohu nelze uložit do souboru %1, jeho složku nelze "
+                                      "otevřít: %2.")
+                           .arg(path, CauseOf(folder.IsOpen() ? OpenFailure::WrongKind
+                                                              : folder.Failure()))};
     }
     if (IsInsideData(folder)) {
-        return {false, QStringLiteral("Zálohu nelze uložit do datové složky, kterou zálohuje: %1")
-                           .arg(QString::fromStdString(archivePath))};
+        return {
+            false,
+            QStringLiteral("Zálohu nelze uložit do datové složky, kterou zálohuje: %1").arg(path)};
     }
     const std::uint64_t expectedBytes = ListStoreContents().totalSize;
     for (int attempt = 1;; ++attempt) {
@@ -124,8 +129,11 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         Attempt written;
         {
             FileHandle file = FileHandle::CreateNew(folder, temporaryName);
-            written = file.IsOpen() ? WriteArchive(file, lockEachPart, progress, expectedBytes)
-                                    : Attempt{Attempt::End::Refused, cannotWrite};
+            written = file.IsOpen()
+                          ? WriteArchive(file, lockEachPart, progress, expectedBytes)
+                          : Attempt{Attempt::End::Refused,
+                                    QStringLiteral("Zálohu nelze uložit do souboru %1: %2.")
+                                        .arg(path, CauseOf(file.Failure()))};
         }
         if (written.end == Attempt::End::Written &&
             !(folder.Rename(temporaryName, name) && folder.Sync())) {
@@ -142,7 +150,7 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
             // the backup stands even where data/ takes no new file.
             WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc());
             return {true, QStringLiteral("Záloha byla uložena do souboru %1 (%2).")
-                              .arg(QString::fromStdString(archivePath), FileCount(written.files))};
+                              .arg(path, FileCount(written.files))};
         }
     }
 }

@@ -30,7 +30,8 @@ bool IsSha256(std::string_view text) {
 }
 
 std::optional<std::uint64_t> SizeIn(std::string_view text) {
-    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     return std::stoull(std::string(text));

@@ -124,7 +124,8 @@ private:
         if (archive_entry_hardlink(entry) != nullptr || archive_entry_symlink(entry) != nullptr) {
             throw NotAllowed(path);
         }
-        const std::uint64_t size = std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0));
+        const std::uint64_t size =
+            std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0));
         if (type == AE_IFREG && path == manifestName) {
             if (size > LargestManifest()) {
                 throw Refusal{QStringLiteral("Seznam souborů zálohy je delší, než jaký program "
@@ -170,11 +171,9 @@ BackupManifest ReadManifest(FileHandle& archiveFile, const MaintenanceProgress& 
             std::string_view bytes;
             while (!(bytes = reading.Read(entry->path)).empty()) {
                 if (!manifest->Add(bytes)) {
-                    break;
+                    throw manifest->IsBackup() ? Damaged(QString::fromStdString(manifestName))
+                                               : Refusal{notABackup};
                 }
-            }
-            if (!manifest->IsBackup()) {
-                throw Refusal{notABackup};
             }
         }
         if (progress) {

@@ -69,8 +69,9 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         FileHandle::Open(archivePath, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!archiveFile.IsOpen()) {
-        return {false, QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
-                           .arg(QString::fromStdString(archivePath), CauseOf(archiveFile.Failure()))};
+        return {false,
+                QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
+                    .arg(QString::fromStdString(archivePath), CauseOf(archiveFile.Failure()))};
     }
     const Directory working = Directory::Open(".");
     if (!working.IsOpen()) {

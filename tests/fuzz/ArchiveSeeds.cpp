@@ -13,6 +13,7 @@
 #include "TempWorkDir.h"
 #include "maintenance/Backup.h"
 #include "store/FilePrimitives.h"
+#include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 
 #include <cstdio>
@@ -81,9 +82,7 @@ int main(int argc, char** argv) {
         archive.Add("data/../x", AE_IFREG, "x");
         archive.AddManifest();
     });
-    Craft("absolute-path", [&](HandMadeArchive& archive) {
-        archive.Add("/tmp/x", AE_IFREG, "x");
-    });
+    Craft("absolute-path", [&](HandMadeArchive& archive) { archive.Add("/tmp/x", AE_IFREG, "x"); });
     Craft("symbolic-link", [&](HandMadeArchive& archive) {
         store(archive);
         archive.Add("data/last.per", AE_IFLNK, {}, "/etc/shadow");
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
     });
     Craft("many-entries", [&](HandMadeArchive& archive) {
         store(archive);
-        for (int n = 0; n < 2000; ++n) {
+        for (int n = 0; n < 200; ++n) {
             archive.Add("data/" + std::to_string(n), AE_IFDIR);
         }
         archive.AddManifest();

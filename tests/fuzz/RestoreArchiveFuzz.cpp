@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::recursive_directory_iterator("data")) {
         Require(IsRestoredEntry(entry), "a restore brings only the store's own names");
     }
-    Require(names.size() == 3 && names[0] == "data" && names[1].rfind("data.pred-obnovou-", 0) == 0 &&
-                names[2] == archiveName,
+    Require(names.size() == 3 && names[0] == "data" &&
+                names[1].rfind("data.pred-obnovou-", 0) == 0 && names[2] == archiveName,
             "a restore keeps the old data beside the restored");
     Require(TreeUnder(names[1]) == before, "the old data are kept whole");
     return 0;

@@ -53,15 +53,20 @@ TEST(BackupOfUncarriableEntries, IsRefusedNamingEachEntryAndItsCause) {
         ASSERT_EQ(::mkfifo("data/last.per", 0600), 0);
     };
     const Case cases[] = {
-        {"a doctor's folder as a link", doctorFolderAsLink,
+        {"a doctor's folder as a link",
+         doctorFolderAsLink,
          {QStringLiteral("data/0: je to symbolický odkaz")}},
-        {"a pipe for the last login", lastLoginAsPipe,
+        {"a pipe for the last login",
+         lastLoginAsPipe,
          {QStringLiteral("data/last.per: je to zařízení, roura nebo soket, ne soubor")}},
-        {"an unreadable notes file", [] { fs::permissions("data/0/0.mem", fs::perms::none); },
+        {"an unreadable notes file",
+         [] { fs::permissions("data/0/0.mem", fs::perms::none); },
          {QStringLiteral("data/0/0.mem: přístup odepřen")}},
-        {"an unreadable patient's folder", [] { fs::permissions("data/0/0", fs::perms::none); },
+        {"an unreadable patient's folder",
+         [] { fs::permissions("data/0/0", fs::perms::none); },
          {QStringLiteral("data/0/0: přístup odepřen")}},
-        {"a file where a patient's folder belongs", [] { WriteWholeFile("data/0/7", "x"); },
+        {"a file where a patient's folder belongs",
+         [] { WriteWholeFile("data/0/7", "x"); },
          {QStringLiteral("data/0/7: je to soubor, ne složka")}},
         {"notes longer than a notes box holds",
          [] { WriteWholeFile("data/0/0/0.mem", std::string(largestNotesFile + 1, 'x')); },
@@ -112,6 +117,25 @@ TEST_F(BackupFaultsTest, ADestinationInsideTheDataFolderIsRefused) {
                       .arg(QString::fromStdString(path)));
         EXPECT_EQ(TreeOf("data"), before);
     }
+}
+
+TEST_F(BackupFaultsTest, ADestinationThatCannotBeWrittenIsNamedWithItsCause) {
+    fs::create_directory("zamceno");
+    fs::permissions("zamceno", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::pair<const char*, const char*> cases[] = {
+        {"chybi/zaloha.tar.zst",
+         "Zálohu nelze uložit do souboru chybi/zaloha.tar.zst, jeho složku nelze otevřít: "
+         "neexistuje."},
+        {"zamceno/zaloha.tar.zst",
+         "Zálohu nelze uložit do souboru zamceno/zaloha.tar.zst: přístup odepřen."},
+    };
+    PermissionChecks asOrdinaryUser;
+    for (const auto& [path, message] : cases) {
+        const MaintenanceOutcome backup = BackUpStore(path);
+        EXPECT_FALSE(backup.done);
+        EXPECT_EQ(backup.message, QString::fromUtf8(message));
+    }
+    EXPECT_TRUE(NamesIn("zamceno").empty());
 }
 
 // A run in progress holds its recovery file for as long as it lasts; a
