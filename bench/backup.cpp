@@ -140,33 +140,47 @@ void RemoveKeptFolders() {
     }
 }
 
-// Another copy's saves while the step runs: each takes the lock of drs.per
+// Another copy's saves while a backup runs: each takes the lock of drs.per
 // (a doctor's save), of a doctor's pac.per (a patient's) or of a patient's
 // mer.per (a measurement's), as a save would, and lets it go. The longest
-// wait for a lock, in milliseconds.
-double LongestWaitOfSavesDuring(const std::function<void()>& step) {
-    std::atomic<bool> stepDone = false;
-    double longest = 0.0;
+// waits for a lock, in milliseconds, of the saves started while the backup
+// copied the store and of those started after, while the archive was put
+// on the disk.
+struct LongestWaits {
+    double whileCopying = 0.0;
+    double whileFlushing = 0.0;
+};
+
+LongestWaits WaitsOfSavesDuringBackup(MaintenanceOutcome& outcome) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> backupDone = false;
+    std::vector<std::pair<Clock::time_point, double>> waits;
     std::thread saves([&] {
         std::mt19937 random(7);
-        while (!stepDone) {
+        while (!backupDone) {
             const int doctor = int(random() % doctors);
             const int patient = int(random() % unsigned(patientsPerDoctor));
             const std::string recordFiles[] = {
                 DataPaths::usersFile, "data/" + std::to_string(doctor) + "/pac.per",
                 "data/" + std::to_string(doctor) + "/" + std::to_string(patient) + "/mer.per"};
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = Clock::now();
             const RecordLock lock(DataPaths::lockFile, recordFiles[random() % 3],
                                   std::chrono::minutes(10));
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(
-                                            std::chrono::steady_clock::now() - start)
-                                            .count());
+            waits.emplace_back(
+                start, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    step();
-    stepDone = true;
+    Clock::time_point copied = Clock::now();
+    outcome =
+        BackUpStore("zaloha.tar.zst", [&](std::uint64_t, std::uint64_t) { copied = Clock::now(); });
+    backupDone = true;
     saves.join();
+    LongestWaits longest;
+    for (const auto& [start, wait] : waits) {
+        double& during = start <= copied ? longest.whileCopying : longest.whileFlushing;
+        during = std::max(during, wait);
+    }
     return longest;
 }
 
@@ -187,17 +201,18 @@ int main(int argc, char** argv) {
 
     bool failed = messages.shown != 0;
     MaintenanceOutcome outcome;
-    double longestWait = 0.0;
+    LongestWaits longest;
     const double backup = MedianSeconds(
         [&] {
-            longestWait = std::max(longestWait, LongestWaitOfSavesDuring([&] {
-                                       outcome = BackUpStore("zaloha.tar.zst");
-                                   }));
+            const LongestWaits waits = WaitsOfSavesDuringBackup(outcome);
+            longest.whileCopying = std::max(longest.whileCopying, waits.whileCopying);
+            longest.whileFlushing = std::max(longest.whileFlushing, waits.whileFlushing);
         },
         [&] { failed = failed || !outcome.done; });
     std::printf("backup: %.2f s\n", backup);
     std::printf("backup_archive_size: %.1f MB\n", double(SizeOf("zaloha.tar.zst")) / 1e6);
-    std::printf("backup_longest_wait_of_a_save: %.0f ms\n", longestWait);
+    std::printf("backup_longest_wait_of_a_save_while_copying: %.0f ms\n", longest.whileCopying);
+    std::printf("backup_longest_wait_of_a_save_while_flushing: %.0f ms\n", longest.whileFlushing);
     // The rest compares with tar at the usual size only.
     if (times > 1) {
         fs::remove_all("data");

@@ -34,13 +34,12 @@ constexpr std::chrono::milliseconds lockPatience(5000);
 // Copies taken part by part before the last, which holds the whole store.
 constexpr int partwiseAttempts = 2;
 
-const QString busy =
-    QStringLiteral("Data právě zapisuje jiná kopie programu. Zálohujte prosím znovu za chvíli.");
 const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
 
 QString LockRefusal(OpenFailure failure) {
     return failure == OpenFailure::Busy
-               ? busy
+               ? QStringLiteral("Data právě zapisuje jiná kopie programu. Zálohujte prosím znovu "
+                                "za chvíli.")
                : QStringLiteral("Záloha nebyla uložena: %1: %2")
                      .arg(QString::fromStdString(DataPaths::lockFile), CauseOf(failure));
 }
@@ -114,7 +113,7 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
             false,
             QStringLiteral("Zálohu nelze uložit do datové složky, kterou zálohuje: %1").arg(path)};
     }
-    const std::uint64_t expectedBytes = ListStoreContents().totalSize;
+    const std::uint64_t expectedBytes = StoreContentsSize();
     for (int attempt = 1;; ++attempt) {
         // The last attempt holds every record file: nothing can change.
         const bool lockEachPart = attempt <= partwiseAttempts;

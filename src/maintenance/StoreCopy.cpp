@@ -46,7 +46,27 @@ StoreCopy::StoreCopy(BackupArchive& into, bool lockEachPart, const MaintenancePr
 
 bool StoreCopy::Run() {
     std::uint64_t identity = 0;
-    return CopyFolder(DataPaths::dataDirectory, 1, 0, identity);
+    return CopyFolder(DataPaths::dataDirectory, 1, 0, identity) && WriteTaken();
+}
+
+bool StoreCopy::WriteTaken() {
+    for (const Taken& entry : taken) {
+        if (entry.directory) {
+            if (!archive.AddDirectory(entry.path)) {
+                return false;
+            }
+            continue;
+        }
+        if (!archive.AddFile(entry.path, entry.bytes)) {
+            return false;
+        }
+        copiedBytes += entry.bytes.size();
+        if (progress) {
+            progress(copiedBytes, std::max(copiedBytes, expected));
+        }
+    }
+    taken.clear();
+    return true;
 }
 
 void StoreCopy::Report(const std::string& path, const QString& cause) {
@@ -75,6 +95,9 @@ bool StoreCopy::TakeLocks(const std::string& path, int from, int to,
 // throughout; this takes the others itself. A doctor's or data/'s folder
 // lets its own locks go while the folders in it are copied, each under its
 // own locks, and takes them again for its files and for what changed.
+// What is read under the locks is written into the archive once no lock is
+// held: compressing, and a disk that holds back the writes, take no part of
+// another copy's wait.
 bool StoreCopy::CopyFolder(const std::string& path, int level, int inherited,
                            std::uint64_t& identity) {
     std::vector<std::unique_ptr<RecordLock>> own;
@@ -103,13 +126,14 @@ bool StoreCopy::CopyFolder(const std::string& path, int level, int inherited,
                                      : CauseOf(folder.Failure()));
         return true;
     }
-    if (!archive.AddDirectory(path)) {
-        return false;
-    }
+    taken.push_back({path, {}, true});
 
     std::map<std::string, std::uint64_t> copiedFolders;
     if (level < 3) {
         own.clear();
+        if (inherited == 0 && !WriteTaken()) {
+            return false;
+        }
         for (const Directory::Entry& entry : SortedByName(*entries)) {
             if (entry.kind == Directory::Kind::Directory &&
                 IsStoreDirectoryPath(path + "/" + entry.name)) {
@@ -154,17 +178,18 @@ bool StoreCopy::CopyFolder(const std::string& path, int level, int inherited,
         } else if (IsStoreFilePath(inner)) {
             if (entry.kind != Directory::Kind::File) {
                 Report(inner, WrongKindCause(entry.kind, false));
-            } else if (!CopyFile(folder, inner, entry.name)) {
-                return false;
+            } else {
+                CopyFile(folder, inner, entry.name);
             }
         }
     }
     // Copied, then removed: the archive holds a folder that no record names.
     changed = changed || !copiedFolders.empty();
-    return true;
+    own.clear();
+    return inherited > 0 || WriteTaken();
 }
 
-bool StoreCopy::CopyFile(const Directory& folder, const std::string& path,
+void StoreCopy::CopyFile(const Directory& folder, const std::string& path,
                          const std::string& name) {
     const bool runFile = name == RecoveryFile::name;
     FileHandle in = FileHandle::OpenIn(
@@ -176,7 +201,7 @@ bool StoreCopy::CopyFile(const Directory& folder, const std::string& path,
         if (in.Failure() != OpenFailure::Missing) {
             Report(path, CauseOf(in.Failure()));
         }
-        return true;
+        return;
     }
     const std::uint64_t largest = LargestStoreFile(path);
     std::string bytes;
@@ -190,20 +215,13 @@ bool StoreCopy::CopyFile(const Directory& folder, const std::string& path,
     }
     if (bytes.size() > largest) {
         Report(path, QStringLiteral("je delší, než jaký program zapisuje"));
-        return true;
+        return;
     }
     // A read error reads as the end of the file; a file that its lock holds
     // still, unlike a run's, must have been read to its length.
     if (!runFile && bytes.size() != in.Size()) {
         Report(path, CauseOf(OpenFailure::Other));
-        return true;
+        return;
     }
-    if (!archive.AddFile(path, bytes)) {
-        return false;
-    }
-    copiedBytes += bytes.size();
-    if (progress) {
-        progress(copiedBytes, std::max(copiedBytes, expected));
-    }
-    return true;
+    taken.push_back({path, std::move(bytes), false});
 }

@@ -26,10 +26,11 @@ class RecordLock;
 //  - the files of data/ itself under the lock of drs.per, last, together
 //    with the folders of doctors added meanwhile.
 // Each record file so goes into the archive with exactly the folders and
-// files it names. A folder that was copied and then removed or replaced
-// (a patient or doctor deleted meanwhile) would be in the archive without
-// a record naming it: the copy is then marked changed, and the backup is
-// taken again.
+// files it names. A part is read under its locks and written into the
+// archive after they are let go, so that neither the compression nor a
+// disk slow to take the writes makes another copy wait. A folder that was copied and then removed
+// or replaced (a patient or doctor deleted meanwhile) would be in the archive without a record
+// naming it: the copy is then marked changed, and the backup is taken again.
 //
 // Only the store's own names are carried (see StoreNames). Under such a
 // name anything that cannot be carried as the program wrote it, a link, a
@@ -66,14 +67,24 @@ private:
     bool TakeLocks(const std::string& path, int from, int to,
                    std::vector<std::unique_ptr<RecordLock>>& held);
     bool CopyFolder(const std::string& path, int level, int inherited, std::uint64_t& identity);
-    bool CopyFile(const Directory& folder, const std::string& path, const std::string& name);
+    void CopyFile(const Directory& folder, const std::string& path, const std::string& name);
     void Report(const std::string& path, const QString& cause);
+    // Writes what was taken into the archive.
+    bool WriteTaken();
+
+    // A folder or file read under its part's locks, not yet written.
+    struct Taken {
+        std::string path;
+        std::string bytes;
+        bool directory = false;
+    };
 
     BackupArchive& archive;
     bool lockParts;
     const MaintenanceProgress& progress;
     std::uint64_t expected;
     std::uint64_t copiedBytes = 0;
+    std::vector<Taken> taken;
     std::vector<Problem> problems;
     bool changed = false;
     OpenFailure lockFailure = OpenFailure::None;
