@@ -1,8 +1,12 @@
 // What a backup and a restore of a clinic's data folder cost: 20 doctors
-// with 50 patients each and 3 stored runs of 99 s per patient, made by the
-// store's own writers, beside tar with zstd on the same folder in the same
-// run. Runs in the working directory, which must be on the disk to be
-// measured. Prints one figure per line.
+// with 50 patients each and 3 stored runs of 99 s per patient (or the
+// number of patients times the first argument), made by the store's own
+// writers, beside tar with zstd on the same folder in the same run. While
+// each backup runs, another copy of the program keeps starting saves of
+// random doctors, patients and measurements: the longest it waited for
+// the store's lock is the longest a save waits during a backup. Runs in
+// the working directory, which must be on the disk to be measured. Prints
+// one figure per line.
 
 #include "maintenance/Backup.h"
 #include "SilentMessages.h"
@@ -13,6 +17,8 @@
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
+#include "platform/RecordLock.h"
+#include "store/DataPaths.h"
 #include "store/FilePrimitives.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
@@ -20,6 +26,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +35,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,7 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int doctors = 20;
-constexpr int patientsPerDoctor = 50;
+int patientsPerDoctor = 50;
 constexpr int runsPerPatient = 3;
 constexpr int repetitions = 3;
 
@@ -132,13 +140,59 @@ void RemoveKeptFolders() {
     }
 }
 
+// Another copy's saves while a backup runs: each takes the lock of drs.per
+// (a doctor's save), of a doctor's pac.per (a patient's) or of a patient's
+// mer.per (a measurement's), as a save would, and lets it go. The longest
+// waits for a lock, in milliseconds, of the saves started while the backup
+// copied the store and of those started after, while the archive was put
+// on the disk.
+struct LongestWaits {
+    double whileCopying = 0.0;
+    double whileFlushing = 0.0;
+};
+
+LongestWaits WaitsOfSavesDuringBackup(MaintenanceOutcome& outcome) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> backupDone = false;
+    std::vector<std::pair<Clock::time_point, double>> waits;
+    std::thread saves([&] {
+        std::mt19937 random(7);
+        while (!backupDone) {
+            const int doctor = int(random() % doctors);
+            const int patient = int(random() % unsigned(patientsPerDoctor));
+            const std::string recordFiles[] = {
+                DataPaths::usersFile, "data/" + std::to_string(doctor) + "/pac.per",
+                "data/" + std::to_string(doctor) + "/" + std::to_string(patient) + "/mer.per"};
+            const auto start = Clock::now();
+            const RecordLock lock(DataPaths::lockFile, recordFiles[random() % 3],
+                                  std::chrono::minutes(10));
+            waits.emplace_back(
+                start, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    Clock::time_point copied = Clock::now();
+    outcome =
+        BackUpStore("zaloha.tar.zst", [&](std::uint64_t, std::uint64_t) { copied = Clock::now(); });
+    backupDone = true;
+    saves.join();
+    LongestWaits longest;
+    for (const auto& [start, wait] : waits) {
+        double& during = start <= copied ? longest.whileCopying : longest.whileFlushing;
+        during = std::max(during, wait);
+    }
+    return longest;
+}
+
 bool Run(const std::string& command) {
     return std::system(command.c_str()) == 0;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int times = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    patientsPerDoctor *= times;
     SilentMessages messages;
     ScopedMessageService scope(messages);
     fs::remove_all("data");
@@ -147,10 +201,23 @@ int main() {
 
     bool failed = messages.shown != 0;
     MaintenanceOutcome outcome;
-    const double backup = MedianSeconds([&] { outcome = BackUpStore("zaloha.tar.zst"); },
-                                        [&] { failed = failed || !outcome.done; });
+    LongestWaits longest;
+    const double backup = MedianSeconds(
+        [&] {
+            const LongestWaits waits = WaitsOfSavesDuringBackup(outcome);
+            longest.whileCopying = std::max(longest.whileCopying, waits.whileCopying);
+            longest.whileFlushing = std::max(longest.whileFlushing, waits.whileFlushing);
+        },
+        [&] { failed = failed || !outcome.done; });
     std::printf("backup: %.2f s\n", backup);
     std::printf("backup_archive_size: %.1f MB\n", double(SizeOf("zaloha.tar.zst")) / 1e6);
+    std::printf("backup_longest_wait_of_a_save_while_copying: %.0f ms\n", longest.whileCopying);
+    std::printf("backup_longest_wait_of_a_save_while_flushing: %.0f ms\n", longest.whileFlushing);
+    // The rest compares with tar at the usual size only.
+    if (times > 1) {
+        fs::remove_all("data");
+        return failed || messages.shown != 0 ? 1 : 0;
+    }
     const double restore = MedianSeconds([&] { outcome = RestoreStore("zaloha.tar.zst"); },
                                          [&] {
                                              failed = failed || !outcome.done;

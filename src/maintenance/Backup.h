@@ -23,11 +23,17 @@ struct MaintenanceOutcome {
 using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // Writes the backup of data/ in the working directory to the archive path.
-// No store write happens meanwhile: the locks of every record file are
-// held. The archive is written under a temporary name beside the path,
-// flushed and renamed, so that a crash never leaves part of an archive
-// under the path; a failure removes the temporary file. A backup made
-// records its time in data/ (see BackupTimes).
+// The store is copied part by part, each part under the locks that its
+// writers take (see StoreCopy), so other copies of the program go on saving
+// meanwhile; a copy that a deletion made inconsistent is taken again, and
+// the third attempt holds the locks of every record file at once. Whatever
+// the store's names hold that cannot be carried whole (a link, a pipe, a
+// file that cannot be read...) refuses the backup with every such path and
+// its cause. A destination inside data/ is refused. The archive is written
+// under a temporary name beside the path, flushed and renamed, so that a
+// crash never leaves part of an archive under the path; a failure removes
+// the temporary file. A backup made records its time in data/ (see
+// BackupTimes).
 MaintenanceOutcome BackUpStore(const std::string& archivePath,
                                const MaintenanceProgress& progress = {});
 

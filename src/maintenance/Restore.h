@@ -6,8 +6,10 @@
 // BackUpStore. Everything is verified before data/ is touched: the
 // archive, the manifest, every entry's kind and name (only the store's own
 // folders and files under data/: no link, device, absolute path or "..")
-// and every file's size and SHA-256; nothing missing and nothing extra.
-// Any fault refuses the restore with a message that names it, and data/
+// and every file's size and SHA-256; nothing missing and nothing extra;
+// no file longer than the program writes it, no more entries than a
+// backup may hold, each entry checked against the manifest before it is
+// written (see UnpackBackup). Any fault refuses the restore with a message that names it, and data/
 // stays as it was. The locks of every record file are held throughout, so
 // no store write is lost to the folder put aside; a restore while another
 // copy of the program keeps writing is refused, and so is a second restore

@@ -3,41 +3,26 @@
 #include "StoreNames.h"
 #include "platform/Directory.h"
 
-#include <algorithm>
-
 namespace {
 
-void Gather(const Directory& directory, const std::string& path, StoreContents& contents) {
-    contents.directories.push_back(path);
-    auto entries = directory.List();
-    if (!entries) {
-        contents.readable = false;
-        return;
-    }
-    std::sort(entries->begin(), entries->end(),
-              [](const Directory::Entry& a, const Directory::Entry& b) { return a.name < b.name; });
-    for (const Directory::Entry& entry : *entries) {
+std::uint64_t SizeOf(const Directory& directory, const std::string& path) {
+    std::uint64_t size = 0;
+    for (const Directory::Entry& entry :
+         directory.List().value_or(std::vector<Directory::Entry>{})) {
         const std::string inner = path + "/" + entry.name;
         if (entry.kind == Directory::Kind::Directory && IsStoreDirectoryPath(inner)) {
-            Gather(directory.Child(entry.name), inner, contents);
+            size += SizeOf(directory.Child(entry.name), inner);
         } else if (entry.kind == Directory::Kind::File && IsStoreFilePath(inner)) {
             const auto status = directory.StatusOf(entry.name);
-            const std::uint64_t size = status ? status->size : 0;
-            contents.files.push_back({inner, size});
-            contents.totalSize += size;
+            size += status ? status->size : 0;
         }
     }
+    return size;
 }
 
 } // namespace
 
-StoreContents ListStoreContents() {
-    StoreContents contents;
+std::uint64_t StoreContentsSize() {
     const Directory data = Directory::Open("data");
-    if (!data.IsOpen()) {
-        contents.readable = false;
-        return contents;
-    }
-    Gather(data, "data", contents);
-    return contents;
+    return data.IsOpen() ? SizeOf(data, "data") : 0;
 }

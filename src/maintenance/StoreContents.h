@@ -1,21 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-// What of data/ in the working directory a backup carries: its folders,
-// parents before children, and its files with their sizes, each by the
-// store's own names only (see StoreNames), found without following a link.
-struct StoreContents {
-    struct File {
-        std::string path;
-        std::uint64_t size = 0;
-    };
-    std::vector<std::string> directories;
-    std::vector<File> files;
-    std::uint64_t totalSize = 0;
-    bool readable = true; // false when a folder could not be listed
-};
-
-StoreContents ListStoreContents();
+// How many bytes the files of data/ in the working directory that a backup
+// carries (the store's own names only, see StoreNames) hold, as they stand
+// when listed without any lock and without following a link; what cannot
+// be listed counts nothing. A backup learns from it the work it has ahead,
+// and names what it cannot take as it copies (see StoreCopy).
+std::uint64_t StoreContentsSize();

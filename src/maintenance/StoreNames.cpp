@@ -1,6 +1,11 @@
 #include "StoreNames.h"
 
+#include "measurement/SampleFile.h"
+#include "model/MeasurementRecord.h"
+#include "model/PatientRecord.h"
+#include "model/UserRecord.h"
 #include "store/DirectoryNumber.h"
+#include "store/NotesFile.h"
 #include "store/RecoveryFile.h"
 
 #include <array>
@@ -31,9 +36,13 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
+bool EndsWith(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
+}
+
 // "<number><suffix>", as "12.mem".
 bool IsNumbered(std::string_view name, std::string_view suffix) {
-    return name.size() > suffix.size() && name.substr(name.size() - suffix.size()) == suffix &&
+    return name.size() > suffix.size() && EndsWith(name, suffix) &&
            IsDirectoryNumber(name.substr(0, name.size() - suffix.size()));
 }
 
@@ -73,4 +82,33 @@ bool IsStoreFilePath(const std::string& path) {
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
                IsNumbered(name, ".mem");
     }
+}
+
+std::uint64_t LargestStoreFile(const std::string& path) {
+    // last.per, cfg.per and barvy.per hold a login, a port's name and twelve
+    // colours.
+    constexpr std::uint64_t largestSetting = 4096;
+    const std::string_view name = PartsOf(path).back();
+    const auto records = [](std::size_t recordSize) {
+        return std::uint64_t(recordSize) * mostStoreEntries;
+    };
+    if (EndsWith(name, ".mer")) {
+        return SampleFile::largestFile;
+    }
+    if (EndsWith(name, ".mem")) {
+        return largestNotesFile;
+    }
+    if (RecoveryFile::IsName(name)) {
+        return RecoveryFile::largestFile;
+    }
+    if (IsOneOf(name, {"drs.per", "drszal.per"})) {
+        return records(UserRecord::size);
+    }
+    if (IsOneOf(name, {"pac.per", "paczal.per"})) {
+        return records(PatientRecord::size);
+    }
+    if (IsOneOf(name, {"mer.per", "merzal.per"})) {
+        return records(MeasurementRecord::size);
+    }
+    return largestSetting;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The names the store itself makes under data/, level by level: its
@@ -12,6 +14,18 @@
 // "/" alone.
 bool IsStoreDirectoryPath(const std::string& path);
 bool IsStoreFilePath(const std::string& path);
+
+// The most folders and files a backup may hold: a clinic's hundred
+// thousand runs with their notes and patients, and room to spare. A
+// restore refuses an archive or a manifest with more, and a backup a data
+// folder with more.
+inline constexpr std::size_t mostStoreEntries = 250000;
+
+// The longest that the file at this store path can be as the program
+// writes it: a run's samples, a notes box, a recovery file, a record file
+// of as many records as a backup may hold entries, a few bytes of a
+// setting. A backup refuses a longer file, and a restore never writes one.
+std::uint64_t LargestStoreFile(const std::string& path);
 
 // Files that data/ holds beside the store, which a backup leaves out and a
 // restore never brings: they tell about the folder, not the doctors' data.

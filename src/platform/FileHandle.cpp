@@ -99,7 +99,7 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
         file.Fail(OpenFailure::WrongKind);
         return file;
     }
-    if (!LockWithin(file.fd, sharing, patience)) {
+    if (sharing != Sharing::Unlocked && !LockWithin(file.fd, sharing, patience)) {
         file.Fail(OpenFailureOf(errno));
         return file;
     }

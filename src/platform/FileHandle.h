@@ -24,7 +24,10 @@ class FileHandle {
 public:
     enum class Access { Read, ReadWrite };
     enum class Creation { MustExist, CreateIfMissing };
-    enum class Sharing { Exclusive, SharedRead };
+    // Unlocked reads without taking or waiting for any lock, for a file
+    // that its writer holds for long and only appends to or cuts short (the
+    // recovery file of a run): what is read is the file as it stands.
+    enum class Sharing { Exclusive, SharedRead, Unlocked };
 
     FileHandle() = default;
     ~FileHandle();

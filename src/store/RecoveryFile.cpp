@@ -20,8 +20,6 @@ constexpr std::string_view mark = "VASKOBN1";
 constexpr std::size_t sampleSize = 12;
 constexpr std::size_t wordsPerSample = 6;
 constexpr std::uint16_t largestValue = 255;
-// A time index is 16 bits wide, so no run has more samples than this.
-constexpr std::size_t mostSamples = 65536;
 
 void WriteDouble(std::uint8_t* out, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -219,7 +217,7 @@ std::optional<Recovered> Read(const std::string& path) {
     if (!header) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> samples(mostSamples * sampleSize);
+    std::vector<std::uint8_t> samples(RecoveryFile::mostSamples * sampleSize);
     samples.resize(file.Read(samples.data(), samples.size()));
 
     Recovered recovered{*header, std::make_unique<PressureCurve>(header->recorded)};

@@ -91,6 +91,11 @@ std::vector<std::string> PathsInStore();
 // the same folder, gets it; its path, or nothing when none can be made.
 std::optional<std::string> TakeNewPath(const Session& session);
 
+// A time index is 16 bits wide, so no run has more samples than this, and
+// no run's file is longer than its header and these samples of 12 bytes.
+inline constexpr std::size_t mostSamples = 65536;
+inline constexpr std::size_t largestFile = RecoveryHeader::size + mostSamples * 12;
+
 struct Recovered {
     RecoveryHeader header;
     std::unique_ptr<PressureCurve> curve;

@@ -2,16 +2,16 @@
 #include "maintenance/Restore.h"
 #include "maintenance/RestoreSwap.h"
 
+#include "FileSizeLimit.h"
+#include "HandMadeArchive.h"
 #include "RecordingMessageService.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
 #include "TempWorkDir.h"
-#include "maintenance/Sha256.h"
+#include "maintenance/StoreNames.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
-
-#include <archive.h>
-#include <archive_entry.h>
+#include "store/NotesFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,61 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// An archive written entry by entry, for the backups a restore must
-// refuse.
-class HandMadeArchive {
-public:
-    explicit HandMadeArchive(const std::string& path) : out(archive_write_new()) {
-        archive_write_add_filter_zstd(out);
-        archive_write_set_format_pax_restricted(out);
-        archive_write_set_bytes_in_last_block(out, 1);
-        archive_write_open_filename(out, path.c_str());
-    }
-    ~HandMadeArchive() { Close(); }
-
-    void Add(const std::string& name, mode_t type, const std::string& bytes = {},
-             const char* linkTarget = nullptr) {
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.c_str());
-        archive_entry_set_filetype(entry, type);
-        archive_entry_set_perm(entry, 0600);
-        archive_entry_set_size(entry, la_int64_t(type == AE_IFREG ? bytes.size() : 0));
-        if (linkTarget != nullptr) {
-            archive_entry_set_symlink(entry, linkTarget);
-        }
-        archive_write_header(out, entry);
-        if (type == AE_IFREG) {
-            archive_write_data(out, bytes.data(), bytes.size());
-        }
-        archive_entry_free(entry);
-        if (type == AE_IFDIR) {
-            manifest += "d " + name + "\n";
-        } else if (type == AE_IFREG && name != manifestName) {
-            Sha256 digest;
-            digest.Add(bytes.data(), bytes.size());
-            manifest +=
-                "f " + digest.Hex() + " " + std::to_string(bytes.size()) + " " + name + "\n";
-        }
-    }
-
-    void AddManifest(const std::string& extraLines = {}) {
-        Add(manifestName, AE_IFREG, manifestHeader + "\nverze 0\ncas x\n" + manifest + extraLines);
-    }
-
-    void Close() {
-        if (out != nullptr) {
-            archive_write_close(out);
-            archive_write_free(out);
-            out = nullptr;
-        }
-    }
-
-    std::string manifest;
-
-private:
-    archive* out;
-};
 
 class BackupTest : public testing::Test {
 protected:
@@ -262,14 +207,75 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
          [&](const std::string& p) {
              HandMadeArchive archive(p);
              withStore(archive);
-             archive.AddManifest("f 00 5 data/last.per\n");
+             archive.AddManifest("f " + std::string(64, '0') + " 5 data/last.per\n");
          },
          QStringLiteral("V záloze chybí soubor ze seznamu: data/last.per")},
+        {"a hard link",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.AddHardLink("data/drszal.per", "data/drs.per");
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje nepřípustnou položku: data/drszal.per")},
+        // Each limit holds before a byte of the entry is written: the disk
+        // takes no more than a few megabytes here.
+        {"a sample file far longer than any run",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/0", AE_IFDIR);
+             archive.Add("data/0/0", AE_IFDIR);
+             archive.AddZeros("data/0/0/1.mer", 64 << 20);
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje soubor delší, než jaký program zapisuje: data/0/0/1.mer")},
+        {"notes longer than a notes box holds",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.Add("data/0", AE_IFDIR);
+             archive.Add("data/0/0.mem", AE_IFREG, std::string(largestNotesFile + 1, 'x'));
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha obsahuje soubor delší, než jaký program zapisuje: data/0/0.mem")},
+        {"a manifest that lists a file longer than the program writes",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             archive.AddManifest("f " + std::string(64, '0') + " 999999999 data/0/0/1.mer\n");
+         },
+         QStringLiteral("Záloha je poškozená: MANIFEST")},
+        {"a manifest of more entries than a backup holds",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             std::string folders;
+             for (std::size_t n = 0; n <= mostStoreEntries; ++n) {
+                 folders += "d data/" + std::to_string(n) + "\n";
+             }
+             archive.AddManifest(folders);
+         },
+         QStringLiteral("Záloha je poškozená: MANIFEST")},
+        {"more entries than a backup holds",
+         [&](const std::string& p) {
+             HandMadeArchive archive(p);
+             withStore(archive);
+             for (std::size_t n = 0; n <= mostStoreEntries; ++n) {
+                 archive.Add("data/" + std::to_string(n), AE_IFDIR);
+             }
+             archive.AddManifest();
+         },
+         QStringLiteral("Záloha má víc položek, než kolik jich program ukládá.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.make("bad.tar.zst");
-        const MaintenanceOutcome outcome = RestoreStore("bad.tar.zst");
+        MaintenanceOutcome outcome;
+        {
+            const FileSizeLimit fewMegabytes(4 << 20);
+            outcome = RestoreStore("bad.tar.zst");
+        }
         EXPECT_FALSE(outcome.done);
         EXPECT_TRUE(outcome.message.startsWith(c.messageStart))
             << outcome.message.toUtf8().constData();

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Directory.h"
+#include "platform/OpenFailure.h"
+
+#include <QString>
+
+// Why a file or folder could not be taken, in the words the messages of
+// backup and restore give after its name: "data/0: je to symbolický odkaz".
+
+// Why the open failed.
+QString CauseOf(OpenFailure failure);
+
+// What stands under a name that should be a folder (or a file) instead.
+QString WrongKindCause(Directory::Kind found, bool folderWanted);
