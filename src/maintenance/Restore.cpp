@@ -14,14 +14,11 @@
 
 #include <QDateTime>
 
-#include <functional>
 
 namespace {
 
 constexpr std::chrono::milliseconds lockPatience(5000);
 const std::string unpackedName = "data.obnova";
-
-}
 
 // Removes what restores that were killed before their swap left beside
 // data/: their unpacked folders, which hold nothing but a part of a backup.
