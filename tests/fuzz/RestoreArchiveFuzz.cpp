@@ -6,6 +6,7 @@
 
 #include "FuzzedStore.h"
 #include "maintenance/Restore.h"
+#include "maintenance/RestoreSwap.h"
 #include "maintenance/StoreNames.h"
 #include "store/FilePrimitives.h"
 
@@ -34,10 +35,17 @@ std::map<std::string, std::string> TreeUnder(const fs::path& root) {
     return tree;
 }
 
+// The names beside data/, but for the restores' mark, which stays there
+// empty once no restore is under way.
 std::vector<std::string> NamesHere() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) {
-        names.push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name == restoreMarkName) {
+            Require(fs::file_size(entry.path()) == 0, "no restore is left under way");
+            continue;
+        }
+        names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
