@@ -78,8 +78,7 @@ public:
         archive_read_support_format_tar(in.get());
         if (archive_read_open2(in.get(), &source, nullptr, &ReadFromFile, nullptr, nullptr) !=
             ARCHIVE_OK) {
-            throw compressed ? DamagedAsTheLibrarySays(in.get())
-                             : Refusal{notABackup};
+            throw compressed ? DamagedAsTheLibrarySays(in.get()) : Refusal{notABackup};
         }
     }
 
@@ -91,9 +90,7 @@ public:
             return std::nullopt;
         }
         if (result != ARCHIVE_OK) {
-            throw seenAny || compressed
-                ? DamagedAsTheLibrarySays(in.get())
-                : Refusal{notABackup};
+            throw seenAny || compressed ? DamagedAsTheLibrarySays(in.get()) : Refusal{notABackup};
         }
         seenAny = true;
         // The manifest is the last entry: an archive of more entries than a

@@ -11,8 +11,10 @@
 #include "platform/LeftoverTemporaries.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
+#include "store/NotesFile.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
+#include "store/RecoveryFile.h"
 
 #include <array>
 #include <optional>
@@ -37,14 +39,13 @@ struct LevelNames {
 LevelNames NamesOf(StoreLevel level) {
     switch (level) {
     case StoreLevel::Data:
-        return {
-            "drs.per",
-            "drszal.per",
-            UserRecord::size,
-            {"last.per", "cfg.per", "obnova.per", "store.lock", lastBackupName, lastReminderName},
-            {quarantineFolder}};
+        return {"drs.per",
+                "drszal.per",
+                UserRecord::size,
+                {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName},
+                {quarantineFolder}};
     case StoreLevel::Doctor:
-        return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per", "obnova.per"}, {}};
+        return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};
     case StoreLevel::Patient:
         break;
     }
@@ -72,6 +73,9 @@ public:
         for (const std::string& file : names.ownFiles) {
             CheckFile(file, 0);
         }
+        for (const std::string& file : RecoveryFilesHere()) {
+            CheckFile(file, 0);
+        }
         for (const std::string& own : names.ownFolders) {
             if (directory.KindOf(own)) {
                 CheckDirectory(own, Kind::MissingDirectory);
@@ -84,6 +88,9 @@ public:
         std::set<std::string> named = {names.recordFile, names.twin};
         named.insert(names.ownFiles.begin(), names.ownFiles.end());
         named.insert(names.ownFolders.begin(), names.ownFolders.end());
+        for (const std::string& file : RecoveryFilesHere()) {
+            named.insert(file);
+        }
         if (directory.KindOf(names.twin) == Directory::Kind::File &&
             directory.SameFile(names.twin, names.recordFile)) {
             Add(Kind::TwinIsRecordFile, Join(names.twin));
@@ -102,7 +109,7 @@ public:
             for (const PatientRecord& patient : RecordsOfBytes<PatientRecord>(*bytes)) {
                 const std::string number(patient.dirNumber.View());
                 if (IsDirectoryNumber(number) && named.insert(number + ".mem").second) {
-                    CheckFile(number + ".mem", 0, Kind::MissingFile);
+                    CheckNotesFile(number + ".mem");
                 }
                 Subfolder(number, named);
             }
@@ -143,6 +150,30 @@ public:
     }
 
 private:
+    // The interrupted runs' files, each of its own name, kept in data/ and
+    // in a doctor's folder.
+    std::vector<std::string> RecoveryFilesHere() const {
+        std::vector<std::string> files;
+        if (LevelOf(folder) == StoreLevel::Patient) {
+            return files;
+        }
+        for (const Directory::Entry& entry :
+             directory.List().value_or(std::vector<Directory::Entry>{})) {
+            if (RecoveryFile::IsName(entry.name)) {
+                files.push_back(entry.name);
+            }
+        }
+        return files;
+    }
+
+    // A notes file that the program could never have written nor read.
+    void CheckNotesFile(const std::string& name) {
+        if (CheckFile(name, 0, Kind::MissingFile) &&
+            !IsPossibleNotesFileSize(directory.StatusOf(name)->size)) {
+            Add(Kind::ImpossibleNotesFile, Join(name));
+        }
+    }
+
     void Add(Kind kind, const std::string& path, unsigned mode = 0, unsigned wantedMode = 0) {
         result.findings.push_back({kind, path, mode, wantedMode});
     }
@@ -223,7 +254,7 @@ private:
             return;
         }
         named.insert(number + ".mem");
-        CheckFile(number + ".mem", 0, Kind::MissingFile);
+        CheckNotesFile(number + ".mem");
         if (CheckFile(number + ".mer", 0, Kind::MissingFile)) {
             const auto size = directory.StatusOf(number + ".mer")->size;
             if (size % SampleFile::recordSize != 0 || size > SampleFile::largestFile) {

@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 
-
 namespace {
 
 constexpr std::chrono::milliseconds lockPatience(5000);

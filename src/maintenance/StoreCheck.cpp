@@ -86,6 +86,8 @@ QString FindingText(const StoreFinding& finding) {
         return QStringLiteral("Zbytek přerušeného zápisu: %1").arg(path);
     case Kind::ImpossibleSampleFile:
         return QStringLiteral("Soubor vzorků nemožné délky: %1").arg(path);
+    case Kind::ImpossibleNotesFile:
+        return QStringLiteral("Soubor poznámek nemožné délky: %1").arg(path);
     case Kind::WrongKind:
         return QStringLiteral("Odkaz nebo jiný druh souboru, než kam patří: %1").arg(path);
     case Kind::LooseMode:

@@ -22,6 +22,7 @@ struct StoreFinding {
         Orphan,               // a name that no record names and the program does not make
         Leftover,             // the temporary file of an interrupted write
         ImpossibleSampleFile, // a sample file of a length that no run writes
+        ImpossibleNotesFile,  // a notes file longer than the program reads
         WrongKind,            // a link, or a file where a directory belongs, or the reverse
         LooseMode,            // a file not 0600 or a directory not 0700
         UnreadableRecordFile, // a record file that is there but cannot be read

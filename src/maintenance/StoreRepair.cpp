@@ -148,6 +148,7 @@ QString ReasonLeftAlone(Kind kind) {
     case Kind::MissingDirectory:
     case Kind::MissingFile:
     case Kind::ImpossibleSampleFile:
+    case Kind::ImpossibleNotesFile:
         return QStringLiteral("oprava záznamy nemění; chybějící nebo poškozená data vrátí jen "
                               "obnovení ze zálohy");
     case Kind::WrongKind:

@@ -131,7 +131,6 @@ TEST_F(AdminMaintenanceTest, TheRepairFixesModeZeroAndGivesAReasonForWhatItLeave
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-
 // A restore on a file system without RENAME_EXCHANGE, held between the
 // renaming of data/ and of the restored folder, and another command
 // started meanwhile.

@@ -97,6 +97,12 @@ TEST_F(StoreCheckTest, FindsEachKindOfDamage) {
         {"sample file of an impossible length",
          [] { WriteWholeFile("data/0/0/0.mer", std::string(13, 'x')); },
          {{Kind::ImpossibleSampleFile, "data/0/0/0.mer"}}},
+        {"notes longer than the program reads",
+         [] { WriteWholeFile("data/0/0.mem", std::string(1024 * 1024 + 1, 'x')); },
+         {{Kind::ImpossibleNotesFile, "data/0/0.mem"}}},
+        {"a numbered recovery file left in a patient's folder",
+         [] { WriteWholeFile("data/0/0/obnova3.per", "VASKOBN1"); },
+         {{Kind::Orphan, "data/0/0/obnova3.per"}}},
         {"link in place of notes",
          [] {
              fs::remove("data/0/0.mem");
@@ -275,7 +281,8 @@ TEST_F(StoreCheckTest, ATwinThatIsItsRecordFileIsMadeACopyOfItsOwn) {
 // The run that an interrupted program left, in data/ or a doctor's folder,
 // is the store's own: no orphan, and carried by a backup.
 TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
-    for (const char* path : {"data/obnova.per", "data/0/obnova.per"}) {
+    for (const char* path :
+         {"data/obnova.per", "data/0/obnova.per", "data/obnova12.per", "data/0/obnova7.per"}) {
         WriteWholeFile(path, "VASKOBN1");
         fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(IsStoreFilePath(path)) << path;
