@@ -240,11 +240,6 @@ void DataManagementDialog::Restore() {
             outcome = RestoreStore(archive, progress);
         },
         [this] {
-            if (!outcome.done) {
-                outcome.message = QStringLiteral("Data nebyla obnovena, současná data zůstala "
-                                                 "beze změny.\n\n") +
-                                  outcome.message;
-            }
             ShowOutcome();
             ShowRecoveryFiles();
             if (outcome.done) {

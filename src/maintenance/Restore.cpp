@@ -51,24 +51,24 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         FileHandle::Open(archivePath, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!archiveFile.IsOpen()) {
-        return {false,
-                QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
-                    .arg(QString::fromStdString(archivePath), CauseOf(archiveFile.Failure()))};
+        return RefusedUntouched(
+            QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
+                .arg(QString::fromStdString(archivePath), CauseOf(archiveFile.Failure())));
     }
     const Directory working = Directory::Open(".");
     if (!working.IsOpen()) {
-        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+        return RefusedUntouched(QStringLiteral("Chyba při přístupu na disk."));
     }
     // Another restore waits here, so the leftovers below are never the
     // folder of one still running; what one stopped midway left is put
     // right first.
     FileHandle mark = TakeRestoreMark(working, lockPatience);
     if (mark.Failure() == OpenFailure::Busy) {
-        return {false, QStringLiteral("Data právě obnovuje jiná kopie programu. Obnovte "
-                                      "prosím data znovu za chvíli.")};
+        return RefusedUntouched(QStringLiteral("Data právě obnovuje jiná kopie programu. Obnovte "
+                                               "prosím data znovu za chvíli."));
     }
     if (!mark.IsOpen()) {
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
     }
     if (const MaintenanceOutcome left = FinishStoppedSwap(working, mark); !left.done) {
         return left;
@@ -78,16 +78,16 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
     const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
     if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
-        return {false, QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
-                                      "prosím data znovu za chvíli.")};
+        return RefusedUntouched(QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
+                                               "prosím data znovu za chvíli."));
     }
     if (hadData && !everyRecordFile.IsHeld()) {
-        return {false, LockFailureText(everyRecordFile.Failure())};
+        return RefusedUntouched(LockFailureText(everyRecordFile.Failure()));
     }
     RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);
     if (!working.MakeDirectory(folderName)) {
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
     }
     try {
         const QDateTime madeAt = UnpackBackup(archiveFile, folderName, progress);
@@ -102,13 +102,13 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
         }
     } catch (const Refusal& refusal) {
         RemoveUnpacked(working, folderName);
-        return {false, refusal.message};
+        return RefusedUntouched(refusal.message);
     }
 
     if (!hadData) {
         if (!working.Rename(folderName, DataPaths::dataDirectory)) {
             RemoveUnpacked(working, folderName);
-            return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+            return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
         }
         working.Sync();
         return {true, QStringLiteral("Data byla obnovena ze zálohy.")};

@@ -166,6 +166,11 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
     return outcome;
 }
 
+MaintenanceOutcome RefusedUntouched(const QString& why) {
+    return {false,
+            QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n") + why};
+}
+
 MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
                                 const std::string& unpackedName, const std::string& keptName) {
     const std::string& data = DataPaths::dataDirectory;
@@ -173,7 +178,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     if (!unpacked || !WriteMark(mark, {unpackedName, keptName, unpacked->identity})) {
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
     }
     const QString restored = QStringLiteral("Data byla obnovena ze zálohy. ");
     switch (working.Exchange(unpackedName, data)) {
@@ -187,7 +192,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
         if (!working.Rename(data, keptName)) {
             ClearMark(mark);
             RemoveUnpacked(working, unpackedName);
-            return {false, notRenamable};
+            return RefusedUntouched(notRenamable);
         }
         if (!working.Rename(unpackedName, data)) {
             if (!working.Rename(keptName, data)) {
@@ -195,13 +200,13 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
             }
             ClearMark(mark);
             RemoveUnpacked(working, unpackedName);
-            return {false, notRenamable};
+            return RefusedUntouched(notRenamable);
         }
         break;
     case Directory::Exchanged::Failed:
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return {false, QStringLiteral("Nemohu zapisovat na disk.")};
+        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
     }
     working.Sync();
     ClearMark(mark);

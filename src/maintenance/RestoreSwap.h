@@ -54,6 +54,9 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
 // done.
 MaintenanceOutcome FinishInterruptedRestore();
 
+// A restore refused before data/ was touched: says so first, then why.
+MaintenanceOutcome RefusedUntouched(const QString& why);
+
 // Removes a folder that a restore unpacked: files in it and its folders up
 // to the depth the store has.
 void RemoveUnpacked(const Directory& working, const std::string& name);

@@ -49,7 +49,8 @@ TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
 
     WriteWholeFile("garbage", "not a backup");
     EXPECT_EQ(Run({"restore", "garbage"}), 1);
-    EXPECT_EQ(err.str(), "Soubor není záloha programu Vaskolin.\n");
+    EXPECT_EQ(err.str(), "Data nebyla obnovena, současná data zůstala beze změny.\n\n"
+                         "Soubor není záloha programu Vaskolin.\n");
 }
 
 TEST_F(AdminMaintenanceTest, WithoutDataTheProgramsOwnDataFolderIsUsedAndARestoreMayMakeIt) {

@@ -3,6 +3,7 @@
 
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
+#include "maintenance/RestoreSwap.h"
 
 #include "PermissionChecks.h"
 #include "RecordingMessageService.h"
@@ -203,8 +204,10 @@ TEST(RestoreOfAnArchiveThatCannotBeOpened, NamesTheFileAndTheCause) {
     for (const auto& [path, cause] : cases) {
         const MaintenanceOutcome restore = RestoreStore(path);
         EXPECT_FALSE(restore.done);
-        EXPECT_EQ(restore.message, QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
-                                       .arg(QString::fromUtf8(path), QString::fromUtf8(cause)));
+        EXPECT_EQ(restore.message,
+                  RefusedUntouched(QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
+                                       .arg(QString::fromUtf8(path), QString::fromUtf8(cause)))
+                      .message);
     }
 }
 

@@ -115,7 +115,8 @@ TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
     const QString busy = QStringLiteral("Data právě zapisuje jiná kopie programu.");
     const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
     EXPECT_FALSE(restore.done);
-    EXPECT_TRUE(restore.message.startsWith(busy)) << restore.message.toStdString();
+    EXPECT_TRUE(restore.message.startsWith(RefusedUntouched(busy).message))
+        << restore.message.toStdString();
     EXPECT_EQ(DataNow(), changed);
     EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName, "zaloha.tar.zst"}));
 }
@@ -277,7 +278,7 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
             outcome = RestoreStore("bad.tar.zst");
         }
         EXPECT_FALSE(outcome.done);
-        EXPECT_TRUE(outcome.message.startsWith(c.messageStart))
+        EXPECT_TRUE(outcome.message.startsWith(RefusedUntouched(c.messageStart).message))
             << outcome.message.toUtf8().constData();
         EXPECT_EQ(DataNow(), before);
         EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"bad.tar.zst", "data", restoreMarkName,

@@ -84,7 +84,7 @@ TEST_F(FullDiskTest, ARestoreOntoAFullDiskIsRefusedAndTheDataStaysAsItWas) {
         ASSERT_TRUE(disk.LeaveFree(free));
         const MaintenanceOutcome outcome = RestoreStore(archive);
         if (!outcome.done) {
-            EXPECT_EQ(outcome.message, diskFull);
+            EXPECT_EQ(outcome.message, RefusedUntouched(diskFull).message);
             EXPECT_EQ(DataTreeOf("data"), before);
             EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName}));
             ++refused;
