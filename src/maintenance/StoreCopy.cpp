@@ -2,6 +2,7 @@
 
 #include "BackupArchive.h"
 #include "FailureCause.h"
+#include "FolderLocks.h"
 #include "StoreNames.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr std::chrono::milliseconds lockPatience(5000);
 constexpr std::size_t chunkSize = 64 * 1024;
-
-// The record file whose lock guards a folder of this level (1 for data/,
-// 2 for a doctor's, 3 for a patient's) with its files and the folders in
-// it: their writers and deleters hold it.
-const std::array<const char*, 3> guardingRecordFiles = {"drs.per", "pac.per", "mer.per"};
 
 // "data/0" of "data/0/3" for level 2.
 std::string FolderOfLevel(const std::string& path, int level) {
@@ -79,9 +75,10 @@ bool StoreCopy::TakeLocks(const std::string& path, int from, int to,
         return true;
     }
     for (int level = from; level <= to; ++level) {
-        const std::string recordFile =
-            FolderOfLevel(path, level) + "/" + guardingRecordFiles[std::size_t(level - 1)];
-        auto lock = std::make_unique<RecordLock>(DataPaths::lockFile, recordFile, lockPatience);
+        // The record file of a folder guards its files and the folders in
+        // it: their writers and deleters hold its lock.
+        auto lock = std::make_unique<RecordLock>(
+            DataPaths::lockFile, RecordFileOf(FolderOfLevel(path, level)), lockPatience);
         if (!lock->IsHeld()) {
             lockFailure = lock->Failure();
             return false;
