@@ -62,6 +62,12 @@ void ReportErrorWithCause(ErrorCode code, const QString& cause) {
     ShowFixedMessage(code, QString(), cause);
 }
 
+void ReportFailures(const Outcome& outcome) {
+    for (const Failure& failure : outcome.Failures()) {
+        ShowFixedMessage(failure.code, failure.argument, failure.cause);
+    }
+}
+
 void AskToContinueAfterUnknownError(const QString& title) {
     const MessageAnswer answer =
         Messages().Show({QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto "

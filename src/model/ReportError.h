@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ErrorCode.h"
+#include "Outcome.h"
 
 #include <QString>
 
@@ -16,6 +17,9 @@ void ReportError(ErrorCode code, const QString& detail);
 // The message of the code with its text unchanged and the cause of the
 // failure (which device, and why) as the box's detail.
 void ReportErrorWithCause(ErrorCode code, const QString& cause);
+// Shows the messages of an operation's failures one after another, in
+// their order; nothing when it succeeded.
+void ReportFailures(const Outcome& outcome);
 
 // The question about an unforeseen error, with the given title. No asks
 // the main window to close.
