@@ -23,7 +23,7 @@
         const int action = pick(10);
         if (action == 0) {
             UserRecord doctor;
-            doctor.login.Set("d" + std::to_string(step));
+            doctor.login.Set(std::string("d") + std::to_string(step));
             doctor.timeAxisSeconds = 6;
             SaveUser(doctor);
             logins.push_back(std::string(doctor.login.View()));
@@ -38,7 +38,7 @@
         session.loggedIn = true;
         session.doctor = *doctor;
         const std::string birthNumber =
-            "85010" + std::to_string(pick(5)) + "-000" + std::to_string(pick(4));
+            std::string("85010") + std::to_string(pick(5)) + "-000" + std::to_string(pick(4));
         const bool known = FindPatient(session, birthNumber);
         MeasurementRun run;
         MeasurementStore store(session, run);

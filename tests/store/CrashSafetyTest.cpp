@@ -44,7 +44,7 @@ TEST(CrashSafety, KilledWriterLeavesWholeRecordsAndEveryUntouchedUser) {
     EnsureDirectory("data");
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
-        const UserRecord user = MakeUser("stable" + std::to_string(i));
+        const UserRecord user = MakeUser(std::string("stable") + std::to_string(i));
         SaveUser(user);
         untouched.push_back(RecordBytes(ReadUsers().back()));
     }

@@ -45,7 +45,7 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
     LogInDoctorZero(session);
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
-        session.patient = MakePatient("10000" + std::to_string(i) + "-0000");
+        session.patient = MakePatient(std::string("10000") + std::to_string(i) + "-0000");
         ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("stálý")));
         untouched.push_back(PatientBytes(ReadPatients().back()));
     }

@@ -18,7 +18,8 @@ TEST(TwoCopies, SharingOneDataFolderLoseNoRecordGiveNoNumberTwiceAndTearNoFile) 
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ProgramCopy(copy).Run(std::chrono::seconds(4), "copy" + std::to_string(copy));
+            ProgramCopy(copy).Run(std::chrono::seconds(4),
+                                  std::string("copy") + std::to_string(copy));
             _exit(0);
         }
         children.push_back(child);
