@@ -3,13 +3,13 @@
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
 #include "TempWorkDir.h"
+#include "measurement/MeasurementPage.h"
+#include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
-#include "probe/MeasurementPage.h"
-#include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
-#include "probe/ProbeSettingsDialog.h"
+#include "store/PortSetting.h"
 #include "widgets/Guarded.h"
 
 #include <QApplication>
