@@ -12,15 +12,15 @@
 #include "SilentMessages.h"
 #include "admin/DoctorLookup.h"
 #include "maintenance/Restore.h"
-#include "measurement/MeasurementStore.h"
-#include "measurement/SampleFile.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
 #include "store/FilePrimitives.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
+#include "store/SampleFile.h"
 #include "store/UsersFile.h"
 
 #include <QString>

@@ -8,13 +8,13 @@
 // line; the stalled run's names begin with "stall_", the pair's "pair_". Runs at the program's
 // default high priority, or with the argument "realtime" at the probe settings' realtime choice.
 
+#include "measurement/MeasurementPage.h"
 #include "model/AppState.h"
 #include "model/MessageService.h"
 #include "platform/Clock.h"
 #include "platform/DemoPressureCurves.h"
 #include "platform/RunPriority.h"
 #include "platform/SimulatedProbe.h"
-#include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
 #include "widgets/PaintBox.h"
 

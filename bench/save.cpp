@@ -5,12 +5,12 @@
 // (not a RAM file system). Prints one figure per line.
 
 #include "SilentMessages.h"
-#include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
+#include "store/MeasurementStore.h"
 
 #include <QString>
 

@@ -6,14 +6,14 @@
 // cost per record shows whether a step grows faster than the records do.
 
 #include "SilentMessages.h"
-#include "measurement/MeasurementStore.h"
-#include "measurement/SampleFile.h"
 #include "model/MeasurementRecord.h"
 #include "model/MeasurementRun.h"
 #include "model/PatientRecord.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
+#include "store/SampleFile.h"
 
 #include <QString>
 

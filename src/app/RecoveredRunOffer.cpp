@@ -1,12 +1,12 @@
 #include "app/RecoveredRunOffer.h"
 
 #include "graph/ReadingTexts.h"
-#include "measurement/RecordingTime.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
 #include "store/PatientsFile.h"
+#include "store/RecordingTime.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 #include "doctors/DoctorDialog.h"
 #include "maintenance/RestoreSwap.h"
+#include "measurement/MeasurementPage.h"
+#include "measurement/ProbeSettingsDialog.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/AppState.h"
 #include "platform/DemoPressureCurves.h"
@@ -14,9 +16,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TtyModemLines.h"
 #include "platform/UserFolders.h"
-#include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
-#include "probe/ProbeSettingsDialog.h"
 #include "widgets/CzechLanguage.h"
 
 #include <QFile>

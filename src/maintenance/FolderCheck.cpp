@@ -2,7 +2,6 @@
 
 #include "FolderLocks.h"
 #include "StoreNames.h"
-#include "measurement/SampleFile.h"
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
@@ -15,6 +14,7 @@
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
 #include "store/RecoveryFile.h"
+#include "store/SampleFile.h"
 
 #include <array>
 #include <optional>

@@ -1,12 +1,12 @@
 #include "StoreNames.h"
 
-#include "measurement/SampleFile.h"
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
 #include "store/RecoveryFile.h"
+#include "store/SampleFile.h"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "SaveMeasurement.h"
 
-#include "MeasurementStore.h"
-#include "RecordingTime.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/MeasurementRun.h"
 #include "model/ReportError.h"
+#include "store/MeasurementStore.h"
+#include "store/RecordingTime.h"
 
 bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialog& dialog) {
     if (!run.curve) {

@@ -1,8 +1,8 @@
 #include "PortFailureText.h"
 
-#include "PortSetting.h"
 #include "model/Cp1250.h"
 #include "model/ReportError.h"
+#include "store/PortSetting.h"
 
 #include <iostream>
 

@@ -2,9 +2,9 @@
 #include "FileSizeLimit.h"
 #include "admin/DoctorLookup.h"
 #include "export/CsvExport.h"
-#include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "SteppedTickClock.h"
+#include "measurement/MeasurementPage.h"
 #include "model/Exceptions.h"
-#include "probe/MeasurementPage.h"
 #include "widgets/Guarded.h"
 
 #include <QLineEdit>

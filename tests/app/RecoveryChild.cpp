@@ -16,13 +16,13 @@
 #include "app/QtMessageService.h"
 #include "app/VaskolinApplication.h"
 #include "doctors/DoctorDialog.h"
+#include "measurement/MeasurementPage.h"
+#include "measurement/ProbeSettingsDialog.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TerminationSignals.h"
-#include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
-#include "probe/ProbeSettingsDialog.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

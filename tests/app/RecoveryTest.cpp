@@ -6,10 +6,10 @@
 #include "app/QtMessageService.h"
 #include "app/RecoveredRunOffer.h"
 #include "doctors/LoginPage.h"
+#include "measurement/MeasurementPage.h"
 #include "model/LittleEndian.h"
 #include "model/MeasurementRecord.h"
 #include "platform/FileSystem.h"
-#include "probe/MeasurementPage.h"
 #include "store/PatientsFile.h"
 #include "store/RecoveryFile.h"
 

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "measurement/MeasurementPage.h"
 #include "platform/TerminationSignals.h"
-#include "probe/MeasurementPage.h"
 #include "store/UsersFile.h"
 
 #include <QDialog>

@@ -4,12 +4,12 @@
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "doctors/DoctorDialog.h"
+#include "measurement/MeasurementPage.h"
+#include "measurement/ProbeSettingsDialog.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
-#include "probe/MeasurementPage.h"
 #include "probe/ProbePort.h"
-#include "probe/ProbeSettingsDialog.h"
 
 #include <functional>
 #include <utility>

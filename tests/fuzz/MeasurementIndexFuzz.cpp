@@ -6,9 +6,9 @@
 // cannot name a file is reported.
 
 #include "FuzzedStore.h"
-#include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
+#include "store/MeasurementStore.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // names exactly, or as no port.
 
 #include "FuzzedStore.h"
-#include "probe/PortSetting.h"
+#include "store/PortSetting.h"
 
 #include <algorithm>
 #include <array>

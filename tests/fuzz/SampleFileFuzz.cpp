@@ -4,10 +4,10 @@
 // anything else loads nothing and is reported.
 
 #include "FuzzedStore.h"
-#include "measurement/MeasurementStore.h"
-#include "measurement/SampleFile.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
+#include "store/MeasurementStore.h"
+#include "store/SampleFile.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "UsersFileHelpers.h"
 #include "graph/CurveColoursFile.h"
 #include "maintenance/BackupTimes.h"
-#include "measurement/MeasurementStore.h"
-#include "measurement/SampleFile.h"
 #include "model/AppState.h"
-#include "probe/PortSetting.h"
 #include "store/DataPaths.h"
+#include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 #include "store/PatientsFile.h"
+#include "store/PortSetting.h"
 #include "store/RecoveryFile.h"
+#include "store/SampleFile.h"
 #include "store/UsersFile.h"
 
 #include <cstdio>

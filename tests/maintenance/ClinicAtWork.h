@@ -3,9 +3,9 @@
 #include "RecordingMessageService.h"
 #include "admin/DoctorLookup.h"
 #include "maintenance/StoreCheck.h"
-#include "measurement/MeasurementStore.h"
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "TempWorkDir.h"
-#include "measurement/MeasurementStore.h"
 #include "model/AppState.h"
 #include "store/FilePrimitives.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 

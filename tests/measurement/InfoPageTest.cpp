@@ -3,9 +3,9 @@
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
 #include "graph/GraphPage.h"
-#include "measurement/MeasurementStore.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/Exceptions.h"
+#include "store/MeasurementStore.h"
 #include "widgets/PaintBox.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ActiveWindow.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
-#include "measurement/RecordingTime.h"
 #include "measurement/SaveMeasurement.h"
 #include "measurement/SaveMeasurementDialog.h"
+#include "store/RecordingTime.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -3,14 +3,14 @@
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
-#include "measurement/MeasurementStore.h"
-#include "measurement/SampleFile.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "model/MeasurementRecord.h"
 #include "store/DirectoryNumber.h"
+#include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/RecordFile.h"
+#include "store/SampleFile.h"
 #include "store/UsersFile.h"
 
 #include <gtest/gtest.h>

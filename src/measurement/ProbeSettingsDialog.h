@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PortTest.h"
+#include "probe/PortTest.h"
 
 #include <QDialog>
 

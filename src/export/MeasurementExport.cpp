@@ -1,9 +1,9 @@
 #include "MeasurementExport.h"
 
-#include "MeasurementStore.h"
 #include "model/Exceptions.h"
 #include "model/MessageService.h"
 #include "model/Session.h"
+#include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 
 std::optional<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,

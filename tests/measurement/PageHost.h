@@ -1,8 +1,8 @@
 #pragma once
 
+#include "measurement/MeasurementPage.h"
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
-#include "probe/MeasurementPage.h"
 #include "widgets/PaintBox.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "measurement/MeasurementStore.h"
+#include "store/MeasurementStore.h"
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"

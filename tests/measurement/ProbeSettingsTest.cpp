@@ -3,13 +3,13 @@
 #include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
 #include "TempWorkDir.h"
+#include "measurement/MeasurementPage.h"
+#include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
-#include "probe/MeasurementPage.h"
-#include "probe/PortSetting.h"
 #include "probe/ProbePort.h"
-#include "probe/ProbeSettingsDialog.h"
+#include "store/PortSetting.h"
 #include "widgets/Guarded.h"
 
 #include <QApplication>
@@ -23,15 +23,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string noPortBytes = "\x9E\xE1\x64\x6E\xFD";
 
 class ProbeSettings : public ::testing::Test {
 protected:
@@ -95,43 +91,6 @@ protected:
     ProbeSettingsDialog* dialog = nullptr;
 };
 
-TEST_F(ProbeSettings, ThePortSettingFileIsReadStrictly) {
-    struct Case {
-        const char* name;
-        std::optional<std::string> bytes; // none: no file
-        std::string_view portName;
-    };
-    const Case cases[] = {
-        {"no file", std::nullopt, PortSetting::noPort},
-        {"empty", "", PortSetting::noPort},
-        {"COM3", "COM3", "COM3"},
-        {"COM4", "COM4", "COM4"},
-        {"five characters beginning with COM1", "COM1x", PortSetting::noPort},
-        {"lower case", "com1", PortSetting::noPort},
-        {"COM5", "COM5", PortSetting::noPort},
-        {"none chosen", noPortBytes, PortSetting::noPort},
-        {"longer file beginning with COM2", "COM2COM2", PortSetting::noPort},
-        {"COM with a NUL", std::string("COM1\0", 5), PortSetting::noPort},
-    };
-    for (const Case& c : cases) {
-        fs::remove(PortSetting::file);
-        if (c.bytes) {
-            WriteWholeFile(PortSetting::file, *c.bytes);
-        }
-        EXPECT_EQ(PortSetting::ReadPortSetting(), c.portName) << c.name;
-    }
-}
-
-TEST_F(ProbeSettings, ThePortSettingFileHoldsTheBareNameInWindows1250) {
-    for (const std::string_view name : {std::string_view("COM2"), PortSetting::noPort}) {
-        state.run.portName.Set(name);
-        PortSetting::WritePortSetting(state.run.portName.View());
-        EXPECT_EQ(ReadWholeFile(PortSetting::file), std::string(name));
-    }
-    EXPECT_EQ(ReadWholeFile(PortSetting::file).size(), 5u);
-    EXPECT_TRUE(rec.service.shown.empty());
-}
-
 TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory) {
     fs::remove_all("data");
     // The doctor picks COM3 from the list.
@@ -144,26 +103,6 @@ TEST_F(ProbeSettings, AFileThatCannotBeWrittenIsErrorOneAndKeepsThePortInMemory)
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
     EXPECT_EQ(state.run.portName.View(), "COM3");
-}
-
-TEST_F(ProbeSettings, AShortWriteRemovesTheFileAndReportsErrorOne) {
-    WriteWholeFile(PortSetting::file, "COM1");
-    state.run.portName.Set(PortSetting::noPort);
-    // A disk that takes only two more bytes.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit small = previous;
-    small.rlim_cur = 2;
-    setrlimit(RLIMIT_FSIZE, &small);
-    PortSetting::WritePortSetting(state.run.portName.View());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(fs::exists(PortSetting::file));
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
-    EXPECT_EQ(state.run.portName.View(), PortSetting::noPort);
 }
 
 TEST_F(ProbeSettings, TheDialogIsLaidOutAsATooWindowWithItsControls) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "LiveTrace.h"
-#include "ReadProbe.h"
-#include "ReadoutThread.h"
-#include "RecoveryWriter.h"
 #include "platform/PortFailure.h"
+#include "probe/ReadProbe.h"
+#include "probe/ReadoutThread.h"
+#include "probe/RecoveryWriter.h"
 
 #include <QWidget>
 

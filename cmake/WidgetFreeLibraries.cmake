@@ -1,0 +1,83 @@
+# The libraries below the windows build without the Qt modules that draw.
+# vaskolin_require_widget_free(<target>...) follows each target's links,
+# directly and through every library it links, and stops configuration
+# naming the chain that reaches Qt Widgets, Gui, OpenGL or PrintSupport.
+
+set(_vaskolin_drawing_module "^Qt6?::(Widgets|Gui|OpenGL|PrintSupport)$")
+set(_vaskolin_drawing_file "libQt6(Widgets|Gui|OpenGL|PrintSupport)[.]")
+
+# The targets and files one link entry names; a generator expression may
+# name several (all of them count, whatever their condition).
+function(_vaskolin_link_entry_names entry result)
+    if(entry MATCHES "^::@")
+        # CMake's marker of the folder a link was added from.
+        set(${result} "" PARENT_SCOPE)
+    elseif(entry MATCHES "[$]<")
+        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)?" words "${entry}")
+        set(names "")
+        foreach(word IN LISTS words)
+            if(TARGET ${word})
+                list(APPEND names ${word})
+            endif()
+        endforeach()
+        set(${result} "${names}" PARENT_SCOPE)
+    else()
+        set(${result} "${entry}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Sets <result> to the chain from <chain>'s last link to a drawing module,
+# or to nothing when there is none.
+function(_vaskolin_drawing_chain name chain result)
+    set(${result} "" PARENT_SCOPE)
+    set(real ${name})
+    if(TARGET ${name})
+        get_target_property(aliased ${name} ALIASED_TARGET)
+        if(aliased)
+            set(real ${aliased})
+        endif()
+    endif()
+    if(name MATCHES "${_vaskolin_drawing_module}" OR real MATCHES "${_vaskolin_drawing_module}"
+       OR name MATCHES "${_vaskolin_drawing_file}")
+        set(${result} "${chain}" PARENT_SCOPE)
+        return()
+    endif()
+    if(NOT TARGET ${real})
+        return()
+    endif()
+    get_property(seen GLOBAL PROPERTY _vaskolin_links_seen)
+    if(real IN_LIST seen)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY _vaskolin_links_seen ${real})
+
+    get_target_property(direct ${real} LINK_LIBRARIES)
+    get_target_property(passed_on ${real} INTERFACE_LINK_LIBRARIES)
+    foreach(entry IN LISTS direct passed_on)
+        if(NOT entry)
+            continue()
+        endif()
+        _vaskolin_link_entry_names("${entry}" names)
+        foreach(next IN LISTS names)
+            _vaskolin_drawing_chain(${next} "${chain};${next}" found)
+            if(found)
+                set(${result} "${found}" PARENT_SCOPE)
+                return()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+function(vaskolin_require_widget_free)
+    foreach(target IN LISTS ARGN)
+        if(NOT TARGET ${target})
+            message(FATAL_ERROR "${target} is to be widget-free, but there is no such target")
+        endif()
+        set_property(GLOBAL PROPERTY _vaskolin_links_seen "")
+        _vaskolin_drawing_chain(${target} ${target} found)
+        if(found)
+            list(JOIN found " -> " path)
+            message(FATAL_ERROR "${target} must link no Qt Widgets or Gui, but links ${path}")
+        endif()
+    endforeach()
+endfunction()
