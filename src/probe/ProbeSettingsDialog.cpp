@@ -5,6 +5,7 @@
 #include "ReadProbe.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/RunPriority.h"
 #include "probe/ProbePort.h"
@@ -186,6 +187,6 @@ void ProbeSettingsDialog::ClearCalibration() {
 
 void ProbeSettingsDialog::StoreUser() {
     if (session.loggedIn) {
-        SaveUser(session.doctor);
+        ReportFailures(SaveUser(session.doctor));
     }
 }
