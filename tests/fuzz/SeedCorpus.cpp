@@ -219,7 +219,8 @@ void RecoverySeeds() {
     for (const bool withPatient : {true, false}) {
         session.patientLoaded = withPatient;
         RecoveryRecorder recorder;
-        recorder.Start("data/obnova.per", RecoveryHeader::For(session, 45000.25));
+        Require(recorder.Start("data/obnova.per", RecoveryHeader::For(session, 45000.25)),
+                "the recovery file is started");
         for (std::uint16_t time = 0; time < 3; ++time) {
             recorder.Append({std::uint16_t(10 + time), 20, 30, 40, 255, time});
         }
