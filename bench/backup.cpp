@@ -14,6 +14,7 @@
 #include "maintenance/Restore.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
@@ -88,7 +89,7 @@ std::string Numbered(const char* format, int number) {
 }
 
 void MakeDataFolder() {
-    EnsureDirectory("data");
+    ReportFailures(EnsureDirectory("data").Failures());
     std::mt19937 random(2026);
     for (int d = 0; d < doctors; ++d) {
         UserRecord doctor;
@@ -96,7 +97,7 @@ void MakeDataFolder() {
         doctor.firstName.Set("Petr");
         doctor.surname.Set("Novak");
         doctor.timeAxisSeconds = 99;
-        SaveUser(doctor);
+        ReportFailures(SaveUser(doctor));
         Session session;
         session.SetStartValues();
         session.loggedIn = true;
@@ -107,8 +108,9 @@ void MakeDataFolder() {
             patient.firstName.Set("Jana");
             patient.surname.Set("Novakova");
             patient.city.Set("Brno");
-            SavePatient(session, patient, QStringLiteral("Anamnéza pacienta.\n"));
-            FindPatient(session, patient.birthNumber.View());
+            ReportFailures(
+                SavePatient(session, patient, QStringLiteral("Anamnéza pacienta.\n")).failures);
+            ReportFailures(FindPatient(session, patient.birthNumber.View()).Failures());
             for (int r = 0; r < runsPerPatient; ++r) {
                 MeasurementRun run;
                 run.curve = LongestRun(random);

@@ -10,6 +10,7 @@
 #include "model/MeasurementRun.h"
 #include "model/PatientRecord.h"
 #include "model/PressureCurve.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
@@ -130,11 +131,12 @@ void MeasurePatients(int count) {
     const std::string last = BirthNumber(count - 1);
 
     Print("find_patient", count, "patients",
-          MedianMilliseconds([&](int) { FindPatient(session, last); }));
+          MedianMilliseconds([&](int) { ReportFailures(FindPatient(session, last).Failures()); }));
     Print("save_patient", count, "patients", MedianMilliseconds([&](int i) {
-              FindPatient(session, last);
+              ReportFailures(FindPatient(session, last).Failures());
               session.patient.city.Set("Mesto" + std::to_string(i));
-              SavePatient(session, session.patient, QStringLiteral("změna"));
+              ReportFailures(
+                  SavePatient(session, session.patient, QStringLiteral("změna")).failures);
           }));
     std::vector<double> registrations;
     std::vector<double> deletions;
@@ -142,13 +144,13 @@ void MeasurePatients(int count) {
         const std::string fresh = BirthNumber(count + i);
         session.patient = Patient(count + i);
         auto start = std::chrono::steady_clock::now();
-        SavePatient(session, session.patient, QStringLiteral("nový"));
+        ReportFailures(SavePatient(session, session.patient, QStringLiteral("nový")).failures);
         registrations.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
-        FindPatient(session, fresh);
+        ReportFailures(FindPatient(session, fresh).Failures());
         start = std::chrono::steady_clock::now();
-        DeletePatient(session, fresh);
+        ReportFailures(DeletePatient(session, fresh));
         deletions.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

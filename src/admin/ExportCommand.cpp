@@ -8,6 +8,7 @@
 #include "export/MeasurementExport.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
 #include "store/MeasurementStore.h"
@@ -113,7 +114,12 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     }
     Session session;
     session.SetStartValues();
-    const QString login = request.login.isEmpty() ? ReadLastLogin().Text() : request.login;
+    QString login = request.login;
+    if (login.isEmpty()) {
+        const Result<FixedText<9>> lastLogin = ReadLastLogin();
+        ReportFailures(lastLogin.Failures());
+        login = lastLogin.Value().Text();
+    }
     if (login.isEmpty()) {
         err << "vaskolin-admin: nikdo se dosud nepřihlásil, uveďte lékaře volbou --doctor\n";
         return Failed;
@@ -127,7 +133,9 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     }
     session.doctor = *doctor;
     session.loggedIn = true;
-    if (!FindPatient(session, request.birthNumber)) {
+    const Result<PatientRecord> patient = FindPatient(session, request.birthNumber);
+    ReportFailures(patient.Failures());
+    if (!patient.HasValue()) {
         err << "vaskolin-admin: pacient " << request.birthNumber << " není v evidenci lékaře\n";
         return Failed;
     }

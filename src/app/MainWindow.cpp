@@ -237,7 +237,7 @@ bool MainWindow::MayClose() {
         return false;
     }
     if (state.session.loggedIn) {
-        SaveUser(state.session.doctor);
+        ReportFailures(SaveUser(state.session.doctor));
     }
     return true;
 }
@@ -253,7 +253,7 @@ void MainWindow::CloseWithoutQuestions() {
         measurementPage->EndRunWithoutMessages();
     }
     if (state.session.loggedIn) {
-        SaveUser(state.session.doctor);
+        ReportFailures(SaveUser(state.session.doctor));
     }
     closingWithoutQuestions = true;
     close();
@@ -330,10 +330,11 @@ void MainWindow::PrepareDataFolderAndLastLogin() {
     if (state.session.loggedIn) {
         return;
     }
-    const bool dataFolderThere = EnsureDirectory(DataPaths::dataDirectory);
+    const Result<bool> dataFolderThere = EnsureDirectory(DataPaths::dataDirectory);
+    ReportFailures(dataFolderThere.Failures());
     // Only a folder made just now means a first start; anything else in
-    // its place has been reported as a damaged store.
-    if (!dataFolderThere && FileSystem::DirectoryExists(DataPaths::dataDirectory)) {
+    // its place is a damaged store, told above.
+    if (dataFolderThere.HasValue() && !dataFolderThere.Value()) {
         ShowInformation(
             QStringLiteral("První spuštění programu, zaregistrujte prosím nového uživatele."),
             QStringLiteral("Poprvé"));
@@ -345,7 +346,9 @@ void MainWindow::PrepareDataFolderAndLastLogin() {
 
 void MainWindow::ReadDataFolder() {
     RemoveLeftoversOfInterruptedWrites();
-    state.session.doctor.login = ReadLastLogin();
+    const Result<FixedText<9>> lastLogin = ReadLastLogin();
+    ReportFailures(lastLogin.Failures());
+    state.session.doctor.login = lastLogin.Value();
     state.run.portName.Set(PortSetting::ReadPortSetting());
     loginPage->ShowLastLogin(state.session.doctor.login.Text());
     loginPage->ShowLastBackup(backupReminder.LastBackupLine());

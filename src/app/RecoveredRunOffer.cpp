@@ -3,6 +3,7 @@
 #include "graph/ReadingTexts.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
 #include "store/PatientsFile.h"
@@ -53,8 +54,9 @@ QString PatientShown(const Session& session, const RecoveryHeader& header) {
     }
     const QString birthNumber = header.birthNumber.Text();
     Session lookup = session;
-    if (FindPatient(lookup, header.birthNumber.View()) &&
-        lookup.patient.dirNumber == header.patientNumber) {
+    const Result<PatientRecord> found = FindPatient(lookup, header.birthNumber.View());
+    ReportFailures(found.Failures());
+    if (found.HasValue() && found.Value().dirNumber == header.patientNumber) {
         return QStringLiteral("%1 %2 (%3)")
             .arg(lookup.patient.surname.Text(), lookup.patient.firstName.Text(), birthNumber);
     }

@@ -3,6 +3,7 @@
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "store/PasswordForm.h"
 #include "store/UsersFile.h"
 #include "ui_DoctorDialog.h"
@@ -142,7 +143,11 @@ void DoctorDialog::SaveDoctor() {
         return;
     }
     const std::string login = Bytes(*ui->loginEdit);
-    if (!editing && UserExists(login)) {
+    const Result<bool> exists = editing ? Result<bool>(false) : UserExists(login);
+    // A users file that cannot be read is told, and the save that follows
+    // finds it so too.
+    ReportFailures(exists.Failures());
+    if (exists.HasValue() && exists.Value()) {
         ShowEntryError(QStringLiteral(
             "Uživatel s tímto přihlašovacím jménem již existuje. Zvolte prosím jiné."));
         FocusAndSelectAll(*ui->loginEdit);
@@ -156,7 +161,7 @@ void DoctorDialog::SaveDoctor() {
     record.firstName.Set(Bytes(*ui->firstNameEdit));
     record.surname.Set(Bytes(*ui->surnameEdit));
     record.timeAxisSeconds = editing ? editedDoctor->timeAxisSeconds : newUserTimeAxisSeconds;
-    SaveUser(record);
+    ReportFailures(SaveUser(record));
     changesPending = false;
     if (editing) {
         // Should the logout be refused, the doctor stays logged in with the
@@ -178,7 +183,7 @@ void DoctorDialog::DeleteDoctor() {
     }
     currentRun->saved = true;
     Q_EMIT PatientCloseRequested();
-    DeleteUser(*editedDoctor, Bytes(*ui->loginEdit));
+    ReportFailures(DeleteUser(*editedDoctor, Bytes(*ui->loginEdit)));
     Q_EMIT LogoutRequested();
     changesPending = false;
     close();

@@ -4,6 +4,7 @@
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/UsersFile.h"
 #include "ui_LoginPage.h"
@@ -111,6 +112,7 @@ void LoginPage::LogIn() {
     const std::string login = Cp1250::Encode(ui->loginEdit->text()).value_or(std::string());
     const std::string password = Cp1250::Encode(ui->passwordEdit->text()).value_or(std::string());
     const LoginAnswer answer = LoginUser(login, password);
+    ReportFailures(answer.failures);
     if (!answer.judged) {
         // Why the users file could not be read has been said; the name and
         // password may well be right, and stay for another try.
@@ -132,7 +134,7 @@ void LoginPage::LogIn() {
     // backed up or replaced.
     ui->dataManagementButton->setEnabled(false);
     session.loggedIn = true;
-    WriteLastLogin(session.doctor.login.View());
+    ReportFailures(WriteLastLogin(session.doctor.login.View()));
     Q_EMIT LoggedIn();
 }
 

@@ -3,6 +3,7 @@
 #include "model/Exceptions.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/PatientsFile.h"
 #include "ui_PatientPage.h"
@@ -181,7 +182,9 @@ void PatientPage::BirthNumberEdited() {
         ui->birthNumberEdit->setCursorPosition(int(gap));
         throw EDBEditError();
     }
-    if (!FindPatient(session, shown.toStdString())) {
+    const Result<PatientRecord> found = FindPatient(session, shown.toStdString());
+    ReportFailures(found.Failures());
+    if (!found.HasValue()) {
         OfferRegistration();
         return;
     }
@@ -256,8 +259,14 @@ void PatientPage::CancelChanges() {
                       QStringLiteral("Změna údajů"))) {
             return;
         }
-        const std::string birthNumber(session.patient.birthNumber.View());
-        if (session.patientLoaded && FindPatient(session, birthNumber)) {
+        bool foundAgain = false;
+        if (session.patientLoaded) {
+            const Result<PatientRecord> found =
+                FindPatient(session, std::string(session.patient.birthNumber.View()));
+            ReportFailures(found.Failures());
+            foundAgain = found.HasValue();
+        }
+        if (foundAgain) {
             Q_EMIT MeasurementListsChanged();
             ShowPatient(session.patient);
             LoadNotes();
@@ -308,7 +317,12 @@ void PatientPage::SaveChanges() {
     ui->editDetailsButton->setEnabled(true);
     CopyFieldsToCurrentPatient();
     session.patientLoaded = true;
-    if (SavePatient(session, session.patient, NotesText())) {
+    const PatientSave saved = SavePatient(session, session.patient, NotesText());
+    ReportFailures(saved.failures);
+    if (saved.notesFailed) {
+        throw EFCreateError();
+    }
+    if (saved.stored) {
         Q_EMIT MeasurementListsChanged();
         return;
     }
@@ -343,7 +357,7 @@ void PatientPage::DeleteCurrentPatient() {
             QStringLiteral("Mazání"))) {
         return;
     }
-    DeletePatient(session, session.patient.birthNumber.View());
+    ReportFailures(DeletePatient(session, session.patient.birthNumber.View()));
     ClosePatient();
     session.editingPatient = false;
     session.patientDirty = false;

@@ -26,10 +26,10 @@ FindingKey KeyOf(const StoreFinding& finding) {
 }
 
 // What became of one finding.
-enum class Outcome { Repaired, Gone, Failed };
+enum class AttemptEnd { Repaired, Gone, Failed };
 
 struct Attempt {
-    Outcome outcome = Outcome::Failed;
+    AttemptEnd outcome = AttemptEnd::Failed;
     QString reason; // when it failed
 };
 
@@ -62,7 +62,7 @@ Attempt MoveToQuarantine(const std::string& path) {
     if (!quarantine.IsOpen()) {
         const bool wrongKind = quarantine.Failure() == OpenFailure::Link ||
                                quarantine.Failure() == OpenFailure::WrongKind;
-        return {Outcome::Failed,
+        return {AttemptEnd::Failed,
                 wrongKind ? QStringLiteral("data/karantena není složka")
                           : QStringLiteral("složku data/karantena nelze vytvořit ani otevřít")};
     }
@@ -73,7 +73,7 @@ Attempt MoveToQuarantine(const std::string& path) {
     if (LevelOf(folder) != StoreLevel::Patient && IsDirectoryNumber(NameOf(path))) {
         inner.emplace(RecordFileOf(path));
         if (!inner->IsHeld()) {
-            return {Outcome::Failed,
+            return {AttemptEnd::Failed,
                     QStringLiteral("jiná kopie programu v ní právě zapisuje; opakujte opravu "
                                    "za chvíli")};
         }
@@ -81,28 +81,28 @@ Attempt MoveToQuarantine(const std::string& path) {
     const Directory directory = Directory::Open(folder);
     if (!directory.IsOpen() ||
         !directory.MoveTo(NameOf(path), quarantine, QuarantineName(quarantine, path))) {
-        return {Outcome::Failed, QStringLiteral("přesun do složky data/karantena se nezdařil")};
+        return {AttemptEnd::Failed, QStringLiteral("přesun do složky data/karantena se nezdařil")};
     }
-    return {Outcome::Repaired, {}};
+    return {AttemptEnd::Repaired, {}};
 }
 
 Attempt FixMode(const StoreFinding& finding) {
     const auto [directory, name] = Directory::OfPath(finding.path);
     const auto status = directory.IsOpen() ? directory.StatusOf(name) : std::nullopt;
     if (!status || status->kind == Directory::Kind::Link) {
-        return {Outcome::Gone, {}};
+        return {AttemptEnd::Gone, {}};
     }
     const unsigned wanted =
         status->kind == Directory::Kind::Directory ? ownerOnlyDirectory : ownerOnlyFile;
     if (status->mode == wanted) {
-        return {Outcome::Gone, {}};
+        return {AttemptEnd::Gone, {}};
     }
     if (!directory.SetMode(name, wanted)) {
-        return {Outcome::Failed,
+        return {AttemptEnd::Failed,
                 QStringLiteral("přístupová práva nelze změnit (patří jinému uživateli, nebo je "
                                "disk jen pro čtení)")};
     }
-    return {Outcome::Repaired, {}};
+    return {AttemptEnd::Repaired, {}};
 }
 
 QString LockReason(const FolderLocks& locks) {
@@ -118,7 +118,7 @@ void RepairFolder(const std::string& folder, const std::vector<StoreFinding>& fi
     const FolderLocks locks(folder);
     if (!locks.IsHeld()) {
         for (const StoreFinding& finding : findings) {
-            attempts[KeyOf(finding)] = {Outcome::Failed, LockReason(locks)};
+            attempts[KeyOf(finding)] = {AttemptEnd::Failed, LockReason(locks)};
         }
         return;
     }
@@ -129,11 +129,11 @@ void RepairFolder(const std::string& folder, const std::vector<StoreFinding>& fi
     for (const StoreFinding& finding : findings) {
         Attempt& attempt = attempts[KeyOf(finding)];
         if (current.count(KeyOf(finding)) == 0) {
-            attempt = {Outcome::Gone, {}};
+            attempt = {AttemptEnd::Gone, {}};
         } else if (finding.kind == Kind::TwinIsRecordFile) {
             attempt = CopyToTwin(finding.path, RecordFileOf(folder))
-                          ? Attempt{Outcome::Repaired, {}}
-                          : Attempt{Outcome::Failed,
+                          ? Attempt{AttemptEnd::Repaired, {}}
+                          : Attempt{AttemptEnd::Failed,
                                     QStringLiteral("samostatnou záložní kopii nelze zapsat")};
         } else {
             attempt = MoveToQuarantine(finding.path);
@@ -205,11 +205,11 @@ StoreRepair RepairStore(const std::vector<StoreFinding>& findings) {
             continue;
         }
         const auto attempt = attempts.find(key);
-        if (attempt != attempts.end() && attempt->second.outcome == Outcome::Repaired) {
+        if (attempt != attempts.end() && attempt->second.outcome == AttemptEnd::Repaired) {
             ++repair.repaired;
         } else if (stillFound.count(key) > 0) {
             const bool failed =
-                attempt != attempts.end() && attempt->second.outcome == Outcome::Failed;
+                attempt != attempts.end() && attempt->second.outcome == AttemptEnd::Failed;
             repair.left.push_back(
                 {finding, failed ? attempt->second.reason : ReasonLeftAlone(finding.kind)});
         } else {

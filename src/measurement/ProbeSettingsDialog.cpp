@@ -2,6 +2,7 @@
 
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/RunPriority.h"
 #include "probe/PortFailureText.h"
@@ -186,6 +187,6 @@ void ProbeSettingsDialog::ClearCalibration() {
 
 void ProbeSettingsDialog::StoreUser() {
     if (session.loggedIn) {
-        SaveUser(session.doctor);
+        ReportFailures(SaveUser(session.doctor));
     }
 }

@@ -2,7 +2,6 @@
 
 #include "DataPaths.h"
 #include "DirectoryNumber.h"
-#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -20,40 +19,41 @@ FileHandle OpenSource(const std::string& path) {
                             FileHandle::Sharing::Exclusive);
 }
 
-void RemoveFileReporting(const Directory& directory, const std::string& name) {
+void RemoveFileNoting(const Directory& directory, const std::string& name, Outcome& outcome) {
     if (!directory.RemoveFile(name)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
     }
 }
 
 // Removes the files in the directory, and the directories one level deep
 // with the files in them. A deeper directory is not entered, so it and its
 // parent stay. A link is removed as a name, never followed. Every failure
-// shows error 2 and the walk goes on.
-void EmptyDirectory(const Directory& directory) {
+// is error 2 and the walk goes on.
+Outcome EmptyDirectory(const Directory& directory) {
+    Outcome outcome;
     const auto entries = directory.List();
     if (!entries) {
-        ReportError(ErrorCode::DiskAccess);
-        return;
+        return Failure{ErrorCode::DiskAccess};
     }
     for (const Directory::Entry& entry : *entries) {
         if (entry.kind != Directory::Kind::Directory) {
-            RemoveFileReporting(directory, entry.name);
+            RemoveFileNoting(directory, entry.name, outcome);
             continue;
         }
         const Directory inner = directory.Child(entry.name);
         const auto innerEntries = inner.IsOpen() ? inner.List() : std::nullopt;
         if (innerEntries) {
             for (const Directory::Entry& innerEntry : *innerEntries) {
-                RemoveFileReporting(inner, innerEntry.name);
+                RemoveFileNoting(inner, innerEntry.name, outcome);
             }
         } else {
-            ReportError(ErrorCode::DiskAccess);
+            outcome.Add({ErrorCode::DiskAccess});
         }
         if (!directory.RemoveDirectory(entry.name)) {
-            ReportError(ErrorCode::DiskAccess);
+            outcome.Add({ErrorCode::DiskAccess});
         }
     }
+    return outcome;
 }
 
 } // namespace
@@ -145,60 +145,58 @@ bool CopyFileSkipping(const std::string& target, const std::string& source, std:
             return out.Commit();
         }
     }
-    CopyStoreFile(target, source);
+    // The record stays either way, and the caller is told it was not
+    // removed; the copy only undoes what the short write left.
+    static_cast<void>(CopyStoreFile(target, source));
     return false;
 }
 
-bool EnsureDirectory(const std::string& path) {
+Result<bool> EnsureDirectory(const std::string& path) {
     if (FileSystem::DirectoryExists(path)) {
         return true;
     }
     if (FileSystem::Exists(path)) {
         // A link or a file where the directory should be: the store is
         // damaged, and nothing is made or entered through it.
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     if (!FileSystem::MakeDirectory(path)) {
-        ReportError(ErrorCode::CannotWriteToDisk);
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     return false;
 }
 
-void DeleteDirectoryWithContents(const std::string& parentPath, const std::string& name) {
+Outcome DeleteDirectoryWithContents(const std::string& parentPath, const std::string& name) {
     const Directory parent = Directory::Open(parentPath);
     const Directory doomed = parent.IsOpen() ? parent.Child(name) : Directory();
     if (!doomed.IsOpen()) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return;
+        return Failure{ErrorCode::DatabaseAccess};
     }
-    EmptyDirectory(doomed);
+    Outcome outcome = EmptyDirectory(doomed);
     if (!parent.RemoveDirectory(name)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
     }
+    return outcome;
 }
 
-bool ReportUnreadable(OpenFailure failure) {
+Outcome UnreadableFile(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::Link:
     case OpenFailure::WrongKind:
-        ReportError(ErrorCode::DatabaseAccess);
-        return true;
     case OpenFailure::Denied:
     case OpenFailure::Other:
-        ReportError(ErrorCode::DiskAccess);
-        return true;
+        return FailureToOpen(failure);
     case OpenFailure::None:
     case OpenFailure::Missing:
     case OpenFailure::Busy:
-        return false;
+        return {};
     }
-    return false;
+    return {};
 }
 
-void ReportOpenFailure(OpenFailure failure) {
+Failure FailureToOpen(OpenFailure failure) {
     const bool damaged = failure == OpenFailure::Link || failure == OpenFailure::WrongKind;
-    ReportError(damaged ? ErrorCode::DatabaseAccess : ErrorCode::DiskAccess);
+    return {damaged ? ErrorCode::DatabaseAccess : ErrorCode::DiskAccess};
 }
 
 void RemoveLeftoversOfInterruptedWrites() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Outcome.h"
 #include "platform/OpenFailure.h"
 
 #include <cstdint>
@@ -8,13 +9,14 @@
 // The file operations under every record file. A file that is replaced
 // whole is written beside its target and renamed over it once complete, so
 // that a crash leaves the old file or the new one. Files are copied in
-// blocks of 64 KiB.
+// blocks of 64 KiB. None of them shows anything: a failure is returned
+// for the caller to tell.
 
 // Replaces the target with a copy of the source. A missing source is first
 // created empty, so copying it succeeds and leaves two empty files. False,
 // without a message, when either file cannot be opened for exclusive use or
 // the copy was written short; the target then keeps what it held.
-bool CopyStoreFile(const std::string& target, const std::string& source);
+[[nodiscard]] bool CopyStoreFile(const std::string& target, const std::string& source);
 
 // How KeepAsTwin kept the file's content.
 enum class TwinKept {
@@ -30,27 +32,28 @@ enum class TwinKept {
 // the file is copied as by CopyStoreFile. Only for a file that is never
 // written in place, and while the twin is not read (it is, for a moment,
 // the same file). No message.
-TwinKept KeepAsTwin(const std::string& twin, const std::string& file);
+[[nodiscard]] TwinKept KeepAsTwin(const std::string& twin, const std::string& file);
 
 // Makes the twin, in the same directory as the file, a copy of it as
 // CopyStoreFile does, also where a crash between KeepAsTwin and the
 // replacement it was made for left the twin a second name of the file
 // itself, which no copy could open twice: that name is first dropped,
 // which leaves the file and its content be.
-bool CopyToTwin(const std::string& twin, const std::string& file);
+[[nodiscard]] bool CopyToTwin(const std::string& twin, const std::string& file);
 
 // Replaces the target with a copy of the source without the count bytes
 // that start at offset (a record's removal). A gap at or past the end of
 // the source leaves a plain copy; a gap that runs past the end ends the
 // copy at the offset. After a short write the target is made a plain copy
 // of the source, so the record is still there and nothing else is lost.
-bool CopyFileSkipping(const std::string& target, const std::string& source, std::uint32_t offset,
-                      std::uint32_t count);
+[[nodiscard]] bool CopyFileSkipping(const std::string& target, const std::string& source,
+                                    std::uint32_t offset, std::uint32_t count);
 
-// True when the directory was already there. Otherwise creates it, one
-// level, reporting error 1 when it cannot, and returns false. A link or a
-// file in its place is a damaged store: error 4, and nothing is made.
-bool EnsureDirectory(const std::string& path);
+// Whether the directory was already there (false: made just now).
+// Otherwise creates it, one level; error 1 when it cannot, and no value. A
+// link or a file in its place is a damaged store: error 4, no value, and
+// nothing is made.
+Result<bool> EnsureDirectory(const std::string& path);
 
 // Deletes the directory `name` in `parent` with everything in it: the
 // files in it, and the directories one level deep with the files in them.
@@ -59,18 +62,18 @@ bool EnsureDirectory(const std::string& path);
 // directory cannot be opened (it is missing, or a link stands in its
 // place); a link inside it is removed as a name. Error 2 for every name
 // that cannot be removed, and the walk goes on.
-void DeleteDirectoryWithContents(const std::string& parent, const std::string& name);
+Outcome DeleteDirectoryWithContents(const std::string& parent, const std::string& name);
 
-// Says why a store file that is there could not be opened: error 4 for a
-// link or something other than a file in its place (a damaged store),
-// error 2 when it cannot be read. A missing file or one held by another
-// opener is no fault to report here. True when something was shown.
-bool ReportUnreadable(OpenFailure failure);
+// Why a store file that is there could not be opened: error 4 for a link
+// or something other than a file in its place (a damaged store), error 2
+// when it cannot be read. A missing file or one held by another opener is
+// no fault to tell of here, and succeeds.
+Outcome UnreadableFile(OpenFailure failure);
 
-// Says why a store file could not be opened where any failure counts,
-// whoever holds it: error 4 for a link or something other than a file in
-// its place, else error 2.
-void ReportOpenFailure(OpenFailure failure);
+// Why a store file could not be opened where any failure counts, whoever
+// holds it: error 4 for a link or something other than a file in its
+// place, else error 2.
+Failure FailureToOpen(OpenFailure failure);
 
 // Removes the temporary files that interrupted writes left in the data
 // directory and in each doctor's directory; a patient's directory is swept

@@ -128,7 +128,7 @@ std::optional<QStringList> MeasurementStore::ListEntries() const {
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportUnreadable(file.Failure());
+        ReportFailures(UnreadableFile(file.Failure()));
         return std::nullopt;
     }
     QStringList entries;
@@ -153,7 +153,7 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
     if (!file.IsOpen()) {
-        ReportUnreadable(file.Failure());
+        ReportFailures(UnreadableFile(file.Failure()));
         return std::nullopt;
     }
     if (!file.Seek(std::uint64_t(position) * recordSize)) {
@@ -191,7 +191,7 @@ bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QStr
             FileHandle::Open(samplePath, FileHandle::Access::ReadWrite,
                              FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
         if (!file.IsOpen()) {
-            ReportOpenFailure(file.Failure());
+            ReportFailures(FailureToOpen(file.Failure()));
             return false;
         }
         if (!file.Truncate(0) || file.Write(samples.data(), samples.size()) != samples.size() ||
@@ -218,7 +218,8 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     }
     const IndexFiles index(*directory);
     const RecordFileLock lock(index.file);
-    if (!lock.HeldOrReported()) {
+    if (const Outcome taken = lock.Taken(); taken.Failed()) {
+        ReportFailures(taken);
         return false;
     }
     const bool backedUp = CopyStoreFile(index.twin, index.file);
@@ -229,7 +230,7 @@ bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
         FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportOpenFailure(file.Failure());
+        ReportFailures(FailureToOpen(file.Failure()));
         return false;
     }
     const auto entry = ChooseNewEntry(file, *directory);
@@ -288,7 +289,7 @@ bool MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
         if (file.Failure() == OpenFailure::Missing) {
             ReportError(ErrorCode::DatabaseAccess);
         } else {
-            ReportUnreadable(file.Failure());
+            ReportFailures(UnreadableFile(file.Failure()));
         }
         return false;
     }
@@ -308,7 +309,8 @@ MeasurementStore::DeleteMeasurement(int position,
     }
     const IndexFiles index(*directory);
     const RecordFileLock lock(index.file);
-    if (!lock.HeldOrReported()) {
+    if (const Outcome taken = lock.Taken(); taken.Failed()) {
+        ReportFailures(taken);
         return Deletion::NotDeleted;
     }
     const auto record = ReadRecord(position);

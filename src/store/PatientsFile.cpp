@@ -6,7 +6,7 @@
 #include "RecordFile.h"
 #include "RecordFileLock.h"
 #include "UsersFile.h"
-#include "model/ReportError.h"
+#include "model/Exceptions.h"
 #include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -93,14 +93,13 @@ void UndoEdit(std::string& bytes, const RecordEdit& edit) {
 
 // A patient already stored keeps his directory; his record is replaced
 // where it stands.
-std::optional<RecordEdit> ReplaceStoredRecord(StoredPatients& stored, PatientRecord& record) {
+Result<RecordEdit> ReplaceStoredRecord(StoredPatients& stored, PatientRecord& record) {
     RecordEdit edit{*stored.matchAt, stored.bytes.substr(*stored.matchAt, recordSize)};
     PatientRecord::Bytes bytes{};
     std::copy_n(edit.previous.begin(), recordSize, bytes.begin());
     const PatientRecord previous = PatientRecord::FromBytes(bytes);
     if (!IsDirectoryNumber(previous.dirNumber.View())) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     record.dirNumber = previous.dirNumber;
     const PatientRecord::Bytes out = record.ToBytes();
@@ -109,14 +108,12 @@ std::optional<RecordEdit> ReplaceStoredRecord(StoredPatients& stored, PatientRec
 }
 
 // A new patient gets the lowest free directory number and his record is
-// appended. Returns the directory made for him, or nothing when there is
-// none, after saying why.
-std::optional<std::string> AppendNewRecord(const PatientsFiles& files, StoredPatients& stored,
-                                           PatientRecord& record) {
+// appended. Returns the directory made for him, or why there is none.
+Result<std::string> AppendNewRecord(const PatientsFiles& files, StoredPatients& stored,
+                                    PatientRecord& record) {
     if (stored.damagedEnd) {
         // Appending after a damaged end would misalign every new record.
-        ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     // A number that a record holds stays his even when his directory
     // is gone, so no two patients ever share one.
@@ -125,18 +122,27 @@ std::optional<std::string> AppendNewRecord(const PatientsFiles& files, StoredPat
                FileSystem::Exists(files.directory + "/" + std::to_string(n));
     });
     if (!number) {
-        ReportError(ErrorCode::DatabaseUpdate);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseUpdate};
     }
     std::string directory = files.directory + "/" + std::to_string(*number);
     if (!FileSystem::MakeDirectory(directory)) {
-        ReportError(ErrorCode::CannotWriteToDisk);
-        return std::nullopt;
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     record.dirNumber.Set(std::to_string(*number));
     const PatientRecord::Bytes out = record.ToBytes();
     stored.bytes.append(out.begin(), out.end());
     return directory;
+}
+
+// Replaces the notes file with the notes; false when it cannot be
+// written, and it then keeps what it held.
+bool WroteNotes(const std::string& path, const QString& notes) {
+    try {
+        WriteNotesFile(path, notes);
+        return true;
+    } catch (const EFCreateError&) {
+        return false;
+    }
 }
 
 // Replaces a file whole; a crash leaves the old content or the new one.
@@ -149,44 +155,48 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
 // from its copy, or else from the bytes it held. A twin that is a second
 // name of the file shows the directory takes new files, so the failed
 // replacement never touched the file (only a directory that takes none
-// has its files rewritten in place), and nothing is to be put back.
-void RestorePatientsFile(const PatientsFiles& files, TwinKept twin, const std::string& original) {
+// has its files rewritten in place), and nothing is to be put back. Error
+// 2 when it could not be put back.
+Outcome RestorePatientsFile(const PatientsFiles& files, TwinKept twin,
+                            const std::string& original) {
     if (twin == TwinKept::AsSecondName) {
-        return;
+        return {};
     }
     const bool restored = twin == TwinKept::AsCopy ? CopyStoreFile(files.file, files.twin)
                                                    : WriteWholeFile(files.file, original);
     if (!restored) {
-        ReportError(ErrorCode::DiskAccess);
+        return Failure{ErrorCode::DiskAccess};
     }
+    return {};
 }
 
 // Removes the first record with this birth number by rebuilding the file
-// from its twin, which must therefore hold the file as it is now. False,
-// after saying why, when the record could not be removed; true also when
-// there was no such record.
-bool RemovePatientRecord(const PatientsFiles& files, std::string_view birthNumber) {
+// from its twin, which must therefore hold the file as it is now. False
+// when the record could not be removed; true also when there was no such
+// record. Either way what went wrong is added to the outcome.
+bool RemovePatientRecord(const PatientsFiles& files, std::string_view birthNumber,
+                         Outcome& outcome) {
     if (!CopyToTwin(files.twin, files.file)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
         return false;
     }
     FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
                                        FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportOpenFailure(file.Failure());
+        outcome.Add(FailureToOpen(file.Failure()));
         return false;
     }
     std::optional<PatientRecord> stored;
     const RecordScan scan = ScanToBirthNumber(file, birthNumber, stored);
     if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
+        outcome.Add({ErrorCode::DatabaseAccess});
     }
     if (!stored) {
         return true;
     }
     file.Close();
     if (!CopyFileSkipping(files.file, files.twin, std::uint32_t(scan.position), recordSize)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
         return false;
     }
     return true;
@@ -211,19 +221,20 @@ std::optional<std::string> PatientNotesPath(const UserRecord& user, const Patien
     return *directory + ".mem";
 }
 
-bool FindPatient(Session& session, std::string_view birthNumber) {
+Result<PatientRecord> FindPatient(Session& session, std::string_view birthNumber) {
     const auto userDirectory = UserDirectoryPath(session.doctor);
     if (!userDirectory) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        return Failure{ErrorCode::DatabaseAccess};
     }
-    if (!EnsureDirectory(*userDirectory)) {
+    const Result<bool> directoryThere = EnsureDirectory(*userDirectory);
+    if (!directoryThere.HasValue() || !directoryThere.Value()) {
         // Made just now, or not made: the lookup fails. Something else in
-        // its place has been reported already.
+        // its place is told as it is.
+        Outcome outcome = directoryThere.Failures();
         if (FileSystem::DirectoryExists(*userDirectory) || !FileSystem::Exists(*userDirectory)) {
-            ReportError(ErrorCode::DatabaseAccess);
+            outcome.Add({ErrorCode::DatabaseAccess});
         }
-        return false;
+        return {std::nullopt, outcome};
     }
     const PatientsFiles files(*userDirectory);
     FileHandle file =
@@ -232,41 +243,42 @@ bool FindPatient(Session& session, std::string_view birthNumber) {
         // Without a file no patient has been stored yet; a file that is
         // there but cannot be opened must not pass for an unknown patient.
         if (file.Failure() != OpenFailure::Missing) {
-            ReportOpenFailure(file.Failure());
+            return FailureToOpen(file.Failure());
         }
-        return false;
+        return {std::nullopt, {}};
     }
     std::optional<PatientRecord> stored;
     if (ScanToBirthNumber(file, birthNumber, stored).end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
+        return Failure{ErrorCode::DatabaseAccess};
     }
     if (!stored) {
-        return false;
+        return {std::nullopt, {}};
     }
     if (!IsDirectoryNumber(stored->dirNumber.View())) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     session.patient = *stored;
     session.patient.birthNumber.Set(birthNumber);
     session.patientLoaded = true;
-    return true;
+    return session.patient;
 }
 
-bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
+PatientSave SavePatient(Session& session, PatientRecord record, const QString& notes) {
+    PatientSave save;
     const auto userDirectory = UserDirectoryPath(session.doctor);
     if (!userDirectory) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        save.failures.Add({ErrorCode::DatabaseAccess});
+        return save;
     }
     const PatientsFiles files(*userDirectory);
     const RecordFileLock lock(files.file);
-    if (!lock.HeldOrReported()) {
-        return false;
+    if (Outcome taken = lock.Taken(); taken.Failed()) {
+        save.failures.Add(taken);
+        return save;
     }
     const TwinKept twin = KeepAsTwin(files.twin, files.file);
     if (twin == TwinKept::Not) {
-        ReportError(ErrorCode::DiskAccess);
+        save.failures.Add({ErrorCode::DiskAccess});
     }
 
     StoredPatients stored;
@@ -274,8 +286,8 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
         FileHandle file = OpenPatientsFile(files.file, FileHandle::Access::ReadWrite,
                                            FileHandle::Creation::CreateIfMissing);
         if (!file.IsOpen()) {
-            ReportOpenFailure(file.Failure());
-            return false;
+            save.failures.Add(FailureToOpen(file.Failure()));
+            return save;
         }
         stored = ReadStoredPatients(file, record.birthNumber.View());
     }
@@ -285,22 +297,29 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
     RecordEdit edit;
     std::optional<std::string> createdDirectory;
     if (stored.matchAt) {
-        const auto replaced = ReplaceStoredRecord(stored, record);
-        if (!replaced) {
-            return false;
+        const Result<RecordEdit> replaced = ReplaceStoredRecord(stored, record);
+        if (!replaced.HasValue()) {
+            save.failures.Add(replaced.Failures());
+            return save;
         }
-        edit = *replaced;
+        edit = replaced.Value();
     } else {
         edit.at = stored.bytes.size();
-        createdDirectory = AppendNewRecord(files, stored, record);
-        if (!createdDirectory) {
-            return false;
+        const Result<std::string> made = AppendNewRecord(files, stored, record);
+        if (!made.HasValue()) {
+            save.failures.Add(made.Failures());
+            return save;
         }
+        createdDirectory = made.Value();
         // A new patient's notes are there before the record that names
         // them, so that a crash between the two leaves no patient without
         // notes, only a directory and notes that no record names.
         try {
-            WriteNotesFile(*createdDirectory + ".mem", notes);
+            if (!WroteNotes(*createdDirectory + ".mem", notes)) {
+                FileSystem::RemoveDirectory(*createdDirectory);
+                save.notesFailed = true;
+                return save;
+            }
         } catch (...) {
             FileSystem::RemoveDirectory(*createdDirectory);
             throw;
@@ -309,45 +328,48 @@ bool SavePatient(Session& session, PatientRecord record, const QString& notes) {
 
     if (!WriteWholeFile(files.file, stored.bytes)) {
         UndoEdit(stored.bytes, edit);
-        RestorePatientsFile(files, twin, stored.bytes);
+        save.failures.Add(RestorePatientsFile(files, twin, stored.bytes));
         if (createdDirectory) {
             FileSystem::RemoveFile(*createdDirectory + ".mem");
             FileSystem::RemoveDirectory(*createdDirectory);
         }
-        ReportError(ErrorCode::CannotWriteToDisk);
-        return false;
+        save.failures.Add({ErrorCode::CannotWriteToDisk});
+        return save;
     }
     session.patient.dirNumber = record.dirNumber;
+    save.stored = true;
     if (!createdDirectory) {
-        WriteNotesFile(*PatientNotesPath(session.doctor, record), notes);
+        save.notesFailed = !WroteNotes(*PatientNotesPath(session.doctor, record), notes);
     }
-    return true;
+    return save;
 }
 
-void DeletePatient(Session& session, std::string_view birthNumber) {
+Outcome DeletePatient(Session& session, std::string_view birthNumber) {
     const auto userDirectory = UserDirectoryPath(session.doctor);
     const auto patientDirectory = PatientDirectoryPath(session.doctor, session.patient);
     if (!userDirectory || !patientDirectory) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     const PatientsFiles files(*userDirectory);
     const RecordFileLock lock(files.file);
-    if (!lock.HeldOrReported()) {
-        return;
+    if (Outcome taken = lock.Taken(); taken.Failed()) {
+        return taken;
     }
     // The record goes first: once it is gone the patient is deleted, and a
     // crash before his files follow leaves only a directory and notes that
     // no record names, which keep their number taken.
-    if (!RemovePatientRecord(files, birthNumber)) {
-        return;
+    Outcome outcome;
+    if (!RemovePatientRecord(files, birthNumber, outcome)) {
+        return outcome;
     }
-    DeleteDirectoryWithContents(*userDirectory, std::string(session.patient.dirNumber.View()));
+    outcome.Add(
+        DeleteDirectoryWithContents(*userDirectory, std::string(session.patient.dirNumber.View())));
     const std::string notes = *PatientNotesPath(session.doctor, session.patient);
     if (FileSystem::Exists(notes) && !FileSystem::RemoveFile(notes)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
     }
     session.patientLoaded = false;
+    return outcome;
 }
 
 std::optional<QString> ReadPatientNotes(const Session& session) {

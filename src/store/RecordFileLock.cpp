@@ -6,9 +6,9 @@
 RecordFileLock::RecordFileLock(const std::string& recordFile)
     : lock(DataPaths::lockFile, recordFile, patience) {}
 
-bool RecordFileLock::HeldOrReported() const {
-    if (!lock.IsHeld()) {
-        ReportOpenFailure(lock.Failure());
+Outcome RecordFileLock::Taken() const {
+    if (lock.IsHeld()) {
+        return {};
     }
-    return lock.IsHeld();
+    return FailureToOpen(lock.Failure());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Outcome.h"
 #include "platform/RecordLock.h"
 
 #include <chrono>
@@ -17,12 +18,11 @@ public:
 
     explicit RecordFileLock(const std::string& recordFile);
 
-    // True when the lock is held; otherwise says why and returns false:
-    // error 2 when the other copy kept it, error 4 for a link or other
-    // non-file in the lock file's place.
-    bool HeldOrReported() const;
+    // Succeeds when the lock is held; otherwise why not: error 2 when the
+    // other copy kept it, error 4 for a link or other non-file in the lock
+    // file's place.
+    Outcome Taken() const;
 
-    // The same without a message.
     bool IsHeld() const { return lock.IsHeld(); }
     OpenFailure Failure() const { return lock.Failure(); }
 

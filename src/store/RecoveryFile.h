@@ -77,7 +77,7 @@ bool IsName(std::string_view name);
 // The folder where the runs of this session are kept: the doctor's, or
 // data/ while nobody is logged in; nothing when the doctor's directory
 // number is damaged.
-std::optional<std::string> FolderFor(const Session& session);
+[[nodiscard]] std::optional<std::string> FolderFor(const Session& session);
 
 // The recovery files in the folder, the earlier name first and then by
 // number; none when the folder cannot be read.
@@ -89,7 +89,7 @@ std::vector<std::string> PathsInStore();
 // A new, empty file with a name of its own for a run started in this
 // session, taken so that no other run, of this program or another copy on
 // the same folder, gets it; its path, or nothing when none can be made.
-std::optional<std::string> TakeNewPath(const Session& session);
+[[nodiscard]] std::optional<std::string> TakeNewPath(const Session& session);
 
 // A time index is 16 bits wide, so no run has more samples than this, and
 // no run's file is longer than its header and these samples of 12 bytes.
@@ -104,7 +104,7 @@ struct Recovered {
 // The run kept in the file, with every whole sample up to the first that a
 // run cannot have written. Nothing when there is no file, another program
 // holds it (its run goes on), or its header is short or damaged.
-std::optional<Recovered> Read(const std::string& path);
+[[nodiscard]] std::optional<Recovered> Read(const std::string& path);
 
 // Removes the file that keeps the current run, if any: the run has been
 // saved or discarded.
@@ -127,7 +127,7 @@ public:
 
     // Starts the file at the path afresh with the header, replacing what was
     // there, and puts it on the disk; false when it cannot be written.
-    bool Start(const std::string& path, const RecoveryHeader& header);
+    [[nodiscard]] bool Start(const std::string& path, const RecoveryHeader& header);
     void Append(const SampleWords& sample);
     // Writes what is held, if anything, and puts the file on the disk.
     void Flush();

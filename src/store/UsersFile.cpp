@@ -6,7 +6,6 @@
 #include "PasswordForm.h"
 #include "RecordFile.h"
 #include "RecordFileLock.h"
-#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -36,9 +35,10 @@ std::string UserDirectory(std::uint32_t number) {
     return DataPaths::dataDirectory + "/" + std::to_string(number);
 }
 
-// Puts the file back as it was before a record was written short.
-void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
-                    const std::optional<UserRecord::Bytes>& previous) {
+// Puts the file back as it was before a record was written short: error
+// 2 when it could not be, then error 1 for the write.
+Outcome UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
+                       const std::optional<UserRecord::Bytes>& previous) {
     bool restored = false;
     if (backedUp) {
         file.Close();
@@ -50,30 +50,32 @@ void UndoShortWrite(FileHandle& file, bool backedUp, std::uint64_t position,
     } else {
         restored = file.Truncate(position);
     }
+    Outcome outcome;
     if (!restored) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
     }
-    ReportError(ErrorCode::CannotWriteToDisk);
+    outcome.Add({ErrorCode::CannotWriteToDisk});
+    return outcome;
 }
 
 // Removes the first record with this login by rebuilding the file from its
-// twin, which must therefore hold the file as it is now. False, after
-// saying why, when the record could not be removed; true also when there
-// was no such record.
-bool RemoveUserRecord(std::string_view login) {
+// twin, which must therefore hold the file as it is now. False when the
+// record could not be removed; true also when there was no such record.
+// Either way what went wrong is added to the outcome.
+bool RemoveUserRecord(std::string_view login, Outcome& outcome) {
     if (!CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
         return false;
     }
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportOpenFailure(file.Failure());
+        outcome.Add(FailureToOpen(file.Failure()));
         return false;
     }
     const RecordScan scan = ScanToLogin(file, login);
     if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
+        outcome.Add({ErrorCode::DatabaseAccess});
     }
     if (scan.end != ScanEnd::Stopped) {
         return true;
@@ -81,7 +83,7 @@ bool RemoveUserRecord(std::string_view login) {
     file.Close();
     if (!CopyFileSkipping(DataPaths::usersFile, DataPaths::usersTwin, std::uint32_t(scan.position),
                           recordSize)) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
         return false;
     }
     return true;
@@ -89,27 +91,24 @@ bool RemoveUserRecord(std::string_view login) {
 
 } // namespace
 
-FixedText<9> ReadLastLogin() {
+Result<FixedText<9>> ReadLastLogin() {
     FileHandle file =
         FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
-        ReportUnreadable(file.Failure());
-    }
+    const Outcome outcome = file.IsOpen() ? Outcome() : UnreadableFile(file.Failure());
     std::array<char, lastLoginLength + 1> bytes{};
     const std::size_t read = file.IsOpen() ? file.Read(bytes.data(), bytes.size()) : 0;
     FixedText<9> login;
     login.Set(std::string_view(bytes.data(), std::min(read, lastLoginLength)));
-    return login;
+    return {login, outcome};
 }
 
-void WriteLastLogin(std::string_view login) {
+Outcome WriteLastLogin(std::string_view login) {
     bool written = false;
     {
         ReplacementFile file(DataPaths::lastLoginFile);
         if (!file.IsOpen()) {
-            ReportError(ErrorCode::CannotWriteToDisk);
-            return;
+            return Failure{ErrorCode::CannotWriteToDisk};
         }
         written = file.Write(login.data(), login.size()) == login.size() && file.Commit();
     }
@@ -117,18 +116,18 @@ void WriteLastLogin(std::string_view login) {
         if (FileSystem::Exists(DataPaths::lastLoginFile)) {
             FileSystem::RemoveFile(DataPaths::lastLoginFile);
         }
-        ReportError(ErrorCode::CannotWriteToDisk);
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
+    return {};
 }
 
-bool UserExists(std::string_view login) {
+Result<bool> UserExists(std::string_view login) {
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportOpenFailure(file.Failure());
-        return false;
+        return FailureToOpen(file.Failure());
     }
-    // A damaged end is reported by the save that follows the question.
+    // A damaged end is told by the save that follows the question.
     return ScanToLogin(file, login).end == ScanEnd::Stopped;
 }
 
@@ -141,15 +140,14 @@ struct RecordsFound {
     bool damagedEnd = false;
 };
 
-// The records with this login; nothing after saying why when the users
-// file could not be read.
-std::optional<RecordsFound> RecordsWithLogin(std::string_view login) {
+// The records with this login; nothing, and why, when the users file
+// could not be read.
+Result<RecordsFound> RecordsWithLogin(std::string_view login) {
     const RecordFileLock lock(DataPaths::usersFile);
     // A lock that nobody can take (no data folder yet, a read-only one)
     // guards no write either, and the file is read without it.
     if (lock.Failure() == OpenFailure::Busy) {
-        ReportOpenFailure(OpenFailure::Busy);
-        return std::nullopt;
+        return FailureToOpen(OpenFailure::Busy);
     }
     const auto [data, name] = Directory::OfPath(DataPaths::usersFile);
     FileHandle file = data.IsOpen() ? FileHandle::OpenIn(data, name, FileHandle::Access::Read,
@@ -163,8 +161,7 @@ std::optional<RecordsFound> RecordsWithLogin(std::string_view login) {
         return found;
     }
     if (!file.IsOpen()) {
-        ReportOpenFailure(failure);
-        return std::nullopt;
+        return FailureToOpen(failure);
     }
     const RecordScan scan =
         ScanRecords<UserRecord>(file, [&](const ScannedRecord<UserRecord>& scanned) {
@@ -210,34 +207,36 @@ std::optional<UserRecord> MatchingUser(std::string_view login, std::string_view 
 } // namespace
 
 LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
-    const auto found = RecordsWithLogin(login);
-    if (!found) {
-        return {std::nullopt, false};
+    const Result<RecordsFound> found = RecordsWithLogin(login);
+    if (!found.HasValue()) {
+        return {std::nullopt, false, found.Failures()};
     }
-    const std::optional<UserRecord> user = MatchingUser(login, typedPassword, found->records);
+    const std::optional<UserRecord> user =
+        MatchingUser(login, typedPassword, found.Value().records);
     // A record cut short might have been the one; a user found before it
     // logs in all the same.
-    if (!user && found->damagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
+    if (!user && found.Value().damagedEnd) {
+        return {user, true, Failure{ErrorCode::DatabaseAccess}};
     }
-    return {user, true};
+    return {user, true, {}};
 }
 
-void SaveUser(const UserRecord& given) {
+Outcome SaveUser(const UserRecord& given) {
     const RecordFileLock lock(DataPaths::usersFile);
-    if (!lock.HeldOrReported()) {
-        return;
+    if (Outcome taken = lock.Taken(); taken.Failed()) {
+        return taken;
     }
+    Outcome outcome;
     UserRecord record = given;
     const bool backedUp = CopyStoreFile(DataPaths::usersTwin, DataPaths::usersFile);
     if (!backedUp) {
-        ReportError(ErrorCode::DiskAccess);
+        outcome.Add({ErrorCode::DiskAccess});
     }
     FileHandle file =
         OpenUsersFile(FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing);
     if (!file.IsOpen()) {
-        ReportOpenFailure(file.Failure());
-        return;
+        outcome.Add(FailureToOpen(file.Failure()));
+        return outcome;
     }
 
     std::optional<UserRecord::Bytes> previous;
@@ -255,8 +254,8 @@ void SaveUser(const UserRecord& given) {
         });
     if (scan.end == ScanEnd::DamagedEnd) {
         // Writing after a damaged end would misalign every new record.
-        ReportError(ErrorCode::DatabaseAccess);
-        return;
+        outcome.Add({ErrorCode::DatabaseAccess});
+        return outcome;
     }
     // The matching record is rewritten in place; a new one goes at the end.
     const std::uint64_t position = scan.position;
@@ -270,12 +269,12 @@ void SaveUser(const UserRecord& given) {
             return numbersOfUsers.count(n) > 0 || FileSystem::Exists(UserDirectory(n));
         });
         if (!number) {
-            ReportError(ErrorCode::DatabaseUpdate);
-            return;
+            outcome.Add({ErrorCode::DatabaseUpdate});
+            return outcome;
         }
         if (!FileSystem::MakeDirectory(UserDirectory(*number))) {
-            ReportError(ErrorCode::CannotWriteToDisk);
-            return;
+            outcome.Add({ErrorCode::CannotWriteToDisk});
+            return outcome;
         }
         record.directory.Set(std::to_string(*number));
     }
@@ -284,26 +283,28 @@ void SaveUser(const UserRecord& given) {
     const bool written =
         file.Seek(position) && file.Write(out.data(), out.size()) == out.size() && file.Flush();
     if (!written) {
-        UndoShortWrite(file, backedUp, position, previous);
+        outcome.Add(UndoShortWrite(file, backedUp, position, previous));
     }
+    return outcome;
 }
 
-void DeleteUser(const UserRecord& currentUser, std::string_view login) {
+Outcome DeleteUser(const UserRecord& currentUser, std::string_view login) {
     if (!UserDirectoryPath(currentUser)) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     const RecordFileLock lock(DataPaths::usersFile);
-    if (!lock.HeldOrReported()) {
-        return;
+    if (Outcome taken = lock.Taken(); taken.Failed()) {
+        return taken;
     }
     // The record goes first: once it is gone the doctor is deleted, and a
     // crash before his directory follows leaves only a directory that no
     // record names, which keeps its number taken.
-    if (RemoveUserRecord(login)) {
-        DeleteDirectoryWithContents(DataPaths::dataDirectory,
-                                    std::string(currentUser.directory.View()));
+    Outcome outcome;
+    if (RemoveUserRecord(login, outcome)) {
+        outcome.Add(DeleteDirectoryWithContents(DataPaths::dataDirectory,
+                                                std::string(currentUser.directory.View())));
     }
+    return outcome;
 }
 
 std::optional<std::string> UserDirectoryPath(const UserRecord& user) {

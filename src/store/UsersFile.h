@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Outcome.h"
 #include "model/UserRecord.h"
 
 #include <optional>
@@ -8,30 +9,36 @@
 
 // The doctors' accounts: the records of data/drs.per with the backup twin
 // data/drszal.per, and data/last.per, which holds the login name of whoever
-// logged in last. Logins and passwords are Windows-1250 bytes. Failures are
-// reported with their numbered messages and each operation carries on as
-// far as it safely can.
+// logged in last. Logins and passwords are Windows-1250 bytes. Each
+// operation carries on as far as it safely can and returns its failures,
+// with their numbered messages, for the caller to show.
 
-// The last login name, or the empty text when there is none to read. A
-// link or other non-file in the file's place is error 4 and one that cannot
-// be read error 2; a missing file or one held elsewhere is said nothing of.
-FixedText<9> ReadLastLogin();
+// The last login name, or the empty text when there is none to read; a
+// value always. Beside it, error 4 for a link or other non-file in the
+// file's place and error 2 for one that cannot be read; a missing file or
+// one held elsewhere is no failure.
+Result<FixedText<9>> ReadLastLogin();
 
 // Replaces last.per with the name; error 1 when it cannot be written.
-void WriteLastLogin(std::string_view login);
+Outcome WriteLastLogin(std::string_view login);
 
-bool UserExists(std::string_view login);
+// Whether a user has this login; no value, and why, when the users file
+// cannot be opened.
+Result<bool> UserExists(std::string_view login);
 
 // What a login found.
-struct LoginAnswer {
+struct [[nodiscard]] LoginAnswer {
     // The user with the login and the password, with the password's stored
     // form; nothing when no record matches.
     std::optional<UserRecord> user;
-    // False when the users file could not be read, which has been said
-    // (error 2 while another copy kept it past a write's patience, error 4
-    // for a link or other non-file in its place): the name and password
-    // were not judged and must not pass for wrong.
+    // False when the users file could not be read (error 2 while another
+    // copy kept it past a write's patience, error 4 for a link or other
+    // non-file in its place): the name and password were not judged and
+    // must not pass for wrong.
     bool judged = true;
+    // What the caller is to show: why the file could not be read, or error
+    // 4 when no user matched and a record was cut short at the end.
+    Outcome failures = {};
 };
 
 // Finds the user with this login and password (both compared exactly).
@@ -44,14 +51,14 @@ LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword);
 // or registers a new user with a directory of a new number. A number is
 // never handed out while a directory or another user holds it, and a user
 // whose directory cannot be made is not registered.
-void SaveUser(const UserRecord& record);
+Outcome SaveUser(const UserRecord& record);
 
 // Deletes the record with the given login, then the directory of the
 // current user with everything in it. The record goes first, so a crash
 // leaves a deleted doctor with a directory that no record names, never a
 // doctor without his patients. A current user whose directory field is
 // damaged, or whose record cannot be removed, deletes nothing.
-void DeleteUser(const UserRecord& currentUser, std::string_view login);
+Outcome DeleteUser(const UserRecord& currentUser, std::string_view login);
 
 // data/ and the user's directory number; nothing when the record's
 // directory field is not a number.

@@ -1,5 +1,6 @@
 #include "AdminRunTest.h"
 #include "FileSizeLimit.h"
+#include "StoreChecks.h"
 #include "admin/DoctorLookup.h"
 #include "export/CsvExport.h"
 #include "model/MeasurementRun.h"
@@ -45,8 +46,8 @@ protected:
         doctor.firstName.Set("Petr");
         doctor.surname.Set("Nov\xE1k");
         doctor.timeAxisSeconds = 6;
-        SaveUser(doctor);
-        WriteLastLogin("novak");
+        EXPECT_TRUE(Succeeded(SaveUser(doctor)));
+        EXPECT_TRUE(Succeeded(WriteLastLogin("novak")));
         Session session;
         session.SetStartValues();
         session.doctor = *FindDoctor("novak");
@@ -55,8 +56,8 @@ protected:
         patient.birthNumber.Set("855215-1234");
         patient.surname.Set("Nov\xE1kov\xE1");
         patient.firstName.Set("Jana");
-        EXPECT_TRUE(SavePatient(session, patient, QString()));
-        EXPECT_TRUE(FindPatient(session, "855215-1234"));
+        EXPECT_TRUE(Stored(SavePatient(session, patient, QString())));
+        EXPECT_TRUE(Found(FindPatient(session, "855215-1234")));
         for (int base : {10, 100}) {
             MeasurementRun run;
             run.curve = Curve(50, base);

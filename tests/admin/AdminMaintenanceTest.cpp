@@ -1,5 +1,6 @@
 #include "AdminRunTest.h"
 #include "PermissionChecks.h"
+#include "StoreChecks.h"
 #include "platform/Directory.h"
 #include "store/UsersFile.h"
 
@@ -24,7 +25,7 @@ protected:
         UserRecord doctor;
         doctor.login.Set("novak");
         doctor.timeAxisSeconds = 6;
-        SaveUser(doctor);
+        EXPECT_TRUE(Succeeded(SaveUser(doctor)));
     }
 };
 

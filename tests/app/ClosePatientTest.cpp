@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDialog.h"
 
+#include "StoreChecks.h"
 #include "store/UsersFile.h"
 #include "widgets/PaintBox.h"
 
@@ -129,11 +130,11 @@ TEST_F(ClosingThePatient, ClosingTheWindowWritesTheDoctorsRecordBackInPlace) {
     UserRecord first;
     first.login.Set("novak");
     first.timeAxisSeconds = 6;
-    SaveUser(first);
+    EXPECT_TRUE(Succeeded(SaveUser(first)));
     UserRecord second;
     second.login.Set("dvorak");
     second.timeAxisSeconds = 6;
-    SaveUser(second);
+    EXPECT_TRUE(Succeeded(SaveUser(second)));
     const std::string before = ReadWholeFile("data/drs.per");
     ASSERT_EQ(before.size(), 2 * UserRecord::size);
 

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ModalDialog.h"
 
+#include "StoreChecks.h"
 #include "datamanagement/BackupReminder.h"
 #include "datamanagement/DataManagementDialog.h"
 #include "maintenance/Backup.h"
@@ -29,14 +30,14 @@ protected:
         anna.login.Set("anna");
         anna.password = StoredPasswordForm("anna", "tajne");
         anna.timeAxisSeconds = 42;
-        SaveUser(anna);
-        WriteLastLogin("anna");
+        EXPECT_TRUE(Succeeded(SaveUser(anna)));
+        EXPECT_TRUE(Succeeded(WriteLastLogin("anna")));
         Session session;
         session.doctor = anna;
         session.doctor.directory.Set("0");
         PatientRecord patient;
         patient.birthNumber.Set("111111-1111");
-        ASSERT_TRUE(SavePatient(session, patient, QStringLiteral("pozn")));
+        ASSERT_TRUE(Stored(SavePatient(session, patient, QStringLiteral("pozn"))));
     }
 
     void ShowLoginPage() {
@@ -102,13 +103,13 @@ TEST_F(DataManagementInTheProgram, AfterARestoreTheLoginAndThePatientsAreTheRest
     // Bara logged in last and a week went by without a backup.
     UserRecord anna = *LoginUser("anna", "tajne").user;
     anna.password = StoredPasswordForm("anna", "jine");
-    SaveUser(anna);
+    EXPECT_TRUE(Succeeded(SaveUser(anna)));
     Session session;
     session.doctor = anna;
-    ASSERT_TRUE(FindPatient(session, "111111-1111"));
-    DeletePatient(session, "111111-1111");
-    ASSERT_FALSE(FindPatient(session, "111111-1111"));
-    WriteLastLogin("bara");
+    ASSERT_TRUE(Found(FindPatient(session, "111111-1111")));
+    EXPECT_TRUE(Succeeded(DeletePatient(session, "111111-1111")));
+    ASSERT_TRUE(NotFound(FindPatient(session, "111111-1111")));
+    EXPECT_TRUE(Succeeded(WriteLastLogin("bara")));
     ASSERT_TRUE(WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc().addDays(-9)));
     ASSERT_TRUE(WriteMoment(lastReminderFile, QDateTime::currentDateTimeUtc()));
 
@@ -140,8 +141,8 @@ TEST_F(DataManagementInTheProgram, AfterARestoreTheLoginAndThePatientsAreTheRest
     EXPECT_FALSE(state.session.loggedIn);
     LogIn("anna", "tajne");
     ASSERT_TRUE(state.session.loggedIn);
-    EXPECT_TRUE(FindPatient(state.session, "111111-1111"));
-    EXPECT_EQ(ReadLastLogin().Text(), QStringLiteral("anna"));
+    EXPECT_TRUE(Found(FindPatient(state.session, "111111-1111")));
+    EXPECT_EQ(ReadLastLogin().Value().Text(), QStringLiteral("anna"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ModalDialog.h"
 
 #include "../doctors/StoredUsers.h"
+#include "StoreChecks.h"
 #include "app/QtMessageService.h"
 #include "app/RecoveredRunOffer.h"
 #include "doctors/LoginPage.h"
@@ -63,12 +64,12 @@ protected:
         patient.birthNumber.Set(patientNumber);
         patient.firstName.Set("Jan");
         patient.surname.Set("Novotny");
-        ASSERT_TRUE(SavePatient(session, patient, QStringLiteral("poznámky:\n")));
+        ASSERT_TRUE(Stored(SavePatient(session, patient, QStringLiteral("poznámky:\n"))));
         PatientRecord other;
         other.birthNumber.Set(otherPatientNumber);
         other.firstName.Set("Eva");
         other.surname.Set("Dvorakova");
-        ASSERT_TRUE(SavePatient(session, other, QStringLiteral("poznámky:\n")));
+        ASSERT_TRUE(Stored(SavePatient(session, other, QStringLiteral("poznámky:\n"))));
         mainWindow->Measurement().AttachProbe(port, true);
     }
 
@@ -81,7 +82,7 @@ protected:
         session.doctor = StoredUsers().at(0);
         session.patientLoaded = withPatient;
         if (withPatient) {
-            FindPatient(session, patientNumber);
+            ASSERT_TRUE(Found(FindPatient(session, patientNumber)));
         }
         RecoveryRecorder recorder;
         ASSERT_TRUE(recorder.Start(file, RecoveryHeader::For(session, startOfTheRun)));

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "StoreChecks.h"
 #include "measurement/MeasurementPage.h"
 #include "platform/TerminationSignals.h"
 #include "store/UsersFile.h"
@@ -28,7 +29,7 @@ protected:
         UserRecord doctor;
         doctor.login.Set("novak");
         doctor.timeAxisSeconds = 6;
-        SaveUser(doctor);
+        EXPECT_TRUE(Succeeded(SaveUser(doctor)));
         state.session.loggedIn = true;
         state.session.doctor = doctor;
         state.session.doctor.directory.Set("0");

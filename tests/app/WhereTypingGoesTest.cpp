@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 
 #include "../doctors/StoredUsers.h"
+#include "StoreChecks.h"
 #include "app/QtMessageService.h"
 #include "datamanagement/DataManagementDialog.h"
 #include "store/PatientsFile.h"
@@ -29,7 +30,7 @@ protected:
         patient.birthNumber.Set("801231-1234");
         patient.firstName.Set("Jan");
         patient.surname.Set("Novotny");
-        ASSERT_TRUE(SavePatient(session, patient, QStringLiteral("poznámky:\n")));
+        ASSERT_TRUE(Stored(SavePatient(session, patient, QStringLiteral("poznámky:\n"))));
     }
 
     // Types into the widget that has the focus, as a keyboard does.
@@ -115,7 +116,7 @@ TEST_F(WhereTypingGoes, TheBirthNumberFieldTakesTypingHoweverItGotTheFocus) {
 // The last login is shown: the password typed straight away lands in the
 // password field, never after the name on the screen.
 TEST_F(WhereTypingGoes, WithTheLastLoginShownThePasswordIsTypedNext) {
-    WriteLastLogin("anna");
+    EXPECT_TRUE(Succeeded(WriteLastLogin("anna")));
     ShowAndActivate();
     auto* name = Find<QLineEdit>("Edit1");
     ASSERT_TRUE(QTest::qWaitFor([name] { return name->text() == QStringLiteral("anna"); }));

@@ -54,7 +54,7 @@ TEST(NextReminderStep, RemindsOnlyWhenBothTheBackupAndTheReminderAreAWeekOld) {
 TEST(BackupReminder, RemindsOnceAWeekUntilABackupIsMade) {
     TempWorkDir dir;
     MessageRecorder rec;
-    EnsureDirectory("data");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
     QDateTime now = noon;
     const BackupReminder reminder([&now] { return now; });
     const Message expected{QStringLiteral("Data programu nebyla zálohována déle než 7 dní. "
@@ -98,7 +98,7 @@ TEST(BackupReminder, RemindsOnceAWeekUntilABackupIsMade) {
 
 TEST(BackupTimes, AFileThatHoldsNoMomentIsNone) {
     TempWorkDir dir;
-    EnsureDirectory("data");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
     for (const std::string& text : {std::string(), std::string("vcera"), std::string(200, '1'),
                                     std::string("2026-13-01T00:00:00Z")}) {
         WriteWholeFile(lastBackupFile, text);

@@ -1,6 +1,7 @@
 #include "datamanagement/DataManagementDialog.h"
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
 #include "maintenance/BackupTimes.h"
@@ -106,7 +107,7 @@ TEST_F(DataManagementDialogTest, BacksUpToTheChosenPathAndRestoresFromItAfterAYe
 
     const std::string index = ReadWholeFile("data/0/0/mer.per");
     const std::string lastLogin = ReadWholeFile(DataPaths::lastLoginFile);
-    WriteLastLogin("jiny");
+    EXPECT_TRUE(Succeeded(WriteLastLogin("jiny")));
     fs::remove("data/0/0/0.mer");
     const std::string changedLogin = ReadWholeFile(DataPaths::lastLoginFile);
 

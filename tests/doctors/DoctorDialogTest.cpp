@@ -1,6 +1,7 @@
 #include "doctors/DoctorDialog.h"
 #include "ActiveWindow.h"
 #include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredUsers.h"
 #include "model/AppState.h"
 #include "model/Cp1250.h"
@@ -188,7 +189,7 @@ TEST_F(DoctorDialogTest, DoctorWhoStaysLoggedInAfterEditingKeepsTheSavedDetails)
     EXPECT_EQ(state.session.doctor.password, StoredPasswordForm("anna", "nove"));
 
     // Closing the program writes her record back; the edit stays.
-    SaveUser(state.session.doctor);
+    EXPECT_TRUE(Succeeded(SaveUser(state.session.doctor)));
     const auto users = StoredUsers();
     EXPECT_EQ(users[0].surname.Text(), QStringLiteral("Veselá"));
     EXPECT_EQ(users[0].password, StoredPasswordForm("anna", "nove"));

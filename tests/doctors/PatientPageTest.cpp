@@ -2,6 +2,7 @@
 #include "../store/StoredPatients.h"
 #include "ActiveWindow.h"
 #include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -74,8 +75,8 @@ protected:
         LogInDoctorZero(state.session);
         // Petr Dvořák is stored with number 0 and notes.
         state.session.patient = MakePatient("111111-1111");
-        ASSERT_TRUE(
-            SavePatient(state.session, state.session.patient, QStringLiteral("stará\npoznámka")));
+        ASSERT_TRUE(Stored(
+            SavePatient(state.session, state.session.patient, QStringLiteral("stará\npoznámka"))));
         state.session.patient = PatientRecord();
         storedPatients = ReadWholeFile(patientsFile);
 
@@ -456,6 +457,24 @@ TEST_F(PatientPageTest, FailedStoreKeepsTheRegistrationOrEditAsTyped) {
     EXPECT_EQ(PatientBytes(state.session.patient), PatientBytes(stored));
     EXPECT_TRUE(state.session.patientLoaded);
     EXPECT_TRUE(state.session.patientDirty);
+}
+
+// The record is stored; the notes that could not follow it reach the
+// program-wide handler, and the measurement lists are not refilled.
+TEST_F(PatientPageTest, NotesThatCannotBeWrittenReachTheProgramWideHandler) {
+    ConfirmPetr();
+    const int listsBefore = int(listsChanged.count());
+    fs::remove("data/0/0.mem");
+    fs::create_directory("data/0/0.mem");
+    Click("Button11");
+    Edit("Edit9")->selectAll();
+    Type(Edit("Edit9"), QStringLiteral("Plzeň"));
+    Click("Button13");
+
+    EXPECT_EQ(escaped, std::vector<QString>{QStringLiteral("Button13,EFCreateError")});
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(ReadPatients()[0].city.Text(), QStringLiteral("Plzeň"));
+    EXPECT_EQ(listsChanged.count(), listsBefore);
 }
 
 TEST_F(PatientPageTest, BirthNumberWithAGapIsRefusedWithoutALookup) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreChecks.h"
 #include "TempWorkDir.h"
 #include "model/UserRecord.h"
 #include "store/DataPaths.h"
@@ -16,7 +17,7 @@ inline constexpr const char* annaTajneForm = "gJt1TTcZk8";
 // A data directory with Anna (directory 0, time axis 42) and Bara
 // (directory 1).
 inline void StoreAnnaAndBara() {
-    EnsureDirectory(DataPaths::dataDirectory);
+    ASSERT_TRUE(EnsureDirectory(DataPaths::dataDirectory).HasValue());
     for (const char* login : {"anna", "bara"}) {
         UserRecord user;
         user.login.Set(login);
@@ -24,7 +25,7 @@ inline void StoreAnnaAndBara() {
         user.firstName.Set("Anna");
         user.surname.SetText(QStringLiteral("Nováková"));
         user.timeAxisSeconds = 42;
-        SaveUser(user);
+        EXPECT_TRUE(Succeeded(SaveUser(user)));
     }
 }
 

@@ -8,6 +8,7 @@
 //     fuzz_archive_seeds tests/fuzz/corpus
 // Seeds are named "seed-*"; other files (inputs the fuzzer found) are kept.
 
+#include "FuzzedStore.h"
 #include "HandMadeArchive.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
@@ -43,10 +44,11 @@ std::string SoundBackup() {
     LogInDoctorZero(session);
     UserRecord doctor;
     doctor.login.Set("anna");
-    SaveUser(doctor);
-    WriteLastLogin("anna");
+    Require(SaveUser(doctor).Succeeded(), "the doctor is stored");
+    Require(WriteLastLogin("anna").Succeeded(), "the last login is stored");
     session.patient = MakePatient("750101-1234");
-    SavePatient(session, session.patient, QStringLiteral("poznámky:\n"));
+    const PatientSave saved = SavePatient(session, session.patient, QStringLiteral("poznámky:\n"));
+    Require(saved.stored && !saved.notesFailed, "the patient is stored");
     if (!BackUpStore("zaloha.tar.zst").done) {
         std::fprintf(stderr, "the sound backup failed\n");
         std::exit(1);

@@ -38,7 +38,7 @@ std::map<std::string, std::string> DataTreeSnapshot() {
 
 FuzzedStore::FuzzedStore(const std::string& file, std::string_view bytes) {
     LogInDoctorZero(session);
-    EnsureDirectory("data/0/3");
+    Require(EnsureDirectory("data/0/3").HasValue(), "the patient's directory is made");
     session.patient.dirNumber.Set("3");
     WriteWholeFile(file, std::string(bytes));
     Require(recorder.service.shown.empty(), "setting up the data tree shows no message");

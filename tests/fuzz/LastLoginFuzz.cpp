@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzedStore store(DataPaths::lastLoginFile, bytes);
     FixedText<9> login;
-    const bool completed = store.ReadOnly([&] { login = ReadLastLogin(); });
+    const bool completed = store.ReadOnly([&] { login = ReadLastLogin().Value(); });
     Require(completed, "the last login is read");
 
     Require(login.View().size() <= login.capacity, "the last login fits the login field");

@@ -36,7 +36,12 @@ void CheckFind(std::string_view bytes, const std::vector<PatientRecord>& records
     FuzzedStore store(patientsFile, bytes);
     const PatientRecord before = store.session.patient;
     bool found = false;
-    const bool completed = store.ReadOnly([&] { found = FindPatient(store.session, birthNumber); });
+    std::size_t failures = 0;
+    const bool completed = store.ReadOnly([&] {
+        const Result<PatientRecord> result = FindPatient(store.session, birthNumber);
+        found = result.HasValue();
+        failures = result.Failures().Failures().size();
+    });
     Require(completed || !whole, "a file of whole patient records is read");
     if (!completed) {
         return;
@@ -62,10 +67,10 @@ void CheckFind(std::string_view bytes, const std::vector<PatientRecord>& records
     if (whole) {
         const bool sound = expected && IsSoundNumber(expected->dirNumber.View());
         Require(found == sound, "a whole record with a sound number is found");
-        Require(!expected || sound || store.MessageCount() > 0,
+        Require(!expected || sound || failures > 0,
                 "a patient whose number is damaged is reported");
     } else if (!found) {
-        Require(store.MessageCount() > 0, "a search that fails on a damaged file reports it");
+        Require(failures > 0, "a search that fails on a damaged file reports it");
     }
 }
 

@@ -5,6 +5,7 @@
 //     fuzz_seed_corpus tests/fuzz/corpus
 // Seeds are named "seed-*"; other files (inputs the fuzzers found) are kept.
 
+#include "FuzzedStore.h"
 #include "StoredMeasurements.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
@@ -52,8 +53,8 @@ void UsersSeeds() {
     fs::create_directory("data");
     UserRecord bara = MakeUser("bara");
     bara.password = TajneFormOf("bara");
-    SaveUser(bara);
-    SaveUser(MakeUser("cyril", "heslo", "Černý", 12));
+    Require(SaveUser(bara).Succeeded(), "Bara is stored");
+    Require(SaveUser(MakeUser("cyril", "heslo", "Černý", 12)).Succeeded(), "Cyril is stored");
     const std::string twoUsers = ReadWholeFile(DataPaths::usersFile);
     Put("users_file", "two-users", twoUsers);
     PutDamaged("users_file", twoUsers, UserRecord::size);
@@ -79,7 +80,9 @@ void PatientsSeeds() {
     for (const char* birthNumber : {"750101-1234", "800202-2345"}) {
         session.patient = MakePatient(birthNumber);
         session.patientLoaded = true;
-        SavePatient(session, session.patient, QStringLiteral("poznámky:\n"));
+        const PatientSave saved =
+            SavePatient(session, session.patient, QStringLiteral("poznámky:\n"));
+        Require(saved.stored && !saved.notesFailed, "the patient is stored");
     }
     const std::string twoPatients = ReadWholeFile(patientsFile);
     Put("patients_file", "two-patients", twoPatients);
@@ -193,7 +196,7 @@ void LastLoginSeeds() {
     TempWorkDir dir;
     fs::create_directory("data");
     for (const char* login : {"anna", "abcdefgh"}) {
-        WriteLastLogin(login);
+        Require(WriteLastLogin(login).Succeeded(), "the last login is stored");
         Put("last_login", login, ReadWholeFile(DataPaths::lastLoginFile));
     }
     Put("last_login", "empty", "");
@@ -216,7 +219,8 @@ void RecoverySeeds() {
     for (const bool withPatient : {true, false}) {
         session.patientLoaded = withPatient;
         RecoveryRecorder recorder;
-        recorder.Start("data/obnova.per", RecoveryHeader::For(session, 45000.25));
+        Require(recorder.Start("data/obnova.per", RecoveryHeader::For(session, 45000.25)),
+                "the recovery file is started");
         for (std::uint16_t time = 0; time < 3; ++time) {
             recorder.Append({std::uint16_t(10 + time), 20, 30, 40, 255, time});
         }

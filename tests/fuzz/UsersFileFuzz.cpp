@@ -53,16 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool exists = false;
     std::optional<bool> firstExists;
     std::optional<UserRecord> user;
-    std::size_t loginMessages = 0;
+    std::size_t loginFailures = 0;
+    const auto isTaken = [](std::string_view name) {
+        const Result<bool> taken = UserExists(name);
+        return taken.HasValue() && taken.Value();
+    };
     const bool completed = store.ReadOnly([&] {
-        exists = UserExists(login);
+        exists = isTaken(login);
         if (!records.empty() &&
             records.front().login.View().size() <= decltype(UserRecord::login)::capacity) {
-            firstExists = UserExists(records.front().login.View());
+            firstExists = isTaken(records.front().login.View());
         }
-        const std::size_t before = store.MessageCount();
-        user = LoginUser(login, password).user;
-        loginMessages = store.MessageCount() - before;
+        const LoginAnswer answer = LoginUser(login, password);
+        user = answer.user;
+        loginFailures = answer.failures.Failures().size();
     });
     Require(completed || !whole, "a file of whole user records is read");
     if (!completed) {
@@ -88,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (soundAxis ? expected->timeAxisSeconds : newUserTimeAxisSeconds),
                 "the time axis is the stored one when it is 1 to 99 seconds, else a new doctor's");
     } else if (!whole) {
-        Require(loginMessages > 0, "a login that fails on a damaged file reports it");
+        Require(loginFailures > 0, "a login that fails on a damaged file reports it");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // What a backup takes from the data folder and where it may write, and
 // how a restore names an archive it cannot open.
 
+#include "StoreChecks.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
 #include "maintenance/RestoreSwap.h"
@@ -167,8 +168,8 @@ TEST_F(BackupFaultsTest, ABackupWhileARunIsRecordedKeepsTheRunSoFar) {
 TEST_F(BackupFaultsTest, OtherPatientsStayWritableThroughoutABackup) {
     PatientRecord second;
     second.birthNumber.Set("222222-2222");
-    ASSERT_TRUE(SavePatient(state.session, second, QStringLiteral("druhý")));
-    ASSERT_TRUE(FindPatient(state.session, "222222-2222"));
+    ASSERT_TRUE(Stored(SavePatient(state.session, second, QStringLiteral("druhý"))));
+    ASSERT_TRUE(Found(FindPatient(state.session, "222222-2222")));
     state.run.saved = false;
     ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m2"));
     ASSERT_TRUE(fs::exists("data/0/1/mer.per"));

@@ -29,7 +29,7 @@ using Kind = StoreFinding::Kind;
 [[noreturn]] void LogInUntilKilled() {
     MessageRecorder messages;
     for (;;) {
-        LoginUser("novak", "heslo");
+        static_cast<void>(LoginUser("novak", "heslo"));
     }
 }
 

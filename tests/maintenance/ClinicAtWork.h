@@ -14,6 +14,7 @@
 #include <vector>
 
 // What a busy clinic does to the store, at random, until it is killed.
+// What a write came to is not asked: the store it leaves is what counts.
 [[noreturn]] inline void WriteAtRandom(unsigned seed) {
     MessageRecorder messages;
     std::mt19937 random(seed);
@@ -25,7 +26,7 @@
             UserRecord doctor;
             doctor.login.Set(std::string("d") + std::to_string(step));
             doctor.timeAxisSeconds = 6;
-            SaveUser(doctor);
+            static_cast<void>(SaveUser(doctor));
             logins.push_back(std::string(doctor.login.View()));
             continue;
         }
@@ -39,19 +40,14 @@
         session.doctor = *doctor;
         const std::string birthNumber =
             std::string("85010") + std::to_string(pick(5)) + "-000" + std::to_string(pick(4));
-        const bool known = FindPatient(session, birthNumber);
+        const bool known = FindPatient(session, birthNumber).HasValue();
         MeasurementRun run;
         MeasurementStore store(session, run);
         if (action < 4 || !known) {
             PatientRecord patient = session.patient;
             patient.birthNumber.Set(birthNumber);
             patient.city.Set("Brno" + std::to_string(step));
-            // A notes file that cannot be written throws, after the store
-            // has undone what it wrote; the clinic goes on.
-            try {
-                SavePatient(session, patient, QStringLiteral("pozn %1").arg(step));
-            } catch (...) {
-            }
+            static_cast<void>(SavePatient(session, patient, QStringLiteral("pozn %1").arg(step)));
         } else if (action < 7) {
             run.curve = std::make_unique<PressureCurve>(38000.5);
             for (int t = 0; t < 300; ++t) {
@@ -64,7 +60,7 @@
         } else if (action < 9) {
             store.DeleteMeasurement(0);
         } else {
-            DeletePatient(session, birthNumber);
+            static_cast<void>(DeletePatient(session, birthNumber));
         }
     }
 }

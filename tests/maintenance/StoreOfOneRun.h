@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreChecks.h"
 #include "TempWorkDir.h"
 #include "model/AppState.h"
 #include "store/FilePrimitives.h"
@@ -16,17 +17,17 @@
 // 0 and his measurement 0 of `samples` samples, each with notes. The
 // state holds them as the session and the saved run.
 inline void MakeStoreOfOneRun(AppState& state, int samples) {
-    EnsureDirectory("data");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
     UserRecord doctor;
     doctor.login.Set("novak");
     doctor.timeAxisSeconds = 6;
-    SaveUser(doctor);
-    WriteLastLogin("novak");
+    EXPECT_TRUE(Succeeded(SaveUser(doctor)));
+    EXPECT_TRUE(Succeeded(WriteLastLogin("novak")));
     state.session.loggedIn = true;
     state.session.doctor = doctor;
     state.session.doctor.directory.Set("0");
     state.session.patient.birthNumber.Set("111111-1111");
-    ASSERT_TRUE(SavePatient(state.session, state.session.patient, QStringLiteral("pozn")));
+    ASSERT_TRUE(Stored(SavePatient(state.session, state.session.patient, QStringLiteral("pozn"))));
     state.session.patientLoaded = true;
     state.run.curve = std::make_unique<PressureCurve>(38000.5);
     for (int t = 0; t < samples; ++t) {

@@ -1,5 +1,5 @@
 #include "KilledAtRandomMoments.h"
-#include "RecordingMessageService.h"
+#include "OutcomeCodes.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "store/DirectoryNumber.h"
@@ -15,6 +15,8 @@ namespace {
 const std::vector<std::string> changingLogins = {"v0", "v1", "v2"};
 
 // Registers, updates and deletes the changing users until it is killed.
+// What a write came to is not asked: the files left at the kill are what
+// the test judges.
 [[noreturn]] void ChurnUsers(unsigned seed) {
     std::mt19937 random(seed);
     for (std::int32_t round = 1;; ++round) {
@@ -23,11 +25,11 @@ const std::vector<std::string> changingLogins = {"v0", "v1", "v2"};
         const auto found = std::find_if(users.begin(), users.end(),
                                         [&](const UserRecord& u) { return u.login == login; });
         if (found == users.end()) {
-            SaveUser(MakeUser(login));
+            static_cast<void>(SaveUser(MakeUser(login)));
         } else if (random() % 2 == 0) {
-            SaveUser(MakeUser(login, "jine", "Změněný", 1 + round % 99));
+            static_cast<void>(SaveUser(MakeUser(login, "jine", "Změněný", 1 + round % 99)));
         } else {
-            DeleteUser(*found, login);
+            static_cast<void>(DeleteUser(*found, login));
         }
     }
 }
@@ -40,12 +42,11 @@ bool IsWholeRecord(const UserRecord& user) {
 
 TEST(CrashSafety, KilledWriterLeavesWholeRecordsAndEveryUntouchedUser) {
     TempWorkDir dir;
-    MessageRecorder rec;
-    EnsureDirectory("data");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
         const UserRecord user = MakeUser(std::string("stable") + std::to_string(i));
-        SaveUser(user);
+        ASSERT_TRUE(Succeeded(SaveUser(user)));
         untouched.push_back(RecordBytes(ReadUsers().back()));
     }
 

@@ -1,6 +1,6 @@
 #include "store/FilePrimitives.h"
 #include "FileSizeLimit.h"
-#include "RecordingMessageService.h"
+#include "OutcomeCodes.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "platform/FileHandle.h"
@@ -12,9 +12,8 @@
 
 namespace {
 
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
-const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
-const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+const std::vector<ErrorCode> cannotWrite{ErrorCode::CannotWriteToDisk};
+const std::vector<ErrorCode> databaseAccessError{ErrorCode::DatabaseAccess};
 
 // Bytes that differ from their neighbours, so a misplaced range shows.
 std::string Pattern(std::size_t size) {
@@ -48,18 +47,16 @@ TEST(CopyStoreFile, ReplacesALongerTargetExactly) {
     EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"source", "target"}));
 }
 
-TEST(CopyStoreFile, FailsWithoutMessageWhenEitherFileIsHeldElsewhere) {
+TEST(CopyStoreFile, FailsWhenEitherFileIsHeldElsewhere) {
     for (const char* held : {"source", "target"}) {
         SCOPED_TRACE(held);
         TempWorkDir dir;
-        MessageRecorder rec;
         WriteWholeFile("source", "new");
         WriteWholeFile("target", "old");
         FileHandle holder = HoldExclusively(held);
         ASSERT_TRUE(holder.IsOpen());
         EXPECT_FALSE(CopyStoreFile("target", "source"));
         EXPECT_EQ(ReadWholeFile("target"), "old");
-        EXPECT_TRUE(rec.service.shown.empty());
     }
 }
 
@@ -198,23 +195,34 @@ TEST(CopyFileSkipping, FailsWhenTheSourceIsHeldElsewhere) {
 
 TEST(EnsureDirectory, TellsWhetherTheDirectoryWasThere) {
     TempWorkDir dir;
-    MessageRecorder rec;
     const mode_t previous = umask(0);
-    EXPECT_FALSE(EnsureDirectory("data"));
+    const Result<bool> made = EnsureDirectory("data");
     umask(previous);
+    EXPECT_TRUE(Succeeded(made.Failures()));
+    ASSERT_TRUE(made.HasValue());
+    EXPECT_FALSE(made.Value());
     EXPECT_TRUE(std::filesystem::is_directory("data"));
     EXPECT_EQ(PermissionBits("data"), 0700u);
-    EXPECT_TRUE(EnsureDirectory("data"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    const Result<bool> found = EnsureDirectory("data");
+    EXPECT_TRUE(Succeeded(found.Failures()));
+    ASSERT_TRUE(found.HasValue());
+    EXPECT_TRUE(found.Value());
 }
 
-TEST(EnsureDirectory, ReportsADirectoryThatCannotBeMade) {
+TEST(EnsureDirectory, TellsOfADirectoryThatCannotBeMadeOrOfSomethingInItsPlace) {
     TempWorkDir dir;
-    MessageRecorder rec;
-    EXPECT_FALSE(EnsureDirectory("missing/data"));
-    ASSERT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
-    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
-    EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Error);
+    const Result<bool> unmade = EnsureDirectory("missing/data");
+    EXPECT_FALSE(unmade.HasValue());
+    EXPECT_EQ(Codes(unmade.Failures()), cannotWrite);
+
+    WriteWholeFile("file", "x");
+    std::filesystem::create_directory_symlink(dir.Path(), "link");
+    for (const char* occupied : {"file", "link"}) {
+        SCOPED_TRACE(occupied);
+        const Result<bool> damaged = EnsureDirectory(occupied);
+        EXPECT_FALSE(damaged.HasValue());
+        EXPECT_EQ(Codes(damaged.Failures()), databaseAccessError);
+    }
 }
 
 class DeleteDirectoryWithContentsTest : public testing::Test {
@@ -239,24 +247,21 @@ protected:
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
 };
 
 TEST_F(DeleteDirectoryWithContentsTest, RemovesFilesOneLevelOfDirectoriesAndTheDirectory) {
     const auto before = std::filesystem::current_path();
-    DeleteDirectoryWithContents(".", "user");
+    EXPECT_TRUE(Succeeded(DeleteDirectoryWithContents(".", "user")));
     EXPECT_FALSE(std::filesystem::exists("user"));
     EXPECT_EQ(std::filesystem::current_path(), before);
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(DeleteDirectoryWithContentsTest, ADeeperDirectoryAndItsParentsSurviveWithErrors) {
     std::filesystem::create_directories("user/1/deeper");
-    DeleteDirectoryWithContents(".", "user");
+    const Outcome deleted = DeleteDirectoryWithContents(".", "user");
     EXPECT_EQ(DirectoryNames("user"), std::vector<std::string>{"1"});
     EXPECT_EQ(DirectoryNames("user/1"), std::vector<std::string>{"deeper"});
-    EXPECT_EQ(rec.service.Texts(),
-              (std::vector<QString>{diskAccessError, diskAccessError, diskAccessError}));
+    EXPECT_EQ(Codes(deleted), std::vector<ErrorCode>(3, ErrorCode::DiskAccess));
 }
 
 // Links inside are removed as names; what they point to stays.
@@ -265,10 +270,9 @@ TEST_F(DeleteDirectoryWithContentsTest, RemovesLinksInsideButNotWhatTheyPointTo)
     fs::create_directory_symlink(dir.Path() / "elsewhere", "user/link");
     fs::create_directory_symlink(dir.Path() / "elsewhere", "user/0/link");
     fs::create_symlink(dir.Path() / "elsewhere" / "keep", "user/1/file");
-    DeleteDirectoryWithContents(".", "user");
+    EXPECT_TRUE(Succeeded(DeleteDirectoryWithContents(".", "user")));
     EXPECT_FALSE(fs::exists("user"));
     ExpectElsewhereUntouched();
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 // A link where the directory, or a directory above it, should be is a
@@ -279,9 +283,7 @@ TEST_F(DeleteDirectoryWithContentsTest, ALinkInPlaceOfTheDirectoryDeletesNothing
     fs::create_directory_symlink(dir.Path() / "user", "alias");
     for (const auto& [parent, name] : {std::pair{"user", "2"}, std::pair{"alias", "0"}}) {
         SCOPED_TRACE(std::string(parent) + "/" + name);
-        rec.service.shown.clear();
-        DeleteDirectoryWithContents(parent, name);
-        EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+        EXPECT_EQ(Codes(DeleteDirectoryWithContents(parent, name)), databaseAccessError);
         ExpectElsewhereUntouched();
         EXPECT_EQ(ReadWholeFile("user/0/0.mer"), "samples");
         EXPECT_TRUE(fs::is_symlink("user/2"));

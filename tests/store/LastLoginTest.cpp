@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
+#include "OutcomeCodes.h"
 #include "PermissionChecks.h"
-#include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "platform/FileHandle.h"
@@ -11,58 +11,63 @@
 
 namespace {
 
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
+const std::vector<ErrorCode> none;
+const std::vector<ErrorCode> cannotWrite{ErrorCode::CannotWriteToDisk};
+
+// The name read, with no failure beside it.
+FixedText<9> ReadCleanly() {
+    const Result<FixedText<9>> login = ReadLastLogin();
+    EXPECT_EQ(Codes(login.Failures()), none);
+    return login.Value();
+}
 
 class LastLoginTest : public testing::Test {
 protected:
-    void SetUp() override { EnsureDirectory("data"); }
+    void SetUp() override { ASSERT_TRUE(EnsureDirectory("data").HasValue()); }
 
     TempWorkDir dir;
-    MessageRecorder rec;
 };
 
 TEST_F(LastLoginTest, HoldsExactlyTheNameAndReadsItBack) {
     for (const char* name : {"jnovak", "abcdefgh", "x"}) {
-        WriteLastLogin(name);
+        EXPECT_EQ(Codes(WriteLastLogin(name)), none);
         EXPECT_EQ(ReadWholeFile(DataPaths::lastLoginFile), name);
-        EXPECT_EQ(ReadLastLogin(), name);
+        EXPECT_EQ(ReadCleanly(), name);
     }
     EXPECT_EQ(PermissionBits(DataPaths::lastLoginFile), 0600u);
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(LastLoginTest, ReadsTheFirstEightBytesOfALongerFile) {
     WriteWholeFile(DataPaths::lastLoginFile, "abcdefghijkl");
-    EXPECT_EQ(ReadLastLogin(), "abcdefgh");
+    EXPECT_EQ(ReadCleanly(), "abcdefgh");
 }
 
 TEST_F(LastLoginTest, MissingOrHeldFileReadsEmptyWithoutMessage) {
-    EXPECT_EQ(ReadLastLogin(), "");
+    EXPECT_EQ(ReadCleanly(), "");
     WriteWholeFile(DataPaths::lastLoginFile, "jnovak");
     FileHandle holder =
         FileHandle::Open(DataPaths::lastLoginFile, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
-    EXPECT_EQ(ReadLastLogin(), "");
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(ReadCleanly(), "");
 }
 
 TEST_F(LastLoginTest, ReadOnlyDataDirectoryCannotTakeTheFile) {
     PermissionChecks asOrdinaryUser;
     std::filesystem::permissions("data", std::filesystem::perms::owner_read |
                                              std::filesystem::perms::owner_exec);
-    WriteLastLogin("jnovak");
+    EXPECT_EQ(Codes(WriteLastLogin("jnovak")), cannotWrite);
     EXPECT_FALSE(std::filesystem::exists(DataPaths::lastLoginFile));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
 }
 
 TEST_F(LastLoginTest, ShortWriteDeletesTheFile) {
-    WriteLastLogin("jnovak");
+    EXPECT_EQ(Codes(WriteLastLogin("jnovak")), none);
+    Outcome written;
     {
         FileSizeLimit full(3);
-        WriteLastLogin("abcdefgh");
+        written = WriteLastLogin("abcdefgh");
     }
+    EXPECT_EQ(Codes(written), cannotWrite);
     EXPECT_FALSE(std::filesystem::exists(DataPaths::lastLoginFile));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
     EXPECT_EQ(DirectoryNames("data"), std::vector<std::string>{});
 }
 

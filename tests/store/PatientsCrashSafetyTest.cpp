@@ -1,5 +1,5 @@
 #include "KilledAtRandomMoments.h"
-#include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "model/Session.h"
@@ -21,32 +21,34 @@ namespace fs = std::filesystem;
 const std::vector<std::string> changingPatients = {"900000-0000", "900000-0001", "900000-0002"};
 
 // Registers, edits and deletes the changing patients until it is killed.
+// What a write came to is not asked: the files left at the kill are what
+// the test judges.
 [[noreturn]] void ChurnPatients(Session& session, unsigned seed) {
     std::mt19937 random(seed);
     for (int round = 1;; ++round) {
         const std::string& birthNumber = changingPatients[random() % changingPatients.size()];
         session.patientLoaded = false;
-        if (!FindPatient(session, birthNumber)) {
+        if (!FindPatient(session, birthNumber).HasValue()) {
             session.patient = MakePatient(birthNumber);
-            SavePatient(session, session.patient, QStringLiteral("nový"));
+            static_cast<void>(SavePatient(session, session.patient, QStringLiteral("nový")));
         } else if (random() % 2 == 0) {
             session.patient.city.Set("Mesto" + std::to_string(round));
-            SavePatient(session, session.patient, QStringLiteral("změna %1").arg(round));
+            static_cast<void>(
+                SavePatient(session, session.patient, QStringLiteral("změna %1").arg(round)));
         } else {
-            DeletePatient(session, birthNumber);
+            static_cast<void>(DeletePatient(session, birthNumber));
         }
     }
 }
 
 TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient) {
     TempWorkDir dir;
-    MessageRecorder rec;
     Session session;
     LogInDoctorZero(session);
     std::vector<std::string> untouched;
     for (int i = 0; i < 5; ++i) {
         session.patient = MakePatient(std::string("10000") + std::to_string(i) + "-0000");
-        ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("stálý")));
+        ASSERT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("stálý"))));
         untouched.push_back(PatientBytes(ReadPatients().back()));
     }
 
@@ -80,7 +82,7 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
 [[noreturn]] void EditPatient(Session& session, unsigned seed) {
     for (unsigned round = seed;; ++round) {
         session.patient.city.Set("Mesto" + std::to_string(round % 1000));
-        SavePatient(session, session.patient, QStringLiteral("změna"));
+        static_cast<void>(SavePatient(session, session.patient, QStringLiteral("změna")));
     }
 }
 
@@ -88,28 +90,25 @@ TEST(PatientsCrashSafety, KilledSaverLeavesWholeRecordsAndEveryUntouchedPatient)
 // patients file among it, the next delete of a patient deletes him.
 TEST(PatientsCrashSafety, AfterAKilledSaveTheNextDeleteDeletes) {
     TempWorkDir dir;
-    MessageRecorder rec;
     Session session;
     LogInDoctorZero(session);
     const std::string deleted = "200000-0000";
     for (const std::string& birthNumber : {std::string("100000-0000"), deleted}) {
         session.patient = MakePatient(birthNumber);
-        ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("stálý")));
+        ASSERT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("stálý"))));
     }
-    ASSERT_TRUE(FindPatient(session, "100000-0000"));
+    ASSERT_TRUE(Found(FindPatient(session, "100000-0000")));
     int linked = 0;
     KillAtRandomMoments(
         [&](unsigned seed) { EditPatient(session, seed); },
         [&](unsigned kill) {
             linked += fs::equivalent(patientsFile, patientsTwin) ? 1 : 0;
             Session deleting = session;
-            ASSERT_TRUE(FindPatient(deleting, deleted)) << "after kill " << kill;
-            DeletePatient(deleting, deleted);
-            ASSERT_TRUE(rec.service.shown.empty())
-                << rec.service.Texts().front().toStdString() << " after kill " << kill;
-            ASSERT_FALSE(FindPatient(deleting, deleted)) << "after kill " << kill;
+            ASSERT_TRUE(Found(FindPatient(deleting, deleted))) << "after kill " << kill;
+            ASSERT_TRUE(Succeeded(DeletePatient(deleting, deleted))) << "after kill " << kill;
+            ASSERT_TRUE(NotFound(FindPatient(deleting, deleted))) << "after kill " << kill;
             deleting.patient = MakePatient(deleted);
-            ASSERT_TRUE(SavePatient(deleting, deleting.patient, QStringLiteral("stálý")));
+            ASSERT_TRUE(Stored(SavePatient(deleting, deleting.patient, QStringLiteral("stálý"))));
         });
     RecordProperty("twinLinkedStates", linked);
     std::cout << "twin left a second name of the patients file after " << linked << " kills\n";

@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
-#include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "model/Exceptions.h"
@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
-const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
-const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+const std::vector<ErrorCode> cannotWrite{ErrorCode::CannotWriteToDisk};
+const std::vector<ErrorCode> diskAccessError{ErrorCode::DiskAccess};
+const std::vector<ErrorCode> databaseAccessError{ErrorCode::DatabaseAccess};
 
 // Two stored patients, numbers 0 and 1, each with notes and a measurement.
 class PatientsFileFaultsTest : public testing::Test {
@@ -29,7 +29,7 @@ protected:
         for (const char* number : {"111111-1111", "222222-2222"}) {
             session.patient = MakePatient(number);
             session.patientLoaded = true;
-            ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("pozn")));
+            ASSERT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("pozn"))));
         }
         WriteWholeFile("data/0/0/mer.per", "measurement of 0");
         WriteWholeFile("data/0/1/mer.per", "measurement of 1");
@@ -52,31 +52,32 @@ protected:
     }
 
     // A new patient as the page registers him.
-    bool RegisterNew(const char* birthNumber) {
+    PatientSave RegisterNew(const char* birthNumber) {
         session.patient = MakePatient(birthNumber);
         session.patientLoaded = true;
         return SavePatient(session, session.patient, QStringLiteral("nové"));
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
     Session session;
     std::string original;
 };
 
 TEST_F(PatientsFileFaultsTest, MissingDoctorDirectoryIsMadeAndTheLookupFails) {
     fs::remove_all("data/0");
-    EXPECT_FALSE(FindPatient(session, "111111-1111"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    const Result<PatientRecord> afterMaking = FindPatient(session, "111111-1111");
+    EXPECT_FALSE(afterMaking.HasValue());
+    EXPECT_EQ(Codes(afterMaking.Failures()), databaseAccessError);
     EXPECT_TRUE(fs::is_directory("data/0"));
 
     // Where it cannot even be made, that is said first.
-    rec.service.shown.clear();
     fs::remove_all("data/0");
     PermissionChecks checks;
     fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(FindPatient(session, "111111-1111"));
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{cannotWrite, databaseAccessError}));
+    const Result<PatientRecord> unmade = FindPatient(session, "111111-1111");
+    EXPECT_FALSE(unmade.HasValue());
+    EXPECT_EQ(Codes(unmade.Failures()),
+              (std::vector<ErrorCode>{ErrorCode::CannotWriteToDisk, ErrorCode::DatabaseAccess}));
     EXPECT_FALSE(session.patientLoaded);
 }
 
@@ -87,12 +88,10 @@ TEST_F(PatientsFileFaultsTest, MissingOrEmptyFileKnowsNobodyAndTakesTheFirstPati
         if (!missing) {
             WriteWholeFile(patientsFile, "");
         }
-        EXPECT_FALSE(FindPatient(session, "111111-1111"));
-        EXPECT_TRUE(rec.service.shown.empty());
-        ASSERT_TRUE(RegisterNew("333333-3333"));
+        EXPECT_TRUE(NotFound(FindPatient(session, "111111-1111")));
+        ASSERT_TRUE(Stored(RegisterNew("333333-3333")));
         // The directories 0 and 1 are still there and keep their numbers.
         EXPECT_EQ(DirNumbers(ReadPatients()), std::vector<std::string>{missing ? "2" : "3"});
-        EXPECT_TRUE(rec.service.shown.empty());
     }
 }
 
@@ -100,27 +99,25 @@ TEST_F(PatientsFileFaultsTest, DamagedEndKeepsTheWholeRecordsAndTakesNoNewOne) {
     const std::string damaged = original + std::string(40, 'x');
     WriteWholeFile(patientsFile, damaged);
 
-    EXPECT_TRUE(FindPatient(session, "222222-2222"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(Found(FindPatient(session, "222222-2222")));
 
     session.patientLoaded = false;
-    EXPECT_FALSE(FindPatient(session, "333333-3333"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    const Result<PatientRecord> unknown = FindPatient(session, "333333-3333");
+    EXPECT_FALSE(unknown.HasValue());
+    EXPECT_EQ(Codes(unknown.Failures()), databaseAccessError);
     EXPECT_FALSE(session.patientLoaded);
 
-    rec.service.shown.clear();
-    EXPECT_FALSE(RegisterNew("333333-3333"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    const PatientSave refused = RegisterNew("333333-3333");
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(Codes(refused.failures), databaseAccessError);
     EXPECT_EQ(ReadWholeFile(patientsFile), damaged);
     EXPECT_FALSE(fs::exists("data/0/2"));
     EXPECT_FALSE(fs::exists("data/0/2.mem"));
 
     // A known patient is still updated in place, the damaged end untouched.
-    rec.service.shown.clear();
-    ASSERT_TRUE(FindPatient(session, "111111-1111"));
+    ASSERT_TRUE(Found(FindPatient(session, "111111-1111")));
     session.patient.city.Set("Praha");
-    EXPECT_TRUE(SavePatient(session, session.patient, QStringLiteral("pozn")));
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("pozn"))));
     EXPECT_EQ(ReadPatients()[0].city, "Praha");
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(150), damaged.substr(150));
 }
@@ -132,21 +129,21 @@ TEST_F(PatientsFileFaultsTest, FileHeldElsewhereChangesNothing) {
     ASSERT_TRUE(holder.IsOpen());
     const auto before = Snapshot();
 
-    EXPECT_FALSE(FindPatient(session, "111111-1111"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    const Result<PatientRecord> found = FindPatient(session, "111111-1111");
+    EXPECT_FALSE(found.HasValue());
+    EXPECT_EQ(Codes(found.Failures()), diskAccessError);
 
-    rec.service.shown.clear();
-    EXPECT_FALSE(RegisterNew("333333-3333"));
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+    const PatientSave refused = RegisterNew("333333-3333");
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(Codes(refused.failures),
+              (std::vector<ErrorCode>{ErrorCode::DiskAccess, ErrorCode::DiskAccess}));
     EXPECT_EQ(Snapshot(), before);
 
-    // Deleting empties the patient's directory and notes first; the record
-    // cannot go, so he stays loaded.
-    rec.service.shown.clear();
+    // The record cannot go, so nothing of the patient's goes and he stays
+    // loaded.
     session.patient = ReadPatients()[1];
     session.patientLoaded = true;
-    DeletePatient(session, "222222-2222");
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    EXPECT_EQ(Codes(DeletePatient(session, "222222-2222")), diskAccessError);
     EXPECT_TRUE(session.patientLoaded);
     holder.Close();
     EXPECT_EQ(ReadWholeFile(patientsFile), original);
@@ -160,13 +157,14 @@ TEST_F(PatientsFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsIt
     for (const char* sought : {"77777777777", "222222-2222"}) {
         SCOPED_TRACE(sought);
         session.patientLoaded = false;
-        EXPECT_EQ(FindPatient(session, sought), sought == std::string("222222-2222"));
+        const Result<PatientRecord> found = FindPatient(session, sought);
+        EXPECT_TRUE(Succeeded(found.Failures()));
+        EXPECT_EQ(found.HasValue(), sought == std::string("222222-2222"));
     }
-    ASSERT_TRUE(RegisterNew("333333-3333"));
+    ASSERT_TRUE(Stored(RegisterNew("333333-3333")));
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, 450),
               original.substr(0, 150) + noNuls + original.substr(150));
     EXPECT_EQ(ReadPatients()[3].dirNumber, "2");
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileFaultsTest, NumberThatIsNotANumberIsNeverAPath) {
@@ -181,17 +179,19 @@ TEST_F(PatientsFileFaultsTest, NumberThatIsNotANumberIsNeverAPath) {
         WriteWholeFile(patientsFile, damaged);
         WriteWholeFile(patientsTwin, damaged);
         const auto before = Snapshot();
-        rec.service.shown.clear();
         session.patientLoaded = false;
 
-        EXPECT_FALSE(FindPatient(session, "333333-3333"));
+        const Result<PatientRecord> found = FindPatient(session, "333333-3333");
+        EXPECT_FALSE(found.HasValue());
+        EXPECT_EQ(Codes(found.Failures()), databaseAccessError);
         EXPECT_FALSE(session.patientLoaded);
-        EXPECT_FALSE(RegisterNew("333333-3333"));
+        const PatientSave refused = RegisterNew("333333-3333");
+        EXPECT_FALSE(refused.stored);
+        EXPECT_EQ(Codes(refused.failures), databaseAccessError);
         session.patient = PatientRecord::FromBytes(bytes);
         session.patientLoaded = true;
-        DeletePatient(session, "333333-3333");
+        EXPECT_EQ(Codes(DeletePatient(session, "333333-3333")), databaseAccessError);
 
-        EXPECT_EQ(rec.service.Texts(), std::vector<QString>(3, databaseAccessError));
         EXPECT_TRUE(session.patientLoaded);
         EXPECT_EQ(Snapshot(), before);
     }
@@ -202,20 +202,23 @@ TEST_F(PatientsFileFaultsTest, NewPatientWhoseDirectoryCannotBeMadeIsNotStored) 
     fs::permissions("data/0", fs::perms::owner_read | fs::perms::owner_exec);
     const auto before = Snapshot();
 
-    EXPECT_FALSE(RegisterNew("333333-3333"));
+    const PatientSave refused = RegisterNew("333333-3333");
 
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(Codes(refused.failures), cannotWrite);
     EXPECT_EQ(ReadWholeFile(patientsFile), original);
     EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
     const auto before = Snapshot();
+    PatientSave refused;
     {
         FileSizeLimit limit(original.size() + 100);
-        EXPECT_FALSE(RegisterNew("333333-3333"));
+        refused = RegisterNew("333333-3333");
     }
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(Codes(refused.failures), cannotWrite);
     EXPECT_EQ(ReadWholeFile(patientsFile), original);
     EXPECT_EQ(ReadWholeFile(patientsTwin), original);
     // His number was not given: no directory, no notes, free for the next.
@@ -223,54 +226,53 @@ TEST_F(PatientsFileFaultsTest, DiskFullWhileSavingLeavesTheFileAsItWas) {
     EXPECT_FALSE(fs::exists("data/0/2"));
     EXPECT_NE(session.patient.dirNumber, "2");
 
-    rec.service.shown.clear();
-    ASSERT_TRUE(RegisterNew("333333-3333"));
+    ASSERT_TRUE(Stored(RegisterNew("333333-3333")));
     EXPECT_EQ(DirNumbers(ReadPatients()), (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileFaultsTest, DiskFullWhileChangingAPatientLeavesBothFilesAsTheyWere) {
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
     PatientRecord changed = session.patient;
     changed.city.Set("Jinde");
     const auto before = Snapshot();
+    PatientSave refused;
     {
         FileSizeLimit limit(original.size() - 1);
-        EXPECT_FALSE(SavePatient(session, changed, QStringLiteral("pozn")));
+        refused = SavePatient(session, changed, QStringLiteral("pozn"));
     }
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(Codes(refused.failures), cannotWrite);
     EXPECT_EQ(Snapshot(), before);
 
-    rec.service.shown.clear();
-    ASSERT_TRUE(SavePatient(session, changed, QStringLiteral("pozn")));
+    ASSERT_TRUE(Stored(SavePatient(session, changed, QStringLiteral("pozn"))));
     EXPECT_EQ(ReadWholeFile(patientsTwin), original);
     EXPECT_NE(ReadWholeFile(patientsFile), original);
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadThrowAndLoseNothingElse) {
+TEST_F(PatientsFileFaultsTest, NotesThatCannotBeWrittenOrReadAreToldAndLoseNothingElse) {
     fs::remove("data/0/1.mem");
     fs::create_directory("data/0/1.mem");
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
     session.patient.city.Set("Praha");
-    EXPECT_THROW(SavePatient(session, session.patient, QStringLiteral("x")), EFCreateError);
+    const PatientSave known = SavePatient(session, session.patient, QStringLiteral("x"));
+    EXPECT_TRUE(known.stored);
+    EXPECT_TRUE(known.notesFailed);
+    EXPECT_TRUE(Succeeded(known.failures));
     EXPECT_EQ(ReadPatients()[1].city, "Praha");
     EXPECT_EQ(ReadWholeFile("data/0/0.mem"), "pozn");
     EXPECT_EQ(ReadWholeFile("data/0/1/mer.per"), "measurement of 1");
     EXPECT_THROW(ReadPatientNotes(session), EReadError);
 
     PermissionChecks checks;
-    ASSERT_TRUE(FindPatient(session, "111111-1111"));
+    ASSERT_TRUE(Found(FindPatient(session, "111111-1111")));
     fs::permissions("data/0/0.mem", fs::perms::none);
     EXPECT_THROW(ReadPatientNotes(session), EReadError);
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNotesAndRecord) {
     fs::remove_all("data/0/1");
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
-    DeletePatient(session, "222222-2222");
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
+    EXPECT_EQ(Codes(DeletePatient(session, "222222-2222")), databaseAccessError);
     EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
     EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
@@ -283,9 +285,8 @@ TEST_F(PatientsFileFaultsTest, PatientDirectoryThatCannotBeEnteredStillLosesNote
 TEST_F(PatientsFileFaultsTest, ATwinLeftAsASecondNameOfTheFileStopsNoDelete) {
     fs::remove(patientsTwin);
     fs::create_hard_link(patientsFile, patientsTwin);
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
-    DeletePatient(session, "222222-2222");
-    EXPECT_TRUE(rec.service.shown.empty()) << rec.service.Texts().front().toStdString();
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
+    EXPECT_TRUE(Succeeded(DeletePatient(session, "222222-2222")));
     EXPECT_EQ(ReadWholeFile(patientsFile), original.substr(0, 150));
     EXPECT_EQ(ReadWholeFile(patientsTwin), original);
     EXPECT_FALSE(fs::exists("data/0/1"));

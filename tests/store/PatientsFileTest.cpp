@@ -1,5 +1,5 @@
 #include "store/PatientsFile.h"
-#include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "model/Session.h"
@@ -22,16 +22,15 @@ protected:
     void Register(const PatientRecord& patient, const QString& notes = placeholderNotes) {
         session.patient = patient;
         session.patientLoaded = true;
-        ASSERT_TRUE(SavePatient(session, session.patient, notes));
+        ASSERT_TRUE(Stored(SavePatient(session, session.patient, notes)));
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
     Session session;
 };
 
 TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) {
-    EXPECT_FALSE(FindPatient(session, "010101-0101"));
+    EXPECT_TRUE(NotFound(FindPatient(session, "010101-0101")));
     EXPECT_FALSE(session.patientLoaded);
 
     // Fields stored as the page holds them, placeholders included.
@@ -44,8 +43,6 @@ TEST_F(PatientsFileTest, FirstPatientCreatesTheFileItsTwinHisDirectoryAndNotes) 
     patient.city.SetText(QStringLiteral("město"));
     patient.postcode.SetText(QStringLiteral("psč"));
     Register(patient);
-
-    EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(session.patient.dirNumber, "0");
     EXPECT_TRUE(fs::is_directory("data/0/0"));
     EXPECT_EQ(ReadWholeFile(patientsTwin), "");
@@ -65,18 +62,17 @@ TEST_F(PatientsFileTest, FoundPatientBecomesCurrentAndAnUnknownOneChangesNothing
 
     for (const char* unknown : {"333333-3333", "222222-222", "222222-22222", ""}) {
         SCOPED_TRACE(unknown);
-        EXPECT_FALSE(FindPatient(session, unknown));
+        EXPECT_TRUE(NotFound(FindPatient(session, unknown)));
         EXPECT_FALSE(session.patientLoaded);
         EXPECT_EQ(PatientBytes(session.patient), PatientBytes(before));
     }
 
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
     EXPECT_TRUE(session.patientLoaded);
     EXPECT_EQ(session.patient.surname.Text(), QStringLiteral("Šťastný"));
     EXPECT_EQ(session.patient.firstName.Text(), QStringLiteral("Jiří"));
     EXPECT_EQ(session.patient.dirNumber, "1");
     EXPECT_EQ(PatientBytes(session.patient), PatientBytes(ReadPatients()[1]));
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileTest, SavingAKnownPatientAgainKeepsHisNumberAndPlace) {
@@ -85,10 +81,10 @@ TEST_F(PatientsFileTest, SavingAKnownPatientAgainKeepsHisNumberAndPlace) {
     }
     const std::string beforeSecondSave = ReadWholeFile(patientsFile);
 
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
     session.patient.surname.Set("Novy");
     session.patient.dirNumber.Set("7"); // whatever memory holds, the stored number wins
-    ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("nové\nřádky")));
+    ASSERT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("nové\nřádky"))));
 
     const auto patients = ReadPatients();
     ASSERT_EQ(ReadWholeFile(patientsFile).size(), 3 * PatientRecord::size);
@@ -100,7 +96,6 @@ TEST_F(PatientsFileTest, SavingAKnownPatientAgainKeepsHisNumberAndPlace) {
     EXPECT_EQ(ReadWholeFile(patientsFile).substr(300), beforeSecondSave.substr(300));
     EXPECT_EQ(ReadWholeFile("data/0/1.mem"), "nov\xE9\r\n\xF8\xE1\x64ky");
     EXPECT_FALSE(fs::exists("data/0/7"));
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileTest, NewNumbersAreTheLowestNeitherADirectoryNorARecordHolds) {
@@ -112,8 +107,8 @@ TEST_F(PatientsFileTest, NewNumbersAreTheLowestNeitherADirectoryNorARecordHolds)
     fs::create_directory("data/0/5");
     fs::remove("data/0/2");
 
-    ASSERT_TRUE(FindPatient(session, "111111-1111"));
-    DeletePatient(session, "111111-1111");
+    ASSERT_TRUE(Found(FindPatient(session, "111111-1111")));
+    EXPECT_TRUE(Succeeded(DeletePatient(session, "111111-1111")));
     EXPECT_FALSE(session.patientLoaded);
 
     for (const char* number : {"444444-4444", "555555-5555", "666666-6666"}) {
@@ -123,7 +118,6 @@ TEST_F(PatientsFileTest, NewNumbersAreTheLowestNeitherADirectoryNorARecordHolds)
     // The reused number starts empty: the old patient's data went with him.
     EXPECT_TRUE(fs::is_empty("data/0/1"));
     EXPECT_EQ(ReadWholeFile("data/0/1.mem"), "nov\xFD");
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) {
@@ -139,10 +133,8 @@ TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) 
     }
     const std::string before = ReadWholeFile(patientsFile);
 
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
-    DeletePatient(session, "222222-2222");
-
-    EXPECT_TRUE(rec.service.shown.empty());
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
+    EXPECT_TRUE(Succeeded(DeletePatient(session, "222222-2222")));
     EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
@@ -159,13 +151,11 @@ TEST_F(PatientsFileTest, DeletingRemovesOnlyThePatientsDirectoryNotesAndRecord) 
 TEST_F(PatientsFileTest, DeletingAPatientWhoseRecordIsGoneStillRemovesHisData) {
     Register(MakePatient("111111-1111"));
     Register(MakePatient("222222-2222"));
-    ASSERT_TRUE(FindPatient(session, "222222-2222"));
+    ASSERT_TRUE(Found(FindPatient(session, "222222-2222")));
     const std::string withoutHim = ReadWholeFile(patientsFile).substr(0, 150);
     WriteWholeFile(patientsFile, withoutHim);
 
-    DeletePatient(session, "222222-2222");
-
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(Succeeded(DeletePatient(session, "222222-2222")));
     EXPECT_FALSE(session.patientLoaded);
     EXPECT_FALSE(fs::exists("data/0/1"));
     EXPECT_FALSE(fs::exists("data/0/1.mem"));
@@ -185,7 +175,6 @@ TEST_F(PatientsFileTest, NotesAreWindows1250WithCrLfAndReadBackAsLines) {
 
     fs::remove("data/0/0.mem");
     EXPECT_EQ(ReadPatientNotes(session), std::nullopt);
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(PatientsFileTest, PathsNeedBothNumbersToBeNumbers) {

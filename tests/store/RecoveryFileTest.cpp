@@ -34,7 +34,7 @@ Session AnnaWithPatient() {
 
 class RecoveryFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureDirectory("data"); }
+    void SetUp() override { ASSERT_TRUE(EnsureDirectory("data").HasValue()); }
 
     // A run of this many samples recorded and ended.
     void Record(std::uint16_t samples, const RecoveryHeader& header) {
@@ -280,7 +280,7 @@ TEST_F(RecoveryFileTest, OnlyTheEarlierNameAndNumberedNamesAreRecoveryFiles) {
 // there, so no run ever writes over another's; the files of a folder are
 // listed with the earlier name first and then by number, nothing else.
 TEST_F(RecoveryFileTest, EachRunTakesANameOfItsOwnAndTheFolderListsThemInOrder) {
-    EnsureDirectory("data/0");
+    ASSERT_TRUE(EnsureDirectory("data/0").HasValue());
     const Session anna = AnnaWithPatient();
     WriteWholeFile("data/0/obnova.per", "earlier");
     WriteWholeFile("data/0/obnova1.per", "taken");
@@ -298,7 +298,7 @@ TEST_F(RecoveryFileTest, EachRunTakesANameOfItsOwnAndTheFolderListsThemInOrder) 
                                         "data/0/obnova1.per", "data/0/obnova2.per",
                                         "data/0/obnova4.per", "data/0/obnova10.per"}));
     EXPECT_EQ(RecoveryFile::TakeNewPath(Session{}), "data/obnova0.per");
-    EnsureDirectory("data/7");
+    ASSERT_TRUE(EnsureDirectory("data/7").HasValue());
     WriteWholeFile("data/7/obnova3.per", "bara");
     const auto all = RecoveryFile::PathsInStore();
     ASSERT_EQ(all.size(), 8u);
@@ -334,7 +334,7 @@ TEST_F(RecoveryFileTest, AStartReplacesTheFileThatWasThere) {
 }
 
 TEST_F(RecoveryFileTest, KeepWritesTheWholeRunAndDiscardRemovesIt) {
-    EnsureDirectory("data/0");
+    ASSERT_TRUE(EnsureDirectory("data/0").HasValue());
     const Session session = AnnaWithPatient();
     MeasurementRun run;
     run.curve = std::make_unique<PressureCurve>(45002.5);

@@ -39,11 +39,9 @@ protected:
 
 TEST_F(SharedFolder, Prepare) {
     PrepareSharedFolder();
-    MessageRecorder rec;
     UserRecord sdileny = MakeUser("sdileny");
     sdileny.password = StoredPasswordForm("sdileny", "heslo");
-    SaveUser(sdileny);
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(Succeeded(SaveUser(sdileny)));
 }
 
 TEST_F(SharedFolder, WriteOneCopy) {
@@ -72,12 +70,12 @@ TEST_F(SharedFolder, Verify) {
     ExpectSharedFolderAsModelled(models);
 
     // What a workstation reads at a login and at a patient's lookup.
-    MessageRecorder rec;
-    EXPECT_TRUE(LoginUser("sdileny", "heslo").user.has_value());
+    const LoginAnswer login = LoginUser("sdileny", "heslo");
+    EXPECT_TRUE(login.user.has_value());
+    EXPECT_TRUE(Succeeded(login.failures)) << "at a login";
     Session session;
     LogInDoctorZero(session);
-    EXPECT_TRUE(FindPatient(session, sharedPatient));
-    EXPECT_TRUE(rec.service.shown.empty()) << "a message shown at a login or a lookup";
+    EXPECT_TRUE(Found(FindPatient(session, sharedPatient))) << "at a lookup";
 }
 
 } // namespace

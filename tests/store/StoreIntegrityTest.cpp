@@ -1,5 +1,5 @@
 #include "PermissionChecks.h"
-#include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
@@ -19,22 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
-const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+const ErrorCode diskAccessError = ErrorCode::DiskAccess;
+const ErrorCode databaseAccessError = ErrorCode::DatabaseAccess;
 
 // Anna (directory 0) with one patient (directory 0, notes 0.mem), and
 // beside the data tree a folder that the store must never touch.
 class StoreTree {
 public:
     StoreTree() {
-        EnsureDirectory("data");
+        EXPECT_TRUE(EnsureDirectory("data").HasValue());
         UserRecord anna = MakeUser("anna");
         anna.password = TajneFormOf("anna");
-        SaveUser(anna);
-        WriteLastLogin("anna");
+        EXPECT_TRUE(Succeeded(SaveUser(anna)));
+        EXPECT_TRUE(Succeeded(WriteLastLogin("anna")));
         LogInDoctorZero(session);
         session.patient = MakePatient("111111-1111");
-        SavePatient(session, session.patient, QStringLiteral("pozn"));
+        EXPECT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("pozn"))));
         WriteWholeFile("data/0/0/mer.per", "");
         fs::create_directories("outside/folder");
         WriteWholeFile("outside/secret", "root:x:0:0\nsecond line\n");
@@ -43,7 +43,6 @@ public:
         WriteWholeFile("outside/users", ReadWholeFile(DataPaths::usersFile));
         WriteWholeFile("outside/patients", ReadWholeFile(patientsFile));
         outsideBefore = Outside();
-        rec.service.shown.clear();
     }
 
     std::map<std::string, std::string> Outside() const {
@@ -63,17 +62,24 @@ public:
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
     Session session;
     std::map<std::string, std::string> outsideBefore;
 };
+
+// The patient's lookup, which must fail: what it came to.
+Outcome Unfound(Session& session) {
+    const Result<PatientRecord> found = FindPatient(session, "111111-1111");
+    EXPECT_FALSE(found.HasValue());
+    return found.Failures();
+}
 
 struct LinkCase {
     const char* what;
     const char* linkAt;
     const char* target;
-    std::function<void(StoreTree&)> act;
-    std::vector<QString> messages;
+    // What the store came to, for the user to be told.
+    std::function<Outcome(StoreTree&)> act;
+    std::vector<ErrorCode> codes;
 };
 
 TEST(StoreIntegrity, NoLinkInTheTreeIsFollowed) {
@@ -81,56 +87,72 @@ TEST(StoreIntegrity, NoLinkInTheTreeIsFollowed) {
         {"patient directory, patient deleted",
          "data/0/0",
          "outside/folder",
-         [](StoreTree& t) { DeletePatient(t.session, "111111-1111"); },
+         [](StoreTree& t) { return DeletePatient(t.session, "111111-1111"); },
          {databaseAccessError}},
         {"doctor directory, patient looked up",
          "data/0",
          "outside/folder",
-         [](StoreTree& t) { EXPECT_FALSE(FindPatient(t.session, "111111-1111")); },
+         [](StoreTree& t) { return Unfound(t.session); },
          {databaseAccessError}},
         {"doctor directory, doctor deleted",
          "data/0",
          "outside/folder",
-         [](StoreTree& t) { DeleteUser(t.session.doctor, "anna"); },
+         [](StoreTree& t) { return DeleteUser(t.session.doctor, "anna"); },
          {databaseAccessError}},
         {"users file, login",
          "data/drs.per",
          "outside/users",
-         [](StoreTree&) { EXPECT_FALSE(LoginUser("anna", "tajne").judged); },
+         [](StoreTree&) {
+             const LoginAnswer answer = LoginUser("anna", "tajne");
+             EXPECT_FALSE(answer.judged);
+             return answer.failures;
+         },
          {databaseAccessError}},
         {"users file, registration",
          "data/drs.per",
          "outside/users",
-         [](StoreTree&) { SaveUser(MakeUser("bara")); },
+         [](StoreTree&) { return SaveUser(MakeUser("bara")); },
          {diskAccessError, databaseAccessError}},
         {"patients file, lookup",
          "data/0/pac.per",
          "outside/patients",
-         [](StoreTree& t) { EXPECT_FALSE(FindPatient(t.session, "111111-1111")); },
+         [](StoreTree& t) { return Unfound(t.session); },
          {databaseAccessError}},
         {"patients file, save",
          "data/0/pac.per",
          "outside/patients",
          [](StoreTree& t) {
-             EXPECT_FALSE(SavePatient(t.session, MakePatient("222222-2222"), QString()));
+             const PatientSave saved =
+                 SavePatient(t.session, MakePatient("222222-2222"), QString());
+             EXPECT_FALSE(saved.stored);
+             return saved.failures;
          },
          {diskAccessError, databaseAccessError}},
         {"last login",
          "data/last.per",
          "outside/secret",
-         [](StoreTree&) { EXPECT_EQ(ReadLastLogin().View(), ""); },
+         [](StoreTree&) {
+             const Result<FixedText<9>> login = ReadLastLogin();
+             EXPECT_EQ(login.Value().View(), "");
+             return login.Failures();
+         },
          {databaseAccessError}},
         {"notes, read",
          "data/0/0.mem",
          "outside/secret",
-         [](StoreTree& t) { EXPECT_THROW(ReadPatientNotes(t.session), EReadError); },
+         [](StoreTree& t) {
+             EXPECT_THROW(ReadPatientNotes(t.session), EReadError);
+             return Outcome();
+         },
          {}},
         {"notes, written",
          "data/0/0.mem",
          "outside/secret",
          [](StoreTree& t) {
-             EXPECT_THROW(SavePatient(t.session, t.session.patient, QStringLiteral("nové")),
-                          EFCreateError);
+             const PatientSave saved =
+                 SavePatient(t.session, t.session.patient, QStringLiteral("nové"));
+             EXPECT_TRUE(saved.notesFailed);
+             return saved.failures;
          },
          {}},
     };
@@ -138,8 +160,7 @@ TEST(StoreIntegrity, NoLinkInTheTreeIsFollowed) {
         SCOPED_TRACE(c.what);
         StoreTree tree;
         tree.PlantLink(c.linkAt, c.target);
-        c.act(tree);
-        EXPECT_EQ(tree.rec.service.Texts(), c.messages);
+        EXPECT_EQ(Codes(c.act(tree)), c.codes);
         EXPECT_EQ(tree.Outside(), tree.outsideBefore);
         EXPECT_TRUE(fs::is_symlink(c.linkAt));
     }
@@ -148,12 +169,11 @@ TEST(StoreIntegrity, NoLinkInTheTreeIsFollowed) {
 TEST(StoreIntegrity, DeletesTakeTheRecordFirstAndLeaveNoLinkTargetHarmed) {
     StoreTree tree;
     tree.PlantLink("data/0/0/link", "outside/folder");
-    DeletePatient(tree.session, "111111-1111");
+    EXPECT_TRUE(Succeeded(DeletePatient(tree.session, "111111-1111")));
     EXPECT_TRUE(ReadPatients().empty());
     EXPECT_FALSE(fs::exists("data/0/0"));
     EXPECT_FALSE(fs::exists("data/0/0.mem"));
     EXPECT_EQ(tree.Outside(), tree.outsideBefore);
-    EXPECT_TRUE(tree.rec.service.shown.empty());
 }
 
 TEST(StoreIntegrity, WritesLeaveFilesOwnerOnlyWhateverTheyWereAndTheUmask) {
@@ -165,12 +185,12 @@ TEST(StoreIntegrity, WritesLeaveFilesOwnerOnlyWhateverTheyWereAndTheUmask) {
         }
         fs::permissions("data", fs::perms::all);
         const mode_t previous = umask(mask);
-        SaveUser(MakeUser("anna"));
-        SaveUser(MakeUser("bara"));
-        WriteLastLogin("bara");
-        SavePatient(tree.session, tree.session.patient, QStringLiteral("změna"));
+        EXPECT_TRUE(Succeeded(SaveUser(MakeUser("anna"))));
+        EXPECT_TRUE(Succeeded(SaveUser(MakeUser("bara"))));
+        EXPECT_TRUE(Succeeded(WriteLastLogin("bara")));
+        EXPECT_TRUE(
+            Stored(SavePatient(tree.session, tree.session.patient, QStringLiteral("změna"))));
         umask(previous);
-        EXPECT_TRUE(tree.rec.service.shown.empty());
         for (const char* directory : {"data", "data/0", "data/1"}) {
             EXPECT_EQ(PermissionBits(directory), 0700u) << directory;
         }
@@ -186,14 +206,15 @@ TEST(StoreIntegrity, AFileThatIsThereButCannotBeReadIsSaidSo) {
     {
         PermissionChecks asOrdinaryUser;
         fs::permissions(DataPaths::usersFile, fs::perms::none);
-        EXPECT_FALSE(LoginUser("anna", "tajne").judged);
-        EXPECT_EQ(tree.rec.service.Texts(), std::vector<QString>{diskAccessError});
+        const LoginAnswer unreadable = LoginUser("anna", "tajne");
+        EXPECT_FALSE(unreadable.judged);
+        EXPECT_EQ(Codes(unreadable.failures), std::vector<ErrorCode>{diskAccessError});
     }
-    tree.rec.service.shown.clear();
     fs::remove(DataPaths::usersFile);
     fs::create_directory(DataPaths::usersFile);
-    EXPECT_FALSE(LoginUser("anna", "tajne").judged);
-    EXPECT_EQ(tree.rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    const LoginAnswer notAFile = LoginUser("anna", "tajne");
+    EXPECT_FALSE(notAFile.judged);
+    EXPECT_EQ(Codes(notAFile.failures), std::vector<ErrorCode>{databaseAccessError});
 }
 
 TEST(StoreIntegrity, LeftoversOfInterruptedWritesGoWhileWritesInProgressStay) {
@@ -225,15 +246,17 @@ TEST(StoreIntegrity, LeftoversOfInterruptedWritesGoWhileWritesInProgressStay) {
     WriteWholeFile("data/0/0/merzal.per.a1B2c4", "half");
     EXPECT_TRUE(CopyStoreFile("data/0/0/merzal.per", "data/0/0/mer.per"));
     EXPECT_EQ(DirectoryNames("data/0/0"), (std::vector<std::string>{"mer.per", "merzal.per"}));
-    EXPECT_TRUE(tree.rec.service.shown.empty());
 }
 
 TEST(StoreIntegrity, ANewPatientWhoseNotesCannotBeWrittenIsNotStored) {
     StoreTree tree;
     const std::string before = ReadWholeFile(patientsFile);
     fs::create_directory("data/0/1.mem");
-    EXPECT_THROW(SavePatient(tree.session, MakePatient("222222-2222"), QStringLiteral("x")),
-                 EFCreateError);
+    const PatientSave saved =
+        SavePatient(tree.session, MakePatient("222222-2222"), QStringLiteral("x"));
+    EXPECT_FALSE(saved.stored);
+    EXPECT_TRUE(saved.notesFailed);
+    EXPECT_TRUE(Succeeded(saved.failures));
     EXPECT_EQ(ReadWholeFile(patientsFile), before);
     EXPECT_FALSE(fs::exists("data/0/1"));
 }

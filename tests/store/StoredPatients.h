@@ -5,6 +5,8 @@
 #include "model/Session.h"
 #include "store/FilePrimitives.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,8 +16,8 @@
 // A doctor with directory data/0, logged in, and ways to read back what
 // the patients file holds.
 inline void LogInDoctorZero(Session& session) {
-    EnsureDirectory("data");
-    EnsureDirectory("data/0");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
+    ASSERT_TRUE(EnsureDirectory("data/0").HasValue());
     session.doctor.login.Set("anna");
     session.doctor.directory.Set("0");
     session.loggedIn = true;

@@ -6,11 +6,13 @@
 // scripts/test-shared-folder on two workstations of a network folder.
 
 #include "RecordingMessageService.h"
+#include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "model/AppState.h"
 #include "model/MeasurementRecord.h"
+#include "model/ReportError.h"
 #include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/RecordFile.h"
@@ -147,6 +149,13 @@ private:
         return done;
     }
 
+    // Looks the patient up as the program does, showing what failed.
+    bool Find(const std::string& birthNumber) {
+        const Result<PatientRecord> found = FindPatient(state.session, birthNumber);
+        ReportFailures(found.Failures());
+        return found.HasValue();
+    }
+
     void Settle(bool done, std::set<std::string>& set, const std::string& name, bool present) {
         if (!done) {
             model.unsure.insert(name);
@@ -168,7 +177,7 @@ private:
         }
         if (model.doctors.count(login) == 0) {
             Settle(Quietly([&] {
-                       SaveUser(MakeUser(login));
+                       ReportFailures(SaveUser(MakeUser(login)));
                        return true;
                    }),
                    model.doctors, login, true);
@@ -177,7 +186,7 @@ private:
         for (const UserRecord& user : ReadUsers()) {
             if (user.login == login) {
                 Settle(Quietly([&] {
-                           DeleteUser(user, login);
+                           ReportFailures(DeleteUser(user, login));
                            return true;
                        }),
                        model.doctors, login, false);
@@ -197,10 +206,10 @@ private:
         const bool stored = model.patients.count(birthNumber) > 0;
         if (stored && random() % 2 == 0) {
             Settle(Quietly([&] {
-                       if (!FindPatient(state.session, birthNumber)) {
+                       if (!Find(birthNumber)) {
                            return false;
                        }
-                       DeletePatient(state.session, birthNumber);
+                       ReportFailures(DeletePatient(state.session, birthNumber));
                        return true;
                    }),
                    model.patients, birthNumber, false);
@@ -209,17 +218,20 @@ private:
         Settle(Quietly([&] {
                    if (!stored) {
                        state.session.patient = MakePatient(birthNumber);
-                   } else if (!FindPatient(state.session, birthNumber)) {
+                   } else if (!Find(birthNumber)) {
                        return false;
                    }
-                   return SavePatient(state.session, state.session.patient, QStringLiteral("x"));
+                   const PatientSave saved =
+                       SavePatient(state.session, state.session.patient, QStringLiteral("x"));
+                   ReportFailures(saved.failures);
+                   return saved.stored && !saved.notesFailed;
                }),
                model.patients, birthNumber, true);
     }
 
     void ChurnMeasurement(int round) {
         LogInDoctorZero(state.session);
-        if (!FindPatient(state.session, sharedPatient)) {
+        if (!Find(sharedPatient)) {
             return;
         }
         MeasurementStore store(state.session, state.run);
@@ -287,14 +299,12 @@ ExpectAsModelled(const std::multiset<std::string>& stored, const std::vector<Cop
 // The shared data folder in the working directory: doctor "anna" and the
 // patient both copies store runs of.
 inline void PrepareSharedFolder() {
-    MessageRecorder rec;
-
-    EnsureDirectory("data");
-    SaveUser(MakeUser("anna"));
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
+    ASSERT_TRUE(Succeeded(SaveUser(MakeUser("anna"))));
     Session session;
     LogInDoctorZero(session);
     session.patient = MakePatient(sharedPatient);
-    ASSERT_TRUE(SavePatient(session, session.patient, QStringLiteral("sdílený")));
+    ASSERT_TRUE(Stored(SavePatient(session, session.patient, QStringLiteral("sdílený"))));
 }
 
 // The folder in the working directory against what the copies know: no

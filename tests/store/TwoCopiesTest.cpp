@@ -39,11 +39,10 @@ TEST(TwoCopies, SharingOneDataFolderLoseNoRecordGiveNoNumberTwiceAndTearNoFile) 
 // stored form: every right password is taken.
 TEST(TwoCopies, LoggingInAtOnceTakesEveryRightPassword) {
     TempWorkDir dir;
-    MessageRecorder rec;
-    EnsureDirectory("data");
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
     UserRecord anna = MakeUser("anna");
     anna.password = TajneFormOf("anna");
-    SaveUser(anna);
+    ASSERT_TRUE(Succeeded(SaveUser(anna)));
     int start[2];
     ASSERT_EQ(pipe(start), 0);
     std::vector<pid_t> children;
@@ -51,11 +50,10 @@ TEST(TwoCopies, LoggingInAtOnceTakesEveryRightPassword) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            MessageRecorder messages;
             char go = 0;
             const bool started = read(start[0], &go, 1) == 1;
             const LoginAnswer answer = LoginUser("anna", "tajne");
-            _exit(started && answer.user && messages.service.shown.empty() ? 0 : 1);
+            _exit(started && answer.user && answer.failures.Succeeded() ? 0 : 1);
         }
         children.push_back(child);
     }

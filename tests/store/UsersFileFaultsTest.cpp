@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
+#include "OutcomeCodes.h"
 #include "PermissionChecks.h"
-#include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "platform/FileHandle.h"
@@ -13,20 +13,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
-const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
-const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+const std::vector<ErrorCode> none;
+const std::vector<ErrorCode> cannotWrite{ErrorCode::CannotWriteToDisk};
+const std::vector<ErrorCode> diskAccessError{ErrorCode::DiskAccess};
+const std::vector<ErrorCode> databaseAccessError{ErrorCode::DatabaseAccess};
+
+// Whether the login is stored, read without failure.
+bool Exists(std::string_view login) {
+    const Result<bool> exists = UserExists(login);
+    EXPECT_EQ(Codes(exists.Failures()), none);
+    return exists.HasValue() && exists.Value();
+}
 
 // Two users, Anna in directory 0 and Bara in directory 1, with the password
 // "tajne".
 class UsersFileFaultsTest : public testing::Test {
 protected:
     void SetUp() override {
-        EnsureDirectory("data");
+        ASSERT_TRUE(EnsureDirectory("data").HasValue());
         for (const char* login : {"anna", "bara"}) {
             UserRecord user = MakeUser(login);
             user.password = TajneFormOf(login);
-            SaveUser(user);
+            ASSERT_EQ(Codes(SaveUser(user)), none);
         }
         original = ReadWholeFile(DataPaths::usersFile);
         ASSERT_EQ(original.size(), 176u);
@@ -38,7 +46,6 @@ protected:
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
     std::string original;
 };
 
@@ -49,13 +56,13 @@ TEST_F(UsersFileFaultsTest, MissingOrEmptyFileKnowsNobody) {
         if (!missing) {
             WriteWholeFile(DataPaths::usersFile, "");
         }
-        EXPECT_FALSE(LoginUser("anna", "tajne").user);
-        EXPECT_FALSE(UserExists("anna"));
-        EXPECT_TRUE(rec.service.shown.empty());
-        SaveUser(MakeUser("cyril"));
+        const LoginAnswer answer = LoginUser("anna", "tajne");
+        EXPECT_FALSE(answer.user);
+        EXPECT_EQ(Codes(answer.failures), none);
+        EXPECT_FALSE(Exists("anna"));
+        EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))), none);
         EXPECT_EQ(Logins(ReadUsers()), std::vector<std::string>{"cyril"});
         EXPECT_EQ(ReadUsers()[0].directory, missing ? "2" : "3");
-        EXPECT_TRUE(rec.service.shown.empty());
     }
 }
 
@@ -63,24 +70,23 @@ TEST_F(UsersFileFaultsTest, TruncatedFileKeepsItsWholeRecordsAndTakesNoNewOne) {
     const std::string damaged = original + std::string(40, 'x');
     WriteWholeFile(DataPaths::usersFile, damaged);
 
-    EXPECT_TRUE(LoginUser("bara", "tajne").user);
-    EXPECT_TRUE(UserExists("anna"));
-    EXPECT_FALSE(UserExists("cyril"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    const LoginAnswer bara = LoginUser("bara", "tajne");
+    EXPECT_TRUE(bara.user);
+    EXPECT_EQ(Codes(bara.failures), none);
+    EXPECT_TRUE(Exists("anna"));
+    EXPECT_FALSE(Exists("cyril"));
 
-    EXPECT_FALSE(LoginUser("cyril", "tajne").user);
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    const LoginAnswer cyril = LoginUser("cyril", "tajne");
+    EXPECT_FALSE(cyril.user);
+    EXPECT_TRUE(cyril.judged);
+    EXPECT_EQ(Codes(cyril.failures), databaseAccessError);
 
-    rec.service.shown.clear();
-    SaveUser(MakeUser("cyril"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))), databaseAccessError);
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), damaged);
     EXPECT_FALSE(fs::exists("data/2"));
 
     // A known user is still updated in place, the damaged end untouched.
-    rec.service.shown.clear();
-    SaveUser(MakeUser("anna", "x", "Nová"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(Codes(SaveUser(MakeUser("anna", "x", "Nová"))), none);
     EXPECT_EQ(ReadUsers()[0].surname, "Nová");
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile).substr(88), damaged.substr(88));
 }
@@ -89,44 +95,42 @@ TEST_F(UsersFileFaultsTest, FileHeldElsewhereChangesNothing) {
     FileHandle holder = HoldUsersFile();
     ASSERT_TRUE(holder.IsOpen());
 
-    EXPECT_FALSE(UserExists("anna"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    const Result<bool> exists = UserExists("anna");
+    EXPECT_FALSE(exists.HasValue());
+    EXPECT_EQ(Codes(exists.Failures()), diskAccessError);
 
     // Held past a write's patience: a disk error, never a wrong password.
-    rec.service.shown.clear();
-    EXPECT_FALSE(LoginUser("anna", "tajne").judged);
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    const LoginAnswer answer = LoginUser("anna", "tajne");
+    EXPECT_FALSE(answer.judged);
+    EXPECT_EQ(Codes(answer.failures), diskAccessError);
 
-    rec.service.shown.clear();
-
-    SaveUser(MakeUser("cyril"));
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+    EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))),
+              (std::vector<ErrorCode>{ErrorCode::DiskAccess, ErrorCode::DiskAccess}));
     EXPECT_FALSE(fs::exists("data/2"));
 
-    rec.service.shown.clear();
-    DeleteUser(ReadUsers()[1], "bara");
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{diskAccessError});
+    EXPECT_EQ(Codes(DeleteUser(ReadUsers()[1], "bara")), diskAccessError);
     holder.Close();
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), original);
     // The number of Bara's removed directory stays hers while her record does.
-    SaveUser(MakeUser("cyril"));
+    EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))), none);
     EXPECT_EQ(ReadUsers()[2].directory, "2");
 }
 
 TEST_F(UsersFileFaultsTest, RecordWithoutTerminatorsMatchesNobodyAndStaysAsItIs) {
     const std::string noNuls(88, 'X');
     WriteWholeFile(DataPaths::usersFile, original.substr(0, 88) + noNuls + original.substr(88));
-    EXPECT_FALSE(UserExists("XXXXXXXX"));
-    EXPECT_TRUE(LoginUser("bara", "tajne").user);
-    SaveUser(MakeUser("cyril"));
-    SaveUser(MakeUser("bara", "x", "Nová"));
+    EXPECT_FALSE(Exists("XXXXXXXX"));
+    const LoginAnswer bara = LoginUser("bara", "tajne");
+    EXPECT_TRUE(bara.user);
+    EXPECT_EQ(Codes(bara.failures), none);
+    EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))), none);
+    EXPECT_EQ(Codes(SaveUser(MakeUser("bara", "x", "Nová"))), none);
     const std::string bytes = ReadWholeFile(DataPaths::usersFile);
     ASSERT_EQ(bytes.size(), 88u * 4);
     EXPECT_EQ(bytes.substr(88, 88), noNuls);
     EXPECT_EQ(Logins(ReadUsers())[3], "cyril");
     EXPECT_EQ(ReadUsers()[3].directory, "2");
     EXPECT_EQ(ReadUsers()[2].surname, "Nová");
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(UsersFileFaultsTest, DamagedDirectoryFieldDeletesNothing) {
@@ -134,11 +138,9 @@ TEST_F(UsersFileFaultsTest, DamagedDirectoryFieldDeletesNothing) {
     WriteWholeFile("data/1/pac.per", "patients");
     for (const char* field : {"", "../1", "keep", "123456789", "1a", "/tmp", " 1"}) {
         SCOPED_TRACE(field);
-        rec.service.shown.clear();
         UserRecord bara = ReadUsers()[1];
         bara.directory.Set(field);
-        DeleteUser(bara, "bara");
-        EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+        EXPECT_EQ(Codes(DeleteUser(bara, "bara")), databaseAccessError);
         EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), original);
         EXPECT_EQ(ReadWholeFile("data/1/pac.per"), "patients");
         EXPECT_TRUE(fs::exists("data/keep"));
@@ -147,8 +149,7 @@ TEST_F(UsersFileFaultsTest, DamagedDirectoryFieldDeletesNothing) {
 
 TEST_F(UsersFileFaultsTest, MissingUserDirectoryStillRemovesTheRecord) {
     fs::remove("data/1");
-    DeleteUser(ReadUsers()[1], "bara");
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(Codes(DeleteUser(ReadUsers()[1], "bara")), databaseAccessError);
     EXPECT_EQ(Logins(ReadUsers()), std::vector<std::string>{"anna"});
 }
 
@@ -156,36 +157,36 @@ TEST_F(UsersFileFaultsTest, ReadOnlyDataDirectoryRegistersNobodyButUpdates) {
     PermissionChecks asOrdinaryUser;
     fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
 
-    SaveUser(MakeUser("cyril"));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(Codes(SaveUser(MakeUser("cyril"))), cannotWrite);
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), original);
 
-    rec.service.shown.clear();
-    SaveUser(MakeUser("anna", "x", "Nová"));
-    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(Codes(SaveUser(MakeUser("anna", "x", "Nová"))), none);
     EXPECT_EQ(ReadUsers()[0].surname, "Nová");
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile).substr(88), original.substr(88));
 }
 
 TEST_F(UsersFileFaultsTest, DiskFullDuringAppendBringsTheFileBackFromItsTwin) {
+    Outcome saved;
     {
         FileSizeLimit full(original.size() + 40);
-        SaveUser(MakeUser("cyril"));
+        saved = SaveUser(MakeUser("cyril"));
     }
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
+    EXPECT_EQ(Codes(saved), cannotWrite);
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), original);
     EXPECT_EQ(ReadWholeFile(DataPaths::usersTwin), original);
 }
 
 TEST_F(UsersFileFaultsTest, DiskFullBeforeTheBackupStillLosesNobody) {
+    Outcome saved;
     const std::string previousTwin = ReadWholeFile(DataPaths::usersTwin);
     {
         // Too small even for the backup copy, so the twin is not a copy of
         // the file and cannot be what it is restored from.
         FileSizeLimit full(original.size() - 40);
-        SaveUser(MakeUser("cyril"));
+        saved = SaveUser(MakeUser("cyril"));
     }
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, cannotWrite}));
+    EXPECT_EQ(Codes(saved),
+              (std::vector<ErrorCode>{ErrorCode::DiskAccess, ErrorCode::CannotWriteToDisk}));
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), original);
     EXPECT_EQ(ReadWholeFile(DataPaths::usersTwin), previousTwin);
 }

@@ -1,5 +1,5 @@
 #include "store/UsersFile.h"
-#include "RecordingMessageService.h"
+#include "OutcomeCodes.h"
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "store/FilePrimitives.h"
@@ -10,22 +10,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::vector<ErrorCode> none;
+
 class UsersFileTest : public testing::Test {
 protected:
     void SetUp() override {
         const mode_t previous = umask(0);
-        EnsureDirectory("data");
+        ASSERT_TRUE(EnsureDirectory("data").HasValue());
         umask(previous);
     }
 
     void Register(std::initializer_list<const char*> logins) {
         for (const char* login : logins) {
-            SaveUser(MakeUser(login));
+            EXPECT_EQ(Codes(SaveUser(MakeUser(login))), none) << login;
         }
     }
 
     TempWorkDir dir;
-    MessageRecorder rec;
 };
 
 TEST_F(UsersFileTest, ThreeRegistrationsTakeDirectoriesZeroOneTwo) {
@@ -43,7 +44,6 @@ TEST_F(UsersFileTest, ThreeRegistrationsTakeDirectoriesZeroOneTwo) {
     }
     EXPECT_EQ(PermissionBits(DataPaths::usersFile), 0600u);
     EXPECT_EQ(PermissionBits(DataPaths::usersTwin), 0600u);
-    EXPECT_TRUE(rec.service.shown.empty());
     // Only the record files, their twins, the directories and the lock
     // file: no leftovers.
     EXPECT_EQ(DirectoryNames("data"),
@@ -62,7 +62,7 @@ TEST_F(UsersFileTest, UpdateRewritesInPlaceAndKeepsTheDirectory) {
     const auto before = ReadUsers();
     UserRecord changed = MakeUser("bara", "noveheslo", "Dvořáková", 42);
     changed.directory.Set("77");
-    SaveUser(changed);
+    EXPECT_EQ(Codes(SaveUser(changed)), none);
     const auto after = ReadUsers();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(RecordBytes(after[0]), RecordBytes(before[0]));
@@ -70,7 +70,6 @@ TEST_F(UsersFileTest, UpdateRewritesInPlaceAndKeepsTheDirectory) {
     changed.directory.Set("1");
     EXPECT_EQ(RecordBytes(after[1]), RecordBytes(changed));
     EXPECT_FALSE(fs::exists("data/77"));
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(UsersFileTest, AFreedNumberIsGivenAgainAndTheRecordAppended) {
@@ -78,7 +77,7 @@ TEST_F(UsersFileTest, AFreedNumberIsGivenAgainAndTheRecordAppended) {
     fs::create_directories("data/1/0");
     WriteWholeFile("data/1/pac.per", "patients");
     WriteWholeFile("data/1/0/0.mer", "samples");
-    DeleteUser(ReadUsers()[1], "bara");
+    EXPECT_EQ(Codes(DeleteUser(ReadUsers()[1], "bara")), none);
     EXPECT_FALSE(fs::exists("data/1"));
     EXPECT_EQ(Logins(ReadUsers()), (std::vector<std::string>{"anna", "cyril"}));
 
@@ -87,7 +86,6 @@ TEST_F(UsersFileTest, AFreedNumberIsGivenAgainAndTheRecordAppended) {
     ASSERT_EQ(Logins(users), (std::vector<std::string>{"anna", "cyril", "dana"}));
     EXPECT_EQ(users[2].directory, "1");
     EXPECT_TRUE(fs::is_empty("data/1"));
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(UsersFileTest, ANumberHeldByADirectoryOrAnotherUserIsSkipped) {
@@ -103,20 +101,28 @@ TEST_F(UsersFileTest, ANumberHeldByADirectoryOrAnotherUserIsSkipped) {
 
 TEST_F(UsersFileTest, ExistenceIsExactAndCaseSensitive) {
     Register({"Anna", "abcdefgh"});
-    EXPECT_TRUE(UserExists("Anna"));
-    EXPECT_TRUE(UserExists("abcdefgh"));
-    EXPECT_FALSE(UserExists("anna"));
-    EXPECT_FALSE(UserExists("Ann"));
-    EXPECT_FALSE(UserExists("abcdefg"));
+    const struct {
+        const char* login;
+        bool exists;
+    } cases[] = {
+        {"Anna", true}, {"abcdefgh", true}, {"anna", false}, {"Ann", false}, {"abcdefg", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.login);
+        const Result<bool> exists = UserExists(c.login);
+        ASSERT_TRUE(exists.HasValue());
+        EXPECT_EQ(exists.Value(), c.exists);
+    }
     // Eight characters fill the field up to its closing NUL.
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile).substr(88, 9), std::string("abcdefgh\0", 9));
 }
 
 TEST_F(UsersFileTest, UserExistsCreatesAMissingFile) {
-    EXPECT_FALSE(UserExists("anna"));
+    const Result<bool> exists = UserExists("anna");
+    EXPECT_EQ(Codes(exists.Failures()), none);
+    ASSERT_TRUE(exists.HasValue());
+    EXPECT_FALSE(exists.Value());
     EXPECT_TRUE(fs::exists(DataPaths::usersFile));
     EXPECT_EQ(ReadWholeFile(DataPaths::usersFile), "");
-    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 class LoginTest : public UsersFileTest {
@@ -126,7 +132,7 @@ protected:
         for (const char* login : {"Anna", "abcdefgh"}) {
             UserRecord user = MakeUser(login, "", "Nováková", 33);
             user.password = TajneFormOf(login);
-            SaveUser(user);
+            EXPECT_EQ(Codes(SaveUser(user)), none);
         }
     }
 };
@@ -156,7 +162,7 @@ TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
         SCOPED_TRACE(c.stored);
         UserRecord user = MakeUser("Anna", "", "Nováková", c.stored);
         user.password = TajneFormOf("Anna");
-        SaveUser(user);
+        EXPECT_EQ(Codes(SaveUser(user)), none);
         const std::optional<UserRecord> found = LoginUser("Anna", "tajne").user;
         ASSERT_TRUE(found);
         EXPECT_EQ(found->timeAxisSeconds, c.loaded);
@@ -164,11 +170,14 @@ TEST_F(LoginTest, DamagedTimeAxisIsReplacedByANewDoctorsAxis) {
 }
 
 TEST_F(LoginTest, WrongPasswordUnknownLoginAndOtherCaseAllFailAlike) {
-    EXPECT_FALSE(LoginUser("Anna", "Tajne").user);
-    EXPECT_FALSE(LoginUser("anna", "tajne").user);
-    EXPECT_FALSE(LoginUser("nikdo", "tajne").user);
-    EXPECT_FALSE(LoginUser("Anna", "").user);
-    EXPECT_TRUE(rec.service.shown.empty());
+    for (const auto& [login, password] : {std::pair{"Anna", "Tajne"}, std::pair{"anna", "tajne"},
+                                          std::pair{"nikdo", "tajne"}, std::pair{"Anna", ""}}) {
+        SCOPED_TRACE(std::string(login) + "/" + password);
+        const LoginAnswer answer = LoginUser(login, password);
+        EXPECT_FALSE(answer.user);
+        EXPECT_TRUE(answer.judged);
+        EXPECT_EQ(Codes(answer.failures), none);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "KilledAtRandomMoments.h"
+#include "OutcomeCodes.h"
 #include "RecordingMessageService.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
@@ -87,10 +88,10 @@ private:
         const auto found = std::find_if(users.begin(), users.end(),
                                         [&](const UserRecord& u) { return u.login == login; });
         if (found != users.end()) {
-            DeleteUser(*found, login);
+            static_cast<void>(DeleteUser(*found, login));
             return;
         }
-        SaveUser(MakeUser(login));
+        static_cast<void>(SaveUser(MakeUser(login)));
         for (const UserRecord& user : ReadUsers()) {
             if (user.login == login) {
                 state.session.doctor = user;
@@ -104,20 +105,22 @@ private:
         LogInDoctorZero(state.session);
         const std::string& birthNumber = changingPatients[random() % changingPatients.size()];
         state.session.patientLoaded = false;
-        if (!FindPatient(state.session, birthNumber)) {
+        if (!FindPatient(state.session, birthNumber).HasValue()) {
             OpenOrRegister(birthNumber, round);
         } else if (random() % 2 == 0) {
             state.session.patient.city.Set("Mesto" + std::to_string(round));
-            SavePatient(state.session, state.session.patient, NotesOf('P', round));
+            static_cast<void>(
+                SavePatient(state.session, state.session.patient, NotesOf('P', round)));
         } else {
-            DeletePatient(state.session, birthNumber);
+            static_cast<void>(DeletePatient(state.session, birthNumber));
         }
     }
 
     void ChurnMeasurement(int round) {
         LogInDoctorZero(state.session);
         state.session.patientLoaded = false;
-        if (!FindPatient(state.session, changingPatients[random() % changingPatients.size()])) {
+        if (!FindPatient(state.session, changingPatients[random() % changingPatients.size()])
+                 .HasValue()) {
             return;
         }
         MeasurementStore store(state.session, state.run);
@@ -130,12 +133,12 @@ private:
     }
 
     void OpenOrRegister(const std::string& birthNumber, int round) {
-        if (FindPatient(state.session, birthNumber)) {
+        if (FindPatient(state.session, birthNumber).HasValue()) {
             return;
         }
         state.session.patient = MakePatient(birthNumber);
         state.session.patientLoaded =
-            SavePatient(state.session, state.session.patient, NotesOf('P', round));
+            SavePatient(state.session, state.session.patient, NotesOf('P', round)).stored;
     }
 
     void StoreMeasurement(int round) {
@@ -204,8 +207,8 @@ void CheckWholeTree() {
 TEST(WholeTreeCrashSafety, AKillAtAnyMomentLeavesEveryRecordWithItsWholeFiles) {
     TempWorkDir dir;
     MessageRecorder rec;
-    EnsureDirectory("data");
-    SaveUser(MakeUser("anna"));
+    ASSERT_TRUE(EnsureDirectory("data").HasValue());
+    ASSERT_TRUE(Succeeded(SaveUser(MakeUser("anna"))));
     ASSERT_EQ(ReadUsers().front().directory.View(), "0");
 
     // Every step waits for the disk, so each writer lives long enough for
