@@ -24,7 +24,11 @@
         const int action = pick(10);
         if (action == 0) {
             UserRecord doctor;
-            doctor.login.Set(std::string("d") + std::to_string(step));
+            // Appended, not added: GCC 12 at -O3 sees a false overlap in
+            // "d" + std::to_string(step) (-Wrestrict).
+            std::string login = "d";
+            login += std::to_string(step);
+            doctor.login.Set(login);
             doctor.timeAxisSeconds = 6;
             static_cast<void>(SaveUser(doctor));
             logins.push_back(std::string(doctor.login.View()));
@@ -38,8 +42,10 @@
         session.SetStartValues();
         session.loggedIn = true;
         session.doctor = *doctor;
-        const std::string birthNumber =
-            std::string("85010") + std::to_string(pick(5)) + "-000" + std::to_string(pick(4));
+        std::string birthNumber = "85010";
+        birthNumber += std::to_string(pick(5));
+        birthNumber += "-000";
+        birthNumber += std::to_string(pick(4));
         const bool known = FindPatient(session, birthNumber).HasValue();
         MeasurementRun run;
         MeasurementStore store(session, run);
