@@ -200,13 +200,10 @@ TEST_F(DoctorDialogTest, ClosingWithChangesAsksFirst) {
     Edit("Edit4")->setText("Jan");
     rec.service.answers = {MessageAnswer::No};
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& question = rec.service.shown[0];
-    EXPECT_EQ(question.text, discardQuestion);
-    EXPECT_EQ(question.title, QStringLiteral("Změna údajů"));
-    EXPECT_EQ(question.icon, MessageIcon::Question);
-    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
-    EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{discardQuestion, QStringLiteral("Změna údajů"),
+                               MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Edit("Edit4")->text(), QStringLiteral("Jan"));
 
