@@ -119,10 +119,8 @@ TEST_F(DoctorDialogTest, EntriesAreCheckedInOrder) {
         Button("Button1")->setFocus();
         rec.service.shown.clear();
         Confirm();
-        ASSERT_EQ(rec.service.shown.size(), 1u);
-        EXPECT_EQ(rec.service.shown[0].text, c.text);
-        EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
-        EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Information);
+        EXPECT_EQ(rec.service.shown, (std::vector<Message>{{c.text, QStringLiteral("Chyba!"),
+                                                            MessageIcon::Information}}));
         EXPECT_EQ(QApplication::focusWidget(),
                   c.focused ? static_cast<QWidget*>(Edit(c.focused)) : Button("Button1"));
         EXPECT_TRUE(dialog.isVisible());
