@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/DialogKeeper.h"
 #include "app/PageChangeGuard.h"
+#include "app/PatientClosing.h"
 #include "app/RecoveredRunOffer.h"
 #include "datamanagement/DataManagementDialog.h"
 #include "doctors/DoctorDialog.h"
@@ -185,43 +186,9 @@ void MainWindow::SaveCurrentMeasurement() {
 }
 
 bool MainWindow::ClosePatient() {
-    // 1. An unsaved run of an open patient may be stored first.
-    if (state.run.curve && !state.run.saved && state.session.patientLoaded) {
-        const MessageAnswer answer = Messages().Show(
-            {QStringLiteral("Přejete si uložit provedené měření?"), QStringLiteral("Měření"),
-             MessageIcon::Question, MessageButtons::YesNoCancel, MessageAnswer::Yes});
-        if (answer == MessageAnswer::Cancel) {
-            return false;
-        }
-        if (answer == MessageAnswer::Yes &&
-            !SaveMeasurement(state.session, state.run, *saveDialog)) {
-            return false;
-        }
-        if (answer == MessageAnswer::No) {
-            RecoveryFile::Discard(state.run);
-        }
-    }
-    // 2. No current run. A run dropped without a question stays in its
-    // recovery file, to be offered again.
-    state.run.curve.reset();
-    state.run.recoveryFile.clear();
-    state.run.saved = true;
-    measurementPage->SetSaveButtonsEnabled(false);
-    state.run.storedAsNumber.Set("-1");
-    // 3. No patient, so empty measurement lists.
-    state.session.patientLoaded = false;
-    infoPage->FillMeasurementLists();
-    // 4. and 5. The patient page and the info page show no patient.
-    patientPage->EnterNoPatientMode();
-    infoPage->ClearMeasurementInfo();
-    // 6. Both displays back to the empty grid.
-    ClearDisplay(measurementPage->LiveDisplay());
-    ClearDisplay(graphPage->Display());
-    // 7. and 8. No curves to compare, nothing to scroll.
-    state.view.firstCurve.reset();
-    state.view.secondCurve.reset();
-    graphPage->ClearHorizontalScrollRanges();
-    return true;
+    return PatientClosing(state, *saveDialog,
+                          {*measurementPage, *infoPage, *patientPage, *graphPage})
+        .Run();
 }
 
 bool MainWindow::MayClose() {

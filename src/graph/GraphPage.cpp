@@ -3,35 +3,27 @@
 #include "CopyCurve.h"
 #include "CursorLines.h"
 #include "CursorPanel.h"
-#include "CurveColoursFile.h"
-#include "GraphPrinter.h"
+#include "CursorRangeCsv.h"
+#include "CurveColourLabels.h"
+#include "GraphPrintout.h"
 #include "GraphRenderer.h"
-#include "GraphReport.h"
 #include "GraphScales.h"
 #include "PointerValuesTip.h"
+#include "ReportPrintout.h"
 #include "ZoomSteps.h"
-#include "export/CsvExport.h"
 #include "model/GraphView.h"
 #include "model/MeasurementRun.h"
-#include "model/MessageService.h"
 #include "model/PressureCurve.h"
-#include "model/ReportError.h"
 #include "model/Session.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 #include "widgets/PaintBox.h"
 
-#include <QColorDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -39,27 +31,12 @@ int LastTimeOf(const std::unique_ptr<PressureCurve>& curve) {
     return curve ? curve->LastTime() : 0;
 }
 
-QColor FontColour(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-
-void SetFontColour(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The start of a run as the lists write it, "05.03.2003 - 14:07".
-QString StartText(DayCount recorded) {
-    const auto days = qint64(std::floor(recorded));
-    const auto milliseconds = qint64(std::llround((recorded - double(days)) * 86400000.0));
-    const QDateTime start(QDate(1899, 12, 30).addDays(days),
-                          QTime(0, 0).addMSecs(int(milliseconds)));
-    return start.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
+ListChoice ChoiceOf(const QComboBox& list) {
+    return {list.count(), list.currentIndex(), list.currentText()};
 }
 } // namespace
 
@@ -86,11 +63,12 @@ GraphPage::GraphPage(GraphView& graphView, const MeasurementRun& measurementRun,
         ui->firstChannelDCheckBox,  ui->firstChannelECheckBox,  ui->firstAverageCheckBox,
         ui->secondChannelACheckBox, ui->secondChannelBCheckBox, ui->secondChannelCCheckBox,
         ui->secondChannelDCheckBox, ui->secondChannelECheckBox, ui->secondAverageCheckBox};
-    colourLabels = {
+    const std::array<QLabel*, 12> colourLabels = {
         ui->firstChannelAColourLabel,  ui->firstChannelBColourLabel,  ui->firstChannelCColourLabel,
         ui->firstChannelDColourLabel,  ui->firstChannelEColourLabel,  ui->firstAverageColourLabel,
         ui->secondChannelAColourLabel, ui->secondChannelBColourLabel, ui->secondChannelCColourLabel,
         ui->secondChannelDColourLabel, ui->secondChannelEColourLabel, ui->secondAverageColourLabel};
+    curveColours = std::make_unique<CurveColourLabels>(colourLabels);
     averagingBoxes = {ui->averageChannelACheckBox, ui->averageChannelBCheckBox,
                       ui->averageChannelCCheckBox, ui->averageChannelDCheckBox,
                       ui->averageChannelECheckBox};
@@ -209,7 +187,7 @@ GraphScene GraphPage::Scene() const {
     scene.first = view.firstCurve.get();
     scene.second = view.secondCurve.get();
     for (std::size_t i = 0; i < scene.curves.size(); ++i) {
-        scene.curves[i] = {visibilityBoxes[i]->isChecked(), FontColour(colourLabels[i])};
+        scene.curves[i] = {visibilityBoxes[i]->isChecked(), curveColours->Colour(i)};
     }
     for (std::size_t i = 0; i < scene.averageWeights.size(); ++i) {
         scene.averageWeights[i] = averagingBoxes[i]->isChecked() ? 1 : 0;
@@ -272,10 +250,7 @@ void GraphPage::SaveCursorRange() {
     if (!cursors.First() || !cursors.Second()) {
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Uložit úsek mezi kurzory"),
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.csv")),
-        QStringLiteral("CSV (*.csv)"));
+    const QString path = AskCursorRangeFile(this);
     if (!path.isEmpty()) {
         SaveCursorRangeTo(path);
     }
@@ -286,11 +261,7 @@ void GraphPage::SaveCursorRangeTo(const QString& path) {
     if (curve == nullptr || !cursors.First() || !cursors.Second()) {
         return;
     }
-    const std::string csv = CurveCsvBetween(*curve, *cursors.First(), *cursors.Second());
-    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), csv)) {
-        Messages().Show({QStringLiteral("Soubor %1 nelze zapsat.").arg(path),
-                         QStringLiteral("Chyba!"), MessageIcon::Error});
-    }
+    SaveCursorRangeCsv(*curve, *cursors.First(), *cursors.Second(), path);
 }
 
 void GraphPage::ShowEdgeValues() {
@@ -421,27 +392,12 @@ void GraphPage::CurveBoxClicked(QCheckBox* box) {
 }
 
 void GraphPage::ChooseCurveColour(QLabel* label) {
-    QColorDialog colourDialog(FontColour(label), this);
-    colourDialog.setObjectName(QStringLiteral("ColorDialog1"));
-    if (colourDialog.exec() == QDialog::Accepted) {
-        SetFontColour(label, colourDialog.selectedColor());
-        // The doctor finds his colours again at his next login.
-        CurveColours colours;
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            colours[i] = FontColour(colourLabels[i]);
-        }
-        if (session.loggedIn && !WriteCurveColours(session.doctor, colours)) {
-            ReportError(ErrorCode::CannotWriteToDisk);
-        }
-    }
+    curveColours->Choose(*label, session, this);
     RedrawGraph();
 }
 
 void GraphPage::LoadDoctorColours() {
-    if (const auto colours = ReadCurveColours(session.doctor)) {
-        for (std::size_t i = 0; i < colours->size(); ++i) {
-            SetFontColour(colourLabels[i], (*colours)[i]);
-        }
+    if (curveColours->ShowColoursOf(session.doctor)) {
         RedrawGraph();
     }
 }
@@ -487,29 +443,7 @@ void GraphPage::ClearHorizontalScrollRanges() {
 }
 
 void GraphPage::Print() {
-    QPrinter printer(QPrinter::HighResolution);
-    // Naming the file to offer turns the printer into a PDF writer; the
-    // system's printer is then chosen again, where there is one.
-    printer.setOutputFileName(lastPrintFile.isEmpty()
-                                  ? QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))
-                                  : lastPrintFile);
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    QPrintDialog printDialog(&printer, this);
-    printDialog.setObjectName(QStringLiteral("PrintDialog1"));
-    printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                           QAbstractPrintDialog::PrintShowPageSize);
-    if (printDialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        lastPrintFile = printer.outputFileName();
-    }
-    printer.setResolution(printResolution);
-    std::optional<QString> header;
-    if (session.patientLoaded) {
-        header = PrintHeader(session.patient);
-    }
-    PrintGraph(printer, graphDisplay->Image(), header);
+    printout.Print(graphDisplay->Image(), session, this);
 }
 
 void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
@@ -587,53 +521,15 @@ bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 ReportContents GraphPage::Report() const {
-    ReportContents report;
-    if (session.patientLoaded) {
-        report.patient = session.patient.surname.Text() + QStringLiteral(" ") +
-                         session.patient.firstName.Text() + QStringLiteral(", RČ: ") +
-                         session.patient.birthNumber.Text();
-    }
-    if (session.loggedIn) {
-        report.doctor =
-            (session.doctor.firstName.Text() + QStringLiteral(" ") + session.doctor.surname.Text())
-                .trimmed();
-    }
-    report.scene = Scene();
-    const std::array<const QComboBox*, 2> lists = {ui->firstMeasurementComboBox,
-                                                   ui->secondMeasurementComboBox};
-    for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
-        ReportMeasurement measurement;
-        measurement.index = shown.index;
-        measurement.samples = shown.samples.Empty() ? 0 : shown.samples.LastTime() + 1;
-        const QComboBox* list = lists[std::size_t(shown.index)];
-        const int selected = list->currentIndex();
-        if (shown.index == 0 && selected <= 0) {
-            measurement.started = StartText(shown.samples.recorded);
-        } else {
-            measurement.started = list->currentText();
-            if (loadNotes) {
-                measurement.notes = loadNotes(list->count() - selected - 1);
-            }
-        }
-        report.measurements.push_back(measurement);
-    }
-    report.zoomXNumerator = view.zoomXNumerator;
-    report.zoomXDenominator = view.zoomXDenominator;
-    report.zoomYNumerator = view.zoomYNumerator;
-    report.zoomYDenominator = view.zoomYDenominator;
-    report.printed = QDateTime::currentDateTime();
-    return report;
+    return ComposeReport(
+        session, Scene(), view,
+        {ChoiceOf(*ui->firstMeasurementComboBox), ChoiceOf(*ui->secondMeasurementComboBox)},
+        loadNotes);
 }
 
 void GraphPage::PrintReport() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFileName(
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin-protokol.pdf")));
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    QPrintDialog printDialog(&printer, this);
-    printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
-    printDialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    if (printDialog.exec() == QDialog::Accepted) {
+    if (AskReportPrinter(printer, this)) {
         PrintReportTo(printer);
     }
 }

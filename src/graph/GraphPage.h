@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GraphCursors.h"
+#include "GraphPrintout.h"
 #include "GraphScene.h"
 
 #include <QStringList>
@@ -14,6 +15,7 @@ namespace Ui {
 class GraphPage;
 }
 
+class CurveColourLabels;
 class CursorLines;
 class CursorPanel;
 class PaintBox;
@@ -144,11 +146,11 @@ private:
     MeasurementLoader loadMeasurement;
     NotesLoader loadNotes;
     std::array<QCheckBox*, 12> visibilityBoxes{};
-    std::array<QLabel*, 12> colourLabels{};
     std::array<QCheckBox*, 5> averagingBoxes{};
-    QString lastPrintFile;
     GraphCursors cursors;
     PointerValuesTip* pointerTip;
     CursorLines* cursorLines;
     CursorPanel* cursorPanel;
+    std::unique_ptr<CurveColourLabels> curveColours;
+    GraphPrintout printout;
 };

@@ -12,6 +12,7 @@
 #include "platform/LeftoverTemporaries.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "store/RecordFileLock.h"
 
 #include <QDateTime>
 
@@ -31,7 +32,6 @@ QString FileCount(std::size_t count) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
 }
 
-constexpr std::chrono::milliseconds lockPatience(5000);
 // Copies taken part by part before the last, which holds the whole store.
 constexpr int partwiseAttempts = 2;
 
@@ -119,7 +119,7 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         const bool lockEachPart = attempt <= partwiseAttempts;
         std::optional<RecordLock> everyRecordFile;
         if (!lockEachPart) {
-            everyRecordFile.emplace(DataPaths::lockFile, lockPatience);
+            everyRecordFile.emplace(DataPaths::lockFile, RecordFileLock::patience);
             if (!everyRecordFile->IsHeld()) {
                 return {false, LockRefusal(everyRecordFile->Failure())};
             }

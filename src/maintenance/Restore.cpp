@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds lockPatience(5000);
 const std::string unpackedName = "data.obnova";
 
 // Removes what restores that were killed before their swap left beside
@@ -45,8 +44,8 @@ std::string FreeNameForOldData(const Directory& working) {
 
 } // namespace
 
-MaintenanceOutcome RestoreStore(const std::string& archivePath,
-                                const MaintenanceProgress& progress) {
+MaintenanceOutcome RestoreStore(const std::string& archivePath, const MaintenanceProgress& progress,
+                                std::chrono::milliseconds patience) {
     FileHandle archiveFile =
         FileHandle::Open(archivePath, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
@@ -62,7 +61,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     // Another restore waits here, so the leftovers below are never the
     // folder of one still running; what one stopped midway left is put
     // right first.
-    FileHandle mark = TakeRestoreMark(working, lockPatience);
+    FileHandle mark = TakeRestoreMark(working, patience);
     if (mark.Failure() == OpenFailure::Busy) {
         return RefusedUntouched(QStringLiteral("Data právě obnovuje jiná kopie programu. Obnovte "
                                                "prosím data znovu za chvíli."));
@@ -76,7 +75,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
     // No store write may happen from here on: it would go into the folder
     // that the restore puts aside.
     const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
-    const RecordLock everyRecordFile(DataPaths::lockFile, lockPatience);
+    const RecordLock everyRecordFile(DataPaths::lockFile, patience);
     if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
         return RefusedUntouched(QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
                                                "prosím data znovu za chvíli."));

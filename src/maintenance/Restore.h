@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Backup.h"
+#include "store/RecordFileLock.h"
+
+#include <chrono>
 
 // Restores data/ in the working directory from a backup made by
 // BackUpStore. Everything is verified before data/ is touched: the
@@ -21,6 +24,8 @@
 // the same second). What a restore killed during its unpacking left is
 // removed by the next one. The
 // restored folder records the backup's own time as its last backup (see
-// BackupTimes), and holds no reminder yet.
+// BackupTimes), and holds no reminder yet. Another copy's hold of the
+// record files or of the restores' mark is waited for up to `patience`.
 MaintenanceOutcome RestoreStore(const std::string& archivePath,
-                                const MaintenanceProgress& progress = {});
+                                const MaintenanceProgress& progress = {},
+                                std::chrono::milliseconds patience = RecordFileLock::patience);

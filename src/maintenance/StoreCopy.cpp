@@ -8,6 +8,7 @@
 #include "platform/FileHandle.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "store/RecordFileLock.h"
 #include "store/RecoveryFile.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds lockPatience(5000);
 constexpr std::size_t chunkSize = 64 * 1024;
 
 // "data/0" of "data/0/3" for level 2.
@@ -77,8 +77,9 @@ bool StoreCopy::TakeLocks(const std::string& path, int from, int to,
     for (int level = from; level <= to; ++level) {
         // The record file of a folder guards its files and the folders in
         // it: their writers and deleters hold its lock.
-        auto lock = std::make_unique<RecordLock>(
-            DataPaths::lockFile, RecordFileOf(FolderOfLevel(path, level)), lockPatience);
+        auto lock = std::make_unique<RecordLock>(DataPaths::lockFile,
+                                                 RecordFileOf(FolderOfLevel(path, level)),
+                                                 RecordFileLock::patience);
         if (!lock->IsHeld()) {
             lockFailure = lock->Failure();
             return false;
@@ -191,7 +192,8 @@ void StoreCopy::CopyFile(const Directory& folder, const std::string& path,
     const bool runFile = RecoveryFile::IsName(name);
     FileHandle in = FileHandle::OpenIn(
         folder, name, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-        runFile ? FileHandle::Sharing::Unlocked : FileHandle::Sharing::SharedRead, lockPatience);
+        runFile ? FileHandle::Sharing::Unlocked : FileHandle::Sharing::SharedRead,
+        RecordFileLock::patience);
     if (!in.IsOpen()) {
         // Removed since the folder was listed (a run's file that its run
         // discarded, a setting that could not be written): no longer data.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The users file, the patients files and the measurement indexes hold
@@ -70,13 +71,24 @@ RecordScan ScanRecords(FileHandle& file, Visitor&& visit) {
     }
 }
 
+// The stored bytes of each whole record that bytes read from a record
+// file hold, in order; a record cut short at the end is left out.
+template <typename Record>
+std::vector<typename Record::Bytes> WholeRecordBytes(std::string_view bytes) {
+    std::vector<typename Record::Bytes> records;
+    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
+        typename Record::Bytes raw{};
+        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
+        records.push_back(raw);
+    }
+    return records;
+}
+
 // The whole records that bytes read from a record file hold, in order; a
 // record cut short at the end is left out.
-template <typename Record> std::vector<Record> RecordsOfBytes(const std::string& bytes) {
+template <typename Record> std::vector<Record> RecordsOfBytes(std::string_view bytes) {
     std::vector<Record> records;
-    typename Record::Bytes raw{};
-    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
-        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, raw.begin());
+    for (const typename Record::Bytes& raw : WholeRecordBytes<Record>(bytes)) {
         records.push_back(Record::FromBytes(raw));
     }
     return records;

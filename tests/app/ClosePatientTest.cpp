@@ -75,13 +75,9 @@ TEST_F(ClosingThePatient, CancelKeepsThePatientAndTheRun) {
     PressureCurve* run = state.run.curve.get();
     rec.service.answers = {MessageAnswer::Cancel};
     EXPECT_FALSE(mainWindow->ClosePatient());
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& box = rec.service.shown[0];
-    EXPECT_EQ(box.text, saveQuestion);
-    EXPECT_EQ(box.title, QStringLiteral("Měření"));
-    EXPECT_EQ(box.icon, MessageIcon::Question);
-    EXPECT_EQ(box.buttons, MessageButtons::YesNoCancel);
-    EXPECT_EQ(box.defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(rec.service.shown,
+              (std::vector<Message>{{saveQuestion, QStringLiteral("Měření"), MessageIcon::Question,
+                                     MessageButtons::YesNoCancel, MessageAnswer::Yes}}));
     EXPECT_EQ(state.run.curve.get(), run);
     EXPECT_FALSE(state.run.saved);
     EXPECT_TRUE(state.session.patientLoaded);

@@ -41,12 +41,10 @@ protected:
 TEST_F(ExceptionHandler, UnknownExceptionFromANamedControlNamesClassAndControl) {
     ShowAndActivate();
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EConvertError(); });
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& box = rec.service.shown[0];
-    EXPECT_EQ(box.title, QStringLiteral("Chyba! (EConvertError,Button4)"));
-    EXPECT_EQ(box.text, unknownErrorText);
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{unknownErrorText, QStringLiteral("Chyba! (EConvertError,Button4)"),
+                               MessageIcon::Error, MessageButtons::YesNo, MessageAnswer::Yes}}));
     EXPECT_TRUE(mainWindow->isVisible());
 }
 
@@ -60,13 +58,10 @@ TEST_F(ExceptionHandler, ControlWithoutNameGivesACommaBeforeTheParenthesis) {
 TEST_F(ExceptionHandler, PrinterExceptionShowsThePrinterWarningOnly) {
     ShowAndActivate();
     ClickThrowingButton(QStringLiteral("Button7"), [] { throw EPrinter(); });
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& box = rec.service.shown[0];
-    EXPECT_EQ(box.text,
-              QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna."));
-    EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
-    EXPECT_EQ(box.icon, MessageIcon::Warning);
-    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(rec.service.shown,
+              (std::vector<Message>{{QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není "
+                                                    "nainstalována tiskárna."),
+                                     QStringLiteral("Chyba!"), MessageIcon::Warning}}));
 }
 
 TEST_F(ExceptionHandler, ClassDerivedFromThePrinterExceptionCountsAsUnknown) {
@@ -87,12 +82,9 @@ TEST_F(ExceptionHandler, BirthNumberErrorEmptiesAndFocusesTheBirthNumberField) {
     ShowAndActivate();
     mainWindow->Pages().setCurrentIndex(1);
     ClickThrowingButton(QStringLiteral("Button4"), [] { throw EDBEditError(); });
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& box = rec.service.shown[0];
-    EXPECT_EQ(box.text, QStringLiteral("Špatně zadané rodné číslo."));
-    EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
-    EXPECT_EQ(box.icon, MessageIcon::Information);
-    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(rec.service.shown,
+              (std::vector<Message>{{QStringLiteral("Špatně zadané rodné číslo."),
+                                     QStringLiteral("Chyba!"), MessageIcon::Information}}));
     EXPECT_EQ(birthNumber->text(), QStringLiteral("-"));
     EXPECT_TRUE(birthNumber->hasFocus());
 }

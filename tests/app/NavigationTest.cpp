@@ -120,10 +120,8 @@ protected:
 TEST_F(Navigation, FirstStartMakesTheDataDirectoryAndAsksForARegistration) {
     fs::remove("data");
     ShowAndActivate();
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    EXPECT_EQ(rec.service.shown[0].text, registrationHint);
-    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Poprvé"));
-    EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(rec.service.shown, (std::vector<Message>{{registrationHint, QStringLiteral("Poprvé"),
+                                                        MessageIcon::Information}}));
     EXPECT_EQ(QApplication::focusWidget(), Find<QPushButton>("Button9"));
     struct stat info {};
     ASSERT_EQ(stat("data", &info), 0);
@@ -173,11 +171,10 @@ TEST_F(Navigation, PendingPatientEditsKeepThePatientsPage) {
     state.session.editingPatient = true;
     ClickTab(3);
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet2"));
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    EXPECT_EQ(rec.service.shown[0].text,
-              QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."));
-    EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Pacienti"));
-    EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{QStringLiteral("Nejprve potvrďte nebo zrušte provedené změny."),
+                               QStringLiteral("Pacienti"), MessageIcon::Information}}));
     state.session.editingPatient = false;
     ClickTab(3);
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet4"));

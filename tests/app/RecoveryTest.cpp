@@ -169,11 +169,13 @@ TEST_F(Recovery, TheRunIsOfferedOnceItsPatientIsOpenAndYesMakesItTheUnsavedRun) 
     EXPECT_TRUE(Offers().empty());
     OpenPatient({MessageAnswer::Yes});
     ASSERT_EQ(Offers(), std::vector<QString>{question});
-    const Message& offer = rec.service.shown.back();
-    EXPECT_EQ(offer.title, QStringLiteral("Měření"));
-    EXPECT_EQ(offer.icon, MessageIcon::Question);
-    EXPECT_EQ(offer.buttons, MessageButtons::YesNo);
-    EXPECT_EQ(offer.defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(rec.service.shown.back(), (Message{question,
+                                                 QStringLiteral("Měření"),
+                                                 MessageIcon::Question,
+                                                 MessageButtons::YesNo,
+                                                 MessageAnswer::Yes,
+                                                 {},
+                                                 true}));
 
     ASSERT_NE(state.run.curve, nullptr);
     EXPECT_FALSE(state.run.saved);

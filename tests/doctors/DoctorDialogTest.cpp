@@ -120,10 +120,8 @@ TEST_F(DoctorDialogTest, EntriesAreCheckedInOrder) {
         Button("Button1")->setFocus();
         rec.service.shown.clear();
         Confirm();
-        ASSERT_EQ(rec.service.shown.size(), 1u);
-        EXPECT_EQ(rec.service.shown[0].text, c.text);
-        EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Chyba!"));
-        EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Information);
+        EXPECT_EQ(rec.service.shown, (std::vector<Message>{{c.text, QStringLiteral("Chyba!"),
+                                                            MessageIcon::Information}}));
         EXPECT_EQ(QApplication::focusWidget(),
                   c.focused ? static_cast<QWidget*>(Edit(c.focused)) : Button("Button1"));
         EXPECT_TRUE(dialog.isVisible());
@@ -201,13 +199,10 @@ TEST_F(DoctorDialogTest, ClosingWithChangesAsksFirst) {
     Edit("Edit4")->setText("Jan");
     rec.service.answers = {MessageAnswer::No};
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& question = rec.service.shown[0];
-    EXPECT_EQ(question.text, discardQuestion);
-    EXPECT_EQ(question.title, QStringLiteral("Změna údajů"));
-    EXPECT_EQ(question.icon, MessageIcon::Question);
-    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
-    EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{discardQuestion, QStringLiteral("Změna údajů"),
+                               MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Edit("Edit4")->text(), QStringLiteral("Jan"));
 

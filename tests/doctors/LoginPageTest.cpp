@@ -74,10 +74,8 @@ TEST_F(LoginPageTest, MissingNameOrPasswordIsToldAndFocused) {
         rec.service.shown.clear();
         Button("Button9")->setFocus();
         TypeAndLogIn(c.login, c.password);
-        ASSERT_EQ(rec.service.shown.size(), 1u);
-        EXPECT_EQ(rec.service.shown[0].text, c.text);
-        EXPECT_EQ(rec.service.shown[0].title, QStringLiteral("Přihlášení"));
-        EXPECT_EQ(rec.service.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(rec.service.shown, (std::vector<Message>{{c.text, QStringLiteral("Přihlášení"),
+                                                            MessageIcon::Warning}}));
         EXPECT_EQ(QApplication::focusWidget(), Edit(c.focused));
         EXPECT_EQ(EnabledStates(), loggedOut);
     }

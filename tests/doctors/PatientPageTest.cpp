@@ -228,13 +228,10 @@ TEST_F(PatientPageTest, ConfirmedPatientIsShownAndTheMeasurementPageTakesOver) {
     rec.service.answers = {MessageAnswer::Yes};
     TypeBirthNumber("1111111111");
 
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& question = rec.service.shown[0];
-    EXPECT_EQ(question.text, foundQuestion);
-    EXPECT_EQ(question.title, QStringLiteral("Nalezen pacient"));
-    EXPECT_EQ(question.icon, MessageIcon::Question);
-    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
-    EXPECT_EQ(question.defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{foundQuestion, QStringLiteral("Nalezen pacient"),
+                               MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes}}));
 
     EXPECT_EQ(CurrentMode(), patientShown);
     EXPECT_EQ(Shown(), petr);
@@ -266,13 +263,10 @@ TEST_F(PatientPageTest, RefusedPatientIsClosedAndEveryFilledNumberIsLookedUpAgai
 TEST_F(PatientPageTest, UnknownPatientRefusedLeavesAnEmptyFieldAndNothingStored) {
     rec.service.answers = {MessageAnswer::No};
     TypeBirthNumber("2222222222");
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& question = rec.service.shown[0];
-    EXPECT_EQ(question.text, unknownQuestion);
-    EXPECT_EQ(question.title, QStringLiteral("Neznámý pacient"));
-    EXPECT_EQ(question.icon, MessageIcon::Question);
-    EXPECT_EQ(question.buttons, MessageButtons::YesNo);
-    EXPECT_EQ(question.defaultAnswer, MessageAnswer::No);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{unknownQuestion, QStringLiteral("Neznámý pacient"),
+                               MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}}));
     EXPECT_EQ(Edit("MaskEdit1")->displayText(), QStringLiteral("******-****"));
     EXPECT_EQ(QApplication::focusWidget(), Edit("MaskEdit1"));
     EXPECT_EQ(CurrentMode(), NoPatient(false));

@@ -5,9 +5,9 @@
 #include "model/UserRecord.h"
 #include "store/DataPaths.h"
 #include "store/FilePrimitives.h"
+#include "store/RecordFile.h"
 #include "store/UsersFile.h"
 
-#include <cstring>
 #include <vector>
 
 // The stored form of the password "tajne" for the login "anna", computed
@@ -30,12 +30,5 @@ inline void StoreAnnaAndBara() {
 }
 
 inline std::vector<UserRecord> StoredUsers() {
-    const std::string bytes = ReadWholeFile(DataPaths::usersFile);
-    std::vector<UserRecord> users;
-    for (std::size_t at = 0; at + UserRecord::size <= bytes.size(); at += UserRecord::size) {
-        UserRecord::Bytes record{};
-        std::memcpy(record.data(), bytes.data() + at, record.size());
-        users.push_back(UserRecord::FromBytes(record));
-    }
-    return users;
+    return RecordsOfBytes<UserRecord>(ReadWholeFile(DataPaths::usersFile));
 }

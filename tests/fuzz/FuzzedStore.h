@@ -4,6 +4,7 @@
 #include "TempWorkDir.h"
 #include "model/Exceptions.h"
 #include "model/Session.h"
+#include "store/RecordFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,18 +65,6 @@ private:
     TempWorkDir workDir;
     MessageRecorder recorder;
 };
-
-// The whole records at the start of a record file, as stored.
-template <typename Record>
-std::vector<typename Record::Bytes> WholeRecords(std::string_view bytes) {
-    std::vector<typename Record::Bytes> records;
-    for (std::size_t at = 0; at + Record::size <= bytes.size(); at += Record::size) {
-        typename Record::Bytes record{};
-        std::copy_n(bytes.begin() + std::ptrdiff_t(at), Record::size, record.begin());
-        records.push_back(record);
-    }
-    return records;
-}
 
 // The record's bytes as reading and writing it back must store them: each
 // text field (widths given in stored order from the record's first byte)

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes = InputBytes(data, size);
     const bool whole = bytes.size() % MeasurementRecord::size == 0;
     std::vector<MeasurementRecord> records;
-    for (const MeasurementRecord::Bytes& stored : WholeRecords<MeasurementRecord>(bytes)) {
+    for (const MeasurementRecord::Bytes& stored : WholeRecordBytes<MeasurementRecord>(bytes)) {
         Require(MeasurementRecord::FromBytes(stored).ToBytes() == StoredForm(stored),
                 "an index record written back stores the bytes it was read from");
         records.push_back(MeasurementRecord::FromBytes(stored));

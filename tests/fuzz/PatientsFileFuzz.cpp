@@ -79,7 +79,7 @@ void CheckFind(std::string_view bytes, const std::vector<PatientRecord>& records
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = InputBytes(data, size);
     std::vector<PatientRecord> records;
-    for (const PatientRecord::Bytes& stored : WholeRecords<PatientRecord>(bytes)) {
+    for (const PatientRecord::Bytes& stored : WholeRecordBytes<PatientRecord>(bytes)) {
         Require(PatientRecord::FromBytes(stored).ToBytes() == StoredForm(stored),
                 "a patient record written back stores the bytes it was read from");
         records.push_back(PatientRecord::FromBytes(stored));

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool whole = bytes.size() % UserRecord::size == 0;
 
     std::vector<UserRecord> records;
-    for (const UserRecord::Bytes& stored : WholeRecords<UserRecord>(bytes)) {
+    for (const UserRecord::Bytes& stored : WholeRecordBytes<UserRecord>(bytes)) {
         Require(UserRecord::FromBytes(stored).ToBytes() == StoredForm(stored),
                 "a user record written back stores the bytes it was read from");
         records.push_back(UserRecord::FromBytes(stored));

@@ -113,7 +113,10 @@ TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
     const RecordLock writer(DataPaths::lockFile, DataPaths::usersFile, std::chrono::seconds(0));
     ASSERT_TRUE(writer.IsHeld());
     const QString busy = QStringLiteral("Data právě zapisuje jiná kopie programu.");
-    const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
+    // A writer holding on past the patience: no need to wait the program's
+    // five seconds to see it.
+    const MaintenanceOutcome restore =
+        RestoreStore("zaloha.tar.zst", {}, std::chrono::milliseconds(50));
     EXPECT_FALSE(restore.done);
     EXPECT_TRUE(restore.message.startsWith(RefusedUntouched(busy).message))
         << restore.message.toStdString();

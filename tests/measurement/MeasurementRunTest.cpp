@@ -333,14 +333,12 @@ TEST_F(MeasurementRunTest, ReadoutsHeldBackMoreThanTwoMillisecondsAreCountedAndR
             EXPECT_TRUE(rec.service.shown.empty());
             continue;
         }
-        ASSERT_EQ(rec.service.shown.size(), 1u);
-        const Message& box = rec.service.shown[0];
-        EXPECT_EQ(box.text, QStringLiteral("Počet vzorků přečtených pozdě: %1. Časování měření "
-                                           "bylo narušeno, měření raději opakujte.")
-                                .arg(c.late));
-        EXPECT_EQ(box.title, QStringLiteral("Upozornění"));
-        EXPECT_EQ(box.icon, MessageIcon::Warning);
-        EXPECT_EQ(box.buttons, MessageButtons::Ok);
+        EXPECT_EQ(rec.service.shown,
+                  (std::vector<Message>{{QStringLiteral("Počet vzorků přečtených pozdě: %1. "
+                                                        "Časování měření bylo narušeno, měření "
+                                                        "raději opakujte.")
+                                             .arg(c.late),
+                                         QStringLiteral("Upozornění"), MessageIcon::Warning}}));
     }
 }
 

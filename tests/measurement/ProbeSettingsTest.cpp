@@ -158,12 +158,10 @@ TEST_F(ProbeSettings, AnInvalidTimeAxisShowsTheMessageAndThePreviousValue) {
         Find<QPushButton>("Button1")->setFocus();
         EXPECT_FALSE(dialog->ValidateTimeAxis()) << text;
         EXPECT_EQ(dialog->focusWidget(), TimeAxisEdit()) << text;
-        ASSERT_EQ(rec.service.shown.size(), 1u) << text;
-        const Message& m = rec.service.shown[0];
-        EXPECT_EQ(m.text, QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"));
-        EXPECT_EQ(m.title, QStringLiteral("Chyba!"));
-        EXPECT_EQ(m.icon, MessageIcon::Warning);
-        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+        EXPECT_EQ(rec.service.shown,
+                  (std::vector<Message>{{QStringLiteral("Zadej celé číslo v rozsahu 1 až 99"),
+                                         QStringLiteral("Chyba!"), MessageIcon::Warning}}))
+            << text;
         EXPECT_EQ(TimeAxisEdit()->text(), QStringLiteral("8")) << text;
         EXPECT_EQ(TimeAxisEdit()->selectedText(), QStringLiteral("8")) << text;
         EXPECT_EQ(state.session.doctor.timeAxisSeconds, 8) << text;
@@ -301,13 +299,11 @@ TEST_F(ProbeSettings, CalibrationNeedsTheDoctorsOkAndAUsablePort) {
     readings = {{50, 50, 50, 50, 50}, {60, 60, 60, 60, 60}};
     rec.service.answers.push_back(MessageAnswer::Cancel);
     Find<QPushButton>("Button2")->click();
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& question = rec.service.shown[0];
-    EXPECT_EQ(question.text,
-              QStringLiteral("Uveďte sondu do klidového stavu a stiskněte tlačítko OK."));
-    EXPECT_EQ(question.title, QStringLiteral("Kalibrace sondy"));
-    EXPECT_EQ(question.icon, MessageIcon::Information);
-    EXPECT_EQ(question.buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(rec.service.shown,
+              (std::vector<Message>{
+                  {QStringLiteral("Uveďte sondu do klidového stavu a stiskněte tlačítko OK."),
+                   QStringLiteral("Kalibrace sondy"), MessageIcon::Information,
+                   MessageButtons::OkCancel}}));
     EXPECT_EQ(dialog->pendingCalibration, (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
     EXPECT_EQ(readings.size(), 2u);
 

@@ -32,27 +32,21 @@ TEST(ReportError, EachCodeShowsItsMessageWithOk) {
     for (const ExpectedBox& expected : table) {
         MessageRecorder rec;
         ReportError(expected.code);
-        ASSERT_EQ(rec.service.shown.size(), 1u);
-        const Message& box = rec.service.shown[0];
-        EXPECT_EQ(box.text, QString::fromUtf8(expected.text))
+        EXPECT_EQ(rec.service.shown,
+                  (std::vector<Message>{{QString::fromUtf8(expected.text),
+                                         QString::fromUtf8(expected.title), expected.icon}}))
             << static_cast<std::uint32_t>(expected.code);
-        EXPECT_EQ(box.title, QString::fromUtf8(expected.title))
-            << static_cast<std::uint32_t>(expected.code);
-        EXPECT_EQ(box.icon, expected.icon) << static_cast<std::uint32_t>(expected.code);
-        EXPECT_EQ(box.buttons, MessageButtons::Ok) << static_cast<std::uint32_t>(expected.code);
     }
 }
 
 TEST(ReportError, ACountGoesIntoItsMessage) {
     MessageRecorder rec;
     ReportError(ErrorCode::SamplesReadLate, QStringLiteral("17"));
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    const Message& box = rec.service.shown[0];
-    EXPECT_EQ(box.text, QStringLiteral("Počet vzorků přečtených pozdě: 17. Časování měření bylo "
-                                       "narušeno, měření raději opakujte."));
-    EXPECT_EQ(box.title, QStringLiteral("Upozornění"));
-    EXPECT_EQ(box.icon, MessageIcon::Warning);
-    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(
+        rec.service.shown,
+        (std::vector<Message>{{QStringLiteral("Počet vzorků přečtených pozdě: 17. Časování "
+                                              "měření bylo narušeno, měření raději opakujte."),
+                               QStringLiteral("Upozornění"), MessageIcon::Warning}}));
 }
 
 TEST(ReportError, UnknownCodesAskWhetherToGoOnAndNoClosesTheMainWindow) {
@@ -64,14 +58,12 @@ TEST(ReportError, UnknownCodesAskWhetherToGoOnAndNoClosesTheMainWindow) {
             SetMainWindowCloseRequest([&] { ++closeRequests; });
             ReportError(static_cast<ErrorCode>(code));
             SetMainWindowCloseRequest({});
-            ASSERT_EQ(rec.service.shown.size(), 1u);
-            const Message& box = rec.service.shown[0];
-            EXPECT_EQ(
-                box.text,
-                QStringLiteral("Nastala neznámá chyba v programu, přejete si přesto pokračovat?"));
-            EXPECT_EQ(box.title, QStringLiteral("Chyba!"));
-            EXPECT_EQ(box.icon, MessageIcon::Error);
-            EXPECT_EQ(box.buttons, MessageButtons::YesNo);
+            EXPECT_EQ(rec.service.shown,
+                      (std::vector<Message>{
+                          {QStringLiteral(
+                               "Nastala neznámá chyba v programu, přejete si přesto pokračovat?"),
+                           QStringLiteral("Chyba!"), MessageIcon::Error, MessageButtons::YesNo,
+                           MessageAnswer::Yes}}));
             EXPECT_EQ(closeRequests, answer == MessageAnswer::No ? 1 : 0) << code;
         }
     }

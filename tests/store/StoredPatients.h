@@ -4,10 +4,10 @@
 #include "model/PatientRecord.h"
 #include "model/Session.h"
 #include "store/FilePrimitives.h"
+#include "store/RecordFile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,14 +46,7 @@ inline std::string PatientBytes(const PatientRecord& patient) {
 }
 
 inline std::vector<PatientRecord> ReadPatients(const std::string& path = patientsFile) {
-    const std::string bytes = ReadWholeFile(path);
-    std::vector<PatientRecord> patients;
-    for (std::size_t at = 0; at + PatientRecord::size <= bytes.size(); at += PatientRecord::size) {
-        PatientRecord::Bytes record{};
-        std::memcpy(record.data(), bytes.data() + at, record.size());
-        patients.push_back(PatientRecord::FromBytes(record));
-    }
-    return patients;
+    return RecordsOfBytes<PatientRecord>(ReadWholeFile(path));
 }
 
 inline std::vector<std::string> DirNumbers(const std::vector<PatientRecord>& patients) {

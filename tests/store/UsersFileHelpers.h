@@ -4,9 +4,9 @@
 #include "model/UserRecord.h"
 #include "store/DataPaths.h"
 #include "store/PasswordForm.h"
+#include "store/RecordFile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -44,14 +44,7 @@ inline std::string RecordBytes(const UserRecord& user) {
 }
 
 inline std::vector<UserRecord> ReadUsers(const std::string& path = DataPaths::usersFile) {
-    const std::string bytes = ReadWholeFile(path);
-    std::vector<UserRecord> users;
-    for (std::size_t at = 0; at + UserRecord::size <= bytes.size(); at += UserRecord::size) {
-        UserRecord::Bytes record{};
-        std::memcpy(record.data(), bytes.data() + at, record.size());
-        users.push_back(UserRecord::FromBytes(record));
-    }
-    return users;
+    return RecordsOfBytes<UserRecord>(ReadWholeFile(path));
 }
 
 inline std::vector<std::string> Logins(const std::vector<UserRecord>& users) {

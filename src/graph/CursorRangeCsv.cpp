@@ -1,0 +1,23 @@
+#include "CursorRangeCsv.h"
+
+#include "export/CsvExport.h"
+#include "model/MessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+QString AskCursorRangeFile(QWidget* parent) {
+    return QFileDialog::getSaveFileName(
+        parent, QStringLiteral("Uložit úsek mezi kurzory"),
+        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.csv")),
+        QStringLiteral("CSV (*.csv)"));
+}
+
+void SaveCursorRangeCsv(PressureCurve& curve, int from, int to, const QString& path) {
+    const std::string csv = CurveCsvBetween(curve, from, to);
+    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), csv)) {
+        Messages().Show({QStringLiteral("Soubor %1 nelze zapsat.").arg(path),
+                         QStringLiteral("Chyba!"), MessageIcon::Error});
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class PressureCurve;
+class QWidget;
+
+// The samples of one measurement between the two cursors, saved as CSV
+// from the graph's menu or the cursor panel.
+
+// Asks for the file, at first "Vaskolin.csv" in the working folder; empty
+// when the doctor cancels.
+QString AskCursorRangeFile(QWidget* parent);
+
+// Writes the samples from time `from` to `to` to the file; a message says
+// when it cannot be written.
+void SaveCursorRangeCsv(PressureCurve& curve, int from, int to, const QString& path);

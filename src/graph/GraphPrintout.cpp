@@ -1,0 +1,36 @@
+#include "GraphPrintout.h"
+
+#include "GraphPrinter.h"
+#include "model/Session.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <optional>
+
+void GraphPrintout::Print(const QImage& picture, const Session& session, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    // Naming the file to offer turns the printer into a PDF writer; the
+    // system's printer is then chosen again, where there is one.
+    printer.setOutputFileName(lastPrintFile.isEmpty()
+                                  ? QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))
+                                  : lastPrintFile);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    QPrintDialog printDialog(&printer, parent);
+    printDialog.setObjectName(QStringLiteral("PrintDialog1"));
+    printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
+                           QAbstractPrintDialog::PrintShowPageSize);
+    if (printDialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        lastPrintFile = printer.outputFileName();
+    }
+    printer.setResolution(printResolution);
+    std::optional<QString> header;
+    if (session.patientLoaded) {
+        header = PrintHeader(session.patient);
+    }
+    PrintGraph(printer, picture, header);
+}
