@@ -81,10 +81,15 @@ bool EnterFolder(const std::string& path) {
     return MakeFolders(path) && ::chdir(path.c_str()) == 0;
 }
 
-std::optional<std::string> RuntimeFolder(const Environment& environment) {
+std::optional<std::string> RuntimeFolder(const Environment& environment,
+                                         const std::string& sessionFolders) {
     if (auto runtime = environment("XDG_RUNTIME_DIR");
         runtime && IsAbsolute(*runtime) && IsPrivateFolder(*runtime)) {
         return runtime;
+    }
+    if (const std::string session = sessionFolders + "/" + std::to_string(::getuid());
+        IsPrivateFolder(session)) {
+        return session;
     }
     const auto cache = BaseFolder(environment, "XDG_CACHE_HOME", ".cache");
     if (!cache) {

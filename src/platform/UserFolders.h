@@ -25,10 +25,14 @@ std::optional<std::string> ProgramHome(const Environment& environment = ProcessE
 bool EnterFolder(const std::string& path);
 
 // The folder for the single-copy socket: $XDG_RUNTIME_DIR when it is the
-// user's own private folder, else "vaskolin" in the user's cache folder
+// user's own private folder; else the folder the system keeps for the
+// user's sessions (/run/user/<uid>) when it is his own and private, so that
+// a copy started without the variable (su - user) still finds the copy of
+// his desktop session; else "vaskolin" in the user's cache folder
 // ($XDG_CACHE_HOME, ~/.cache), created open to its owner only and refused
 // when someone else owns it or others may enter it. Nothing when no such
 // folder can be had.
-std::optional<std::string> RuntimeFolder(const Environment& environment = ProcessEnvironment);
+std::optional<std::string> RuntimeFolder(const Environment& environment = ProcessEnvironment,
+                                         const std::string& sessionFolders = "/run/user");
 
 } // namespace UserFolders

@@ -78,6 +78,7 @@ TEST(UserFolders, EnterFolderCreatesPrivateParentsAndKeepsAnExistingMode) {
 
 TEST(UserFolders, RuntimeFolderIsPrivateOrRefused) {
     TempWorkDir dir;
+    const std::string noSessions = (dir.Path() / "no-sessions").string();
     const fs::path runtime = dir.Path() / "run";
     const fs::path cache = dir.Path() / "cache";
     const std::string fallback = (cache / "vaskolin").string();
@@ -91,7 +92,8 @@ TEST(UserFolders, RuntimeFolderIsPrivateOrRefused) {
         return variables;
     };
 
-    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(with(runtime.c_str()))), runtime.string());
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(with(runtime.c_str())), noSessions),
+              runtime.string());
     EXPECT_FALSE(fs::exists(cache)) << "the fallback is made only when it is needed";
 
     struct Case {
@@ -107,19 +109,44 @@ TEST(UserFolders, RuntimeFolderIsPrivateOrRefused) {
     };
     for (const Case& c : fallingBack) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(UserFolders::RuntimeFolder(Fake(c.variables)), fallback);
+        EXPECT_EQ(UserFolders::RuntimeFolder(Fake(c.variables), noSessions), fallback);
         EXPECT_EQ(ModeOf(fallback), 0700u);
     }
 
     ::chmod(runtime.c_str(), 0755);
-    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(with(runtime.c_str()))), fallback);
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(with(runtime.c_str())), noSessions), fallback);
 
     // Others may enter the fallback folder: nobody's socket goes there.
     ::chmod(fallback.c_str(), 0711);
-    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(withCache)), std::nullopt);
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(withCache), noSessions), std::nullopt);
     fs::remove(fallback);
     fs::create_directory_symlink(runtime, fallback);
-    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(withCache)), std::nullopt);
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(withCache), noSessions), std::nullopt);
+}
+
+// A copy started without XDG_RUNTIME_DIR (su - user) must find the socket
+// of the copy that the user's desktop session started.
+TEST(UserFolders, RuntimeFolderWithoutTheVariableIsTheUsersSessionFolder) {
+    TempWorkDir dir;
+    const fs::path sessions = dir.Path() / "run-user";
+    const fs::path own = sessions / std::to_string(::getuid());
+    fs::create_directories(own);
+    ::chmod(own.c_str(), 0700);
+    const Variables noVariable = {{"XDG_CACHE_HOME", (dir.Path() / "cache").string()}};
+
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(noVariable), sessions.string()), own.string());
+    const fs::path runtime = dir.Path() / "run";
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    Variables withVariable = noVariable;
+    withVariable["XDG_RUNTIME_DIR"] = runtime.string();
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(withVariable), sessions.string()), runtime.string())
+        << "the variable, when set, still wins";
+
+    ::chmod(own.c_str(), 0755);
+    EXPECT_EQ(UserFolders::RuntimeFolder(Fake(noVariable), sessions.string()),
+              (dir.Path() / "cache" / "vaskolin").string())
+        << "a session folder others may enter is not used";
 }
 
 } // namespace
