@@ -3,10 +3,10 @@
 #include "doctors/PatientPage.h"
 #include "graph/GraphPage.h"
 #include "measurement/InfoPage.h"
+#include "measurement/MeasurementPage.h"
 #include "measurement/SaveMeasurement.h"
 #include "model/AppState.h"
 #include "model/MessageService.h"
-#include "probe/MeasurementPage.h"
 #include "store/RecoveryFile.h"
 #include "widgets/PaintBox.h"
 
