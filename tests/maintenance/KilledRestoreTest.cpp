@@ -43,7 +43,8 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
     const auto first = DataTreeOf("data");
     ASSERT_TRUE(BackUpStore("first.tar.zst").done);
     state.run.saved = false;
-    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second"));
+    ASSERT_TRUE(
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second").HasValue());
     const auto second = DataTreeOf("data");
     ASSERT_TRUE(BackUpStore("second.tar.zst").done);
 

@@ -70,7 +70,9 @@ protected:
         first = DataTreeOf("data");
         EXPECT_TRUE(BackUpStore("first.tar.zst").done);
         state.run.saved = false;
-        EXPECT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second"));
+        EXPECT_TRUE(MeasurementStore(state.session, state.run)
+                        .StoreCurrentMeasurement("second")
+                        .HasValue());
         second = DataTreeOf("data");
         EXPECT_TRUE(BackUpStore("second.tar.zst").done);
         EXPECT_TRUE(RestoreStore("first.tar.zst").done);
