@@ -17,6 +17,9 @@
 struct MaintenanceOutcome {
     bool done = false;
     QString message; // what to tell the user, in Czech
+    // Done, but the disk did not confirm that it holds what was done: a
+    // power cut may still undo it.
+    bool unconfirmed = false;
 };
 
 // Work done and work in all, in bytes.

@@ -110,7 +110,9 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath,
             RemoveUnpacked(working, folderName);
             return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
         }
-        working.Sync();
+        if (!working.Sync()) {
+            return RestoredUnconfirmed();
+        }
         return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
     }
     return SwapIntoData(working, mark, folderName, FreeNameForOldData(working));

@@ -166,6 +166,16 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
     return outcome;
 }
 
+MaintenanceOutcome RestoredUnconfirmed(const QString& kept) {
+    QString text = QStringLiteral("Data byla obnovena ze zálohy, ale disk nepotvrdil, že výměnu "
+                                  "složek uložil. Po výpadku napájení mohou být data opět taková, "
+                                  "jaká byla před obnovou; obnovu pak opakujte.");
+    if (!kept.isEmpty()) {
+        text += QStringLiteral(" ") + kept;
+    }
+    return {true, text, true};
+}
+
 MaintenanceOutcome RefusedUntouched(const QString& why) {
     return {false,
             QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n") + why};
@@ -208,7 +218,9 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
         RemoveUnpacked(working, unpackedName);
         return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
     }
-    working.Sync();
+    if (!working.Sync()) {
+        return RestoredUnconfirmed(KeptText(keptName));
+    }
     ClearMark(mark);
     return {true, restored + KeptText(keptName)};
 }

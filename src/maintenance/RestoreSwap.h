@@ -44,7 +44,10 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
 
 // Swaps the unpacked folder into data/'s place and keeps the old data/ as
 // `keptName`, with the mark held. When the swap fails, data/ stays as it
-// was and the unpacked folder is removed.
+// was and the unpacked folder is removed. When the swapped names cannot be
+// put on the disk, the restore is done but unconfirmed, and the mark stays
+// written, so that the start after a power cut finishes or rolls back the
+// swap and says which.
 MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
                                 const std::string& unpackedName, const std::string& keptName);
 
@@ -53,6 +56,10 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
 // FinishStoppedSwap), or, while a restore is at work, says so and is not
 // done.
 MaintenanceOutcome FinishInterruptedRestore();
+
+// A restore whose new data/ the disk did not confirm; `kept` names where
+// the old data lie, when they were kept.
+MaintenanceOutcome RestoredUnconfirmed(const QString& kept = {});
 
 // A restore refused before data/ was touched: says so first, then why.
 MaintenanceOutcome RefusedUntouched(const QString& why);
