@@ -22,5 +22,5 @@
 // removed by the next one. The
 // restored folder records the backup's own time as its last backup (see
 // BackupTimes), and holds no reminder yet.
-MaintenanceOutcome RestoreStore(const std::string& archivePath,
-                                const MaintenanceProgress& progress = {});
+[[nodiscard]] MaintenanceOutcome RestoreStore(const std::string& archivePath,
+                                              const MaintenanceProgress& progress = {});

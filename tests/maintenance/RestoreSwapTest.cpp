@@ -90,7 +90,8 @@ protected:
         ASSERT_GE(child, 0);
         if (child == 0) {
             StopBeforeNameChange(exchangeUnsupported, which, [] { _exit(0); });
-            RestoreStore("second.tar.zst");
+            // A restore that comes to an end was not stopped, whatever it says.
+            static_cast<void>(RestoreStore("second.tar.zst"));
             _exit(1);
         }
         int status = 0;
@@ -218,7 +219,8 @@ TEST_F(RestoreSwapTest, AStartWhileARestoreIsBetweenItsRenamesWaitsForIt) {
             [[maybe_unused]] const auto told = write(stopped[1], "s", 1);
             pause();
         });
-        RestoreStore("second.tar.zst");
+        // A restore that comes to an end was not stopped, whatever it says.
+        static_cast<void>(RestoreStore("second.tar.zst"));
         _exit(1);
     }
     char told = 0;
