@@ -1,5 +1,6 @@
 #include "RestoreSwap.h"
 
+#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -188,7 +189,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     if (!unpacked || !WriteMark(mark, {unpackedName, keptName, unpacked->identity})) {
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
     const QString restored = QStringLiteral("Data byla obnovena ze zálohy. ");
     switch (working.Exchange(unpackedName, data)) {
@@ -216,7 +217,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     case Directory::Exchanged::Failed:
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
     if (!working.Sync()) {
         return RestoredUnconfirmed(KeptText(keptName));
@@ -239,7 +240,7 @@ MaintenanceOutcome FinishInterruptedRestore() {
                                       "data. Spusťte program znovu, až obnova skončí.")};
     }
     if (!mark.IsOpen()) {
-        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+        return {false, ErrorText(ErrorCode::DiskAccess)};
     }
     return FinishStoppedSwap(working, mark);
 }

@@ -53,6 +53,11 @@ void ShowFixedMessage(ErrorCode code, const QString& argument, const QString& ca
 
 } // namespace
 
+QString ErrorText(ErrorCode code) {
+    const auto index = static_cast<std::uint32_t>(code);
+    return index < fixedMessages.size() ? QString::fromUtf8(fixedMessages[index].text) : QString();
+}
+
 void ReportError(ErrorCode code) {
     ReportError(code, QString());
 }
