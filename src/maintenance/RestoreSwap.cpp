@@ -80,6 +80,13 @@ QString KeptText(const std::string& kept) {
         .arg(QDir::current().absoluteFilePath(QFile::decodeName(kept.c_str())));
 }
 
+// A swap that a stopped restore left, finished now.
+QString FinishedText(const std::string& kept) {
+    return QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a nyní byla "
+                          "dokončena. ") +
+           KeptText(kept);
+}
+
 const QString notRenamable =
     QStringLiteral("Data nelze obnovit: složku data nelze na tomto disku přejmenovat. Zavřete "
                    "program na všech počítačích, které složku používají, a obnovu opakujte. "
@@ -131,9 +138,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
                                .arg(QString::fromStdString(swap->unpacked),
                                     QString::fromStdString(swap->kept))};
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a "
-                                        "nyní byla dokončena. ") +
-                             KeptText(swap->kept)};
+        outcome = {true, FinishedText(swap->kept)};
     } else if (dataStatus) {
         // Not swapped: data/ is the old folder.
         if (unpackedThere) {
@@ -147,9 +152,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
         if (!working.Rename(swap->unpacked, data)) {
             return CannotFinish(swap->unpacked);
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a "
-                                        "nyní byla dokončena. ") +
-                             KeptText(swap->kept)};
+        outcome = {true, FinishedText(swap->kept)};
     } else if (working.KindOf(swap->kept)) {
         if (!working.Rename(swap->kept, data)) {
             return CannotFinish(swap->kept);
