@@ -114,8 +114,15 @@ void MakeDataFolder() {
             for (int r = 0; r < runsPerPatient; ++r) {
                 MeasurementRun run;
                 run.curve = LongestRun(random);
-                MeasurementStore(session, run)
-                    .StoreCurrentMeasurement(QStringLiteral("Měření %1, klidové.\n").arg(r + 1));
+                const Result<FixedText<9>> stored =
+                    MeasurementStore(session, run)
+                        .StoreCurrentMeasurement(
+                            QStringLiteral("Měření %1, klidové.\n").arg(r + 1));
+                if (!stored.HasValue()) {
+                    // A store with runs missing would make the figures small.
+                    std::fprintf(stderr, "backup_bench: a run could not be stored\n");
+                    std::abort();
+                }
             }
         }
     }

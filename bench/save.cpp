@@ -90,7 +90,12 @@ int main() {
         MeasurementStore store(session, run);
         const QString notes = QStringLiteral("poznámky:\n");
 
-        const double saved = MedianMilliseconds([&](int) { store.StoreCurrentMeasurement(notes); });
+        const double saved = MedianMilliseconds([&](int) {
+            if (!store.StoreCurrentMeasurement(notes).HasValue()) {
+                std::fprintf(stderr, "save_bench: the run could not be stored\n");
+                std::abort();
+            }
+        });
         const std::size_t sampleBytes = std::size_t(seconds * 100 + 1) * 12;
         const double unflushed =
             MedianMilliseconds([&](int i) { SaveUnflushed(baselineDirectory, i, sampleBytes); });

@@ -161,6 +161,14 @@ void MeasurePatients(int count) {
     Print("delete_patient", count, "patients", deletions[deletions.size() / 2]);
 }
 
+// A figure of an operation that failed would measure nothing.
+template <typename T> void RequireDone(const Result<T>& result, const char* operation) {
+    if (!result.HasValue() || result.Failures().Failed()) {
+        std::fprintf(stderr, "store_bench: %s failed\n", operation);
+        std::abort();
+    }
+}
+
 void MeasureMeasurements(int count) {
     Session session;
     MeasurementRun run;
@@ -172,21 +180,24 @@ void MeasureMeasurements(int count) {
     MeasurementStore store(session, run);
 
     Print("list_measurements", count, "measurements",
-          MedianMilliseconds([&](int) { store.ListEntries(); }));
+          MedianMilliseconds([&](int) { RequireDone(store.ListEntries(), "listing"); }));
     std::vector<double> saves;
     std::vector<double> deletions;
     for (int i = 0; i < repetitions; ++i) {
         run.saved = false;
         auto start = std::chrono::steady_clock::now();
-        store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n"));
+        const Result<FixedText<9>> stored =
+            store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n"));
         saves.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        RequireDone(stored, "saving");
         start = std::chrono::steady_clock::now();
-        store.DeleteMeasurement(count);
+        const Result<MeasurementStore::Deletion> deletion = store.DeleteMeasurement(count);
         deletions.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
+        RequireDone(deletion, "deleting");
     }
     std::sort(saves.begin(), saves.end());
     std::sort(deletions.begin(), deletions.end());

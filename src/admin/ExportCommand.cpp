@@ -140,25 +140,28 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     MeasurementRun run;
-    const auto entries = MeasurementStore(session, run).ListEntries();
-    const qsizetype count = entries ? entries->size() : 0;
+    const Result<QStringList> entries = MeasurementStore(session, run).ListEntries();
+    ReportFailures(entries.Failures());
+    const qsizetype count = entries.HasValue() ? entries.Value().size() : 0;
     if (request.measurement > count) {
         err << "vaskolin-admin: pacient má uložených měření: " << count << "\n";
         return Failed;
     }
-    const auto measurement = ReadForExport(session, run, int(count - request.measurement));
-    if (!measurement) {
+    const Result<ExportedMeasurement> measurement =
+        ReadForExport(session, run, int(count - request.measurement));
+    ReportFailures(measurement.Failures());
+    if (!measurement.HasValue()) {
         err << "vaskolin-admin: měření nelze načíst\n";
         return Failed;
     }
     const std::string path = QFile::encodeName(request.outputPath).toStdString();
     if (request.edf) {
-        const EdfResult result = WriteEdf(path, *measurement);
+        const EdfResult result = WriteEdf(path, measurement.Value());
         if (result != EdfResult::Written) {
             err << "vaskolin-admin: " << EdfFailureText(result) << "\n";
             return Failed;
         }
-    } else if (!WriteCsvFile(path, CurveCsv(*measurement->curve))) {
+    } else if (!WriteCsvFile(path, CurveCsv(*measurement.Value().curve))) {
         err << "vaskolin-admin: soubor " << path << " nelze zapsat\n";
         return Failed;
     }

@@ -68,8 +68,9 @@ MaintenanceProgress ReportingTo(std::ostream& err) {
 }
 
 int Report(const MaintenanceOutcome& outcome, std::ostream& out, std::ostream& err) {
-    (outcome.done ? out : err) << outcome.message.toStdString() << "\n";
-    return outcome.done ? Done : Failed;
+    const bool succeeded = outcome.done && !outcome.unconfirmed;
+    (succeeded ? out : err) << outcome.message.toStdString() << "\n";
+    return succeeded ? Done : Failed;
 }
 
 } // namespace

@@ -146,13 +146,22 @@ void MainWindow::ConnectPages() {
     connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
             [this] { measurementPage->SetSaveButtonsEnabled(true); });
     graphPage->SetMeasurementLoader([this](PressureCurve& curve, int position) {
-        return MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
+        const Result<FixedText<9>> loaded =
+            MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
+        ReportFailures(loaded.Failures());
+        return loaded.HasValue();
     });
     graphPage->SetNotesLoader([this](int position) {
         const MeasurementStore store(state.session, state.run);
-        const auto record = store.ReadRecord(position);
-        const auto stem = record ? store.FileStem(*record) : std::nullopt;
-        return stem ? ReadNotesFile(*stem + ".mem").value_or(QString()) : QString();
+        const Result<MeasurementRecord> record = store.ReadRecord(position);
+        ReportFailures(record.Failures());
+        if (!record.HasValue()) {
+            return QString();
+        }
+        const Result<std::string> stem = store.FileStem(record.Value());
+        ReportFailures(stem.Failures());
+        return stem.HasValue() ? ReadNotesFile(stem.Value() + ".mem").value_or(QString())
+                               : QString();
     });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);

@@ -1,43 +1,42 @@
 #include "MeasurementExport.h"
 
 #include "model/Exceptions.h"
-#include "model/MessageService.h"
 #include "model/Session.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 
-std::optional<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
-                                                 int position) {
+Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run, int position) {
     MeasurementStore store(session, run);
-    const auto record = store.ReadRecord(position);
-    if (!record) {
-        return std::nullopt;
+    const Result<MeasurementRecord> record = store.ReadRecord(position);
+    if (!record.HasValue()) {
+        return {std::nullopt, record.Failures()};
     }
+    Outcome failures = record.Failures();
     ExportedMeasurement measurement;
     measurement.curve = std::make_unique<PressureCurve>();
-    if (!store.LoadMeasurement(*measurement.curve, position)) {
-        return std::nullopt;
+    const Result<FixedText<9>> loaded = store.LoadMeasurement(*measurement.curve, position);
+    failures.Add(loaded.Failures());
+    if (!loaded.HasValue()) {
+        return {std::nullopt, failures};
     }
-    const auto stem = store.FileStem(*record);
-    if (!stem) {
-        return std::nullopt;
+    const Result<std::string> stem = store.FileStem(record.Value());
+    failures.Add(stem.Failures());
+    if (!stem.HasValue()) {
+        return {std::nullopt, failures};
     }
-    const std::string notesPath = *stem + ".mem";
+    const std::string notesPath = stem.Value() + ".mem";
     try {
         measurement.notes = ReadNotesFile(notesPath).value_or(QString());
     } catch (const EReadError&) {
         // A measurement without its notes would say less than was stored.
-        Messages().Show({QStringLiteral("Poznámky k měření nelze přečíst (soubor je nečitelný, "
-                                        "delší než 1 MiB, nebo to není obyčejný soubor): %1")
-                             .arg(QString::fromStdString(notesPath)),
-                         QStringLiteral("Chyba!"), MessageIcon::Error});
-        return std::nullopt;
+        failures.Add(Failure{ErrorCode::NotesUnreadable, QString::fromStdString(notesPath)});
+        return {std::nullopt, failures};
     }
     measurement.patient = session.patient;
     measurement.doctor = session.doctor;
     // The index keeps the start to the minute.
     measurement.start =
-        QDateTime(QDate::fromString(record->dateText.Text(), QStringLiteral("dd.MM.yyyy")),
-                  QTime::fromString(record->timeText.Text(), QStringLiteral("hh:mm")));
-    return measurement;
+        QDateTime(QDate::fromString(record.Value().dateText.Text(), QStringLiteral("dd.MM.yyyy")),
+                  QTime::fromString(record.Value().timeText.Text(), QStringLiteral("hh:mm")));
+    return {std::move(measurement), failures};
 }

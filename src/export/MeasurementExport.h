@@ -1,15 +1,14 @@
 #pragma once
 
 #include "export/ExportedMeasurement.h"
-
-#include <optional>
+#include "model/Outcome.h"
 
 struct MeasurementRun;
 struct Session;
 
 // The current patient's stored measurement at this index position with
-// its patient, doctor, start and notes, ready to be written out; nothing
-// when its record, samples or notes cannot be read (what cannot be read is
-// reported, the notes file by its path).
-std::optional<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
-                                                 int position);
+// its patient, doctor, start and notes, ready to be written out; none
+// when its record, samples or notes cannot be read (the failures say what,
+// the notes file by its path).
+[[nodiscard]] Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
+                                                        int position);

@@ -7,6 +7,7 @@
 #include "StoreContents.h"
 #include "StoreCopy.h"
 #include "StoreNames.h"
+#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -34,8 +35,6 @@ QString FileCount(std::size_t count) {
 
 // Copies taken part by part before the last, which holds the whole store.
 constexpr int partwiseAttempts = 2;
-
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
 
 QString LockRefusal(OpenFailure failure) {
     return failure == OpenFailure::Busy
@@ -88,7 +87,7 @@ Attempt WriteArchive(FileHandle& file, bool lockEachPart, const MaintenanceProgr
                     .arg(mostStoreEntries)};
     }
     if (!ran || !archive.Finish() || !file.Flush()) {
-        return {Attempt::End::Refused, cannotWrite};
+        return {Attempt::End::Refused, ErrorText(ErrorCode::CannotWriteToDisk)};
     }
     if (copy.Changed()) {
         return {Attempt::End::Changed, {}};
@@ -136,7 +135,7 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         }
         if (written.end == Attempt::End::Written &&
             !(folder.Rename(temporaryName, name) && folder.Sync())) {
-            written = {Attempt::End::Refused, cannotWrite};
+            written = {Attempt::End::Refused, ErrorText(ErrorCode::CannotWriteToDisk)};
         }
         if (written.end != Attempt::End::Written) {
             folder.RemoveFile(temporaryName);

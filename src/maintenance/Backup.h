@@ -14,9 +14,12 @@
 // StoreNames); the quarantine of the consistency check and the lock file
 // stay out.
 
-struct MaintenanceOutcome {
+struct [[nodiscard]] MaintenanceOutcome {
     bool done = false;
     QString message; // what to tell the user, in Czech
+    // Done, but the disk did not confirm that it holds what was done: a
+    // power cut may still undo it.
+    bool unconfirmed = false;
 };
 
 // Work done and work in all, in bytes.
@@ -34,8 +37,8 @@ using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t
 // crash never leaves part of an archive under the path; a failure removes
 // the temporary file. A backup made records its time in data/ (see
 // BackupTimes).
-MaintenanceOutcome BackUpStore(const std::string& archivePath,
-                               const MaintenanceProgress& progress = {});
+[[nodiscard]] MaintenanceOutcome BackUpStore(const std::string& archivePath,
+                                             const MaintenanceProgress& progress = {});
 
 // The name of the manifest inside the archive.
 inline const std::string manifestName = "MANIFEST";

@@ -17,7 +17,7 @@ inline const std::string lastBackupFile = "data/" + lastBackupName;
 inline const std::string lastReminderFile = "data/" + lastReminderName;
 
 // The moment in the file; nothing when it is missing or holds no moment.
-std::optional<QDateTime> ReadMoment(const std::string& path);
+[[nodiscard]] std::optional<QDateTime> ReadMoment(const std::string& path);
 
 // Replaces the file with the moment; false when it cannot be written.
 bool WriteMoment(const std::string& path, const QDateTime& moment);

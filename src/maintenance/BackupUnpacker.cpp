@@ -3,6 +3,7 @@
 #include "BackupManifest.h"
 #include "Sha256.h"
 #include "StoreNames.h"
+#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 
@@ -203,7 +204,7 @@ void MakeDirectory(const std::string& folderName, const std::string& path) {
     }
     const auto [parent, last] = Directory::OfPath(Inside(folderName, path));
     if (!parent.IsOpen() || !parent.MakeDirectory(last)) {
-        throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
+        throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
     }
 }
 
@@ -224,7 +225,7 @@ void UnpackFile(ArchiveReading& reading, const std::string& folderName, const En
         }
         digest.Add(bytes.data(), bytes.size());
         if (out.Write(bytes.data(), bytes.size()) != bytes.size()) {
-            throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
+            throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
         }
     }
     if (size != listed.size || digest.Hex() != listed.sha256) {

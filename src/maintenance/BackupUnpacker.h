@@ -26,5 +26,5 @@ struct Refusal {
 // once written. Nothing missing and nothing extra. Throws a Refusal at the
 // first fault; what was unpacked stays for the caller to remove. Returns
 // when the backup was made, invalid when its manifest does not say.
-QDateTime UnpackBackup(FileHandle& archiveFile, const std::string& folderName,
-                       const MaintenanceProgress& progress);
+[[nodiscard]] QDateTime UnpackBackup(FileHandle& archiveFile, const std::string& folderName,
+                                     const MaintenanceProgress& progress);

@@ -19,12 +19,12 @@ struct FolderFindings {
 // of a save in progress, which writes the files before the record. A
 // record file that cannot be read is a finding of its own, and then
 // nothing in the folder is taken for an orphan.
-FolderFindings CheckFolder(const std::string& folder);
+[[nodiscard]] FolderFindings CheckFolder(const std::string& folder);
 
 // data/ itself in the working directory: false, after a finding, when it
 // is missing, no folder or cannot be read.
-bool CheckDataFolder(std::vector<StoreFinding>& findings);
+[[nodiscard]] bool CheckDataFolder(std::vector<StoreFinding>& findings);
 
 // Only the kinds and modes of the files that the folder holds beside its
 // records, for when its locks cannot be had (the lock file among them).
-std::vector<StoreFinding> CheckOwnFiles(const std::string& folder);
+[[nodiscard]] std::vector<StoreFinding> CheckOwnFiles(const std::string& folder);

@@ -6,6 +6,7 @@
 #include "FolderLocks.h"
 #include "RestoreSwap.h"
 #include "StoreNames.h"
+#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -56,7 +57,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
     }
     const Directory working = Directory::Open(".");
     if (!working.IsOpen()) {
-        return RefusedUntouched(QStringLiteral("Chyba při přístupu na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::DiskAccess));
     }
     // Another restore waits here, so the leftovers below are never the
     // folder of one still running; what one stopped midway left is put
@@ -67,7 +68,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
                                                "prosím data znovu za chvíli."));
     }
     if (!mark.IsOpen()) {
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
     if (const MaintenanceOutcome left = FinishStoppedSwap(working, mark); !left.done) {
         return left;
@@ -86,7 +87,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
     RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);
     if (!working.MakeDirectory(folderName)) {
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
     try {
         const QDateTime madeAt = UnpackBackup(archiveFile, folderName, progress);
@@ -97,7 +98,7 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
         // The unpacked files and their names are on the disk before the
         // folder takes data/'s place.
         if (!working.Child(folderName).SyncFileSystem()) {
-            throw Refusal{QStringLiteral("Nemohu zapisovat na disk.")};
+            throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
         }
     } catch (const Refusal& refusal) {
         RemoveUnpacked(working, folderName);
@@ -107,9 +108,11 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
     if (!hadData) {
         if (!working.Rename(folderName, DataPaths::dataDirectory)) {
             RemoveUnpacked(working, folderName);
-            return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+            return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
         }
-        working.Sync();
+        if (!working.Sync()) {
+            return RestoredUnconfirmed();
+        }
         return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
     }
     return SwapIntoData(working, mark, folderName, FreeNameForOldData(working));

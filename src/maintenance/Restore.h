@@ -26,6 +26,6 @@
 // restored folder records the backup's own time as its last backup (see
 // BackupTimes), and holds no reminder yet. Another copy's hold of the
 // record files or of the restores' mark is waited for up to `patience`.
-MaintenanceOutcome RestoreStore(const std::string& archivePath,
-                                const MaintenanceProgress& progress = {},
-                                std::chrono::milliseconds patience = RecordFileLock::patience);
+[[nodiscard]] MaintenanceOutcome
+RestoreStore(const std::string& archivePath, const MaintenanceProgress& progress = {},
+             std::chrono::milliseconds patience = RecordFileLock::patience);

@@ -1,5 +1,6 @@
 #include "RestoreSwap.h"
 
+#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -79,6 +80,13 @@ QString KeptText(const std::string& kept) {
         .arg(QDir::current().absoluteFilePath(QFile::decodeName(kept.c_str())));
 }
 
+// A swap that a stopped restore left, finished now.
+QString FinishedText(const std::string& kept) {
+    return QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a nyní byla "
+                          "dokončena. ") +
+           KeptText(kept);
+}
+
 const QString notRenamable =
     QStringLiteral("Data nelze obnovit: složku data nelze na tomto disku přejmenovat. Zavřete "
                    "program na všech počítačích, které složku používají, a obnovu opakujte. "
@@ -130,9 +138,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
                                .arg(QString::fromStdString(swap->unpacked),
                                     QString::fromStdString(swap->kept))};
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a "
-                                        "nyní byla dokončena. ") +
-                             KeptText(swap->kept)};
+        outcome = {true, FinishedText(swap->kept)};
     } else if (dataStatus) {
         // Not swapped: data/ is the old folder.
         if (unpackedThere) {
@@ -146,9 +152,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
         if (!working.Rename(swap->unpacked, data)) {
             return CannotFinish(swap->unpacked);
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a "
-                                        "nyní byla dokončena. ") +
-                             KeptText(swap->kept)};
+        outcome = {true, FinishedText(swap->kept)};
     } else if (working.KindOf(swap->kept)) {
         if (!working.Rename(swap->kept, data)) {
             return CannotFinish(swap->kept);
@@ -166,6 +170,16 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
     return outcome;
 }
 
+MaintenanceOutcome RestoredUnconfirmed(const QString& kept) {
+    QString text = QStringLiteral("Data byla obnovena ze zálohy, ale disk nepotvrdil, že výměnu "
+                                  "složek uložil. Po výpadku napájení mohou být data opět taková, "
+                                  "jaká byla před obnovou; obnovu pak opakujte.");
+    if (!kept.isEmpty()) {
+        text += QStringLiteral(" ") + kept;
+    }
+    return {true, text, true};
+}
+
 MaintenanceOutcome RefusedUntouched(const QString& why) {
     return {false,
             QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n") + why};
@@ -178,7 +192,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     if (!unpacked || !WriteMark(mark, {unpackedName, keptName, unpacked->identity})) {
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
     const QString restored = QStringLiteral("Data byla obnovena ze zálohy. ");
     switch (working.Exchange(unpackedName, data)) {
@@ -206,9 +220,11 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     case Directory::Exchanged::Failed:
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(QStringLiteral("Nemohu zapisovat na disk."));
+        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
     }
-    working.Sync();
+    if (!working.Sync()) {
+        return RestoredUnconfirmed(KeptText(keptName));
+    }
     ClearMark(mark);
     return {true, restored + KeptText(keptName)};
 }
@@ -227,7 +243,7 @@ MaintenanceOutcome FinishInterruptedRestore() {
                                       "data. Spusťte program znovu, až obnova skončí.")};
     }
     if (!mark.IsOpen()) {
-        return {false, QStringLiteral("Chyba při přístupu na disk.")};
+        return {false, ErrorText(ErrorCode::DiskAccess)};
     }
     return FinishStoppedSwap(working, mark);
 }

@@ -33,29 +33,38 @@ inline const std::string restoreMarkName = "data.obnova.stav";
 // The mark of the working directory, made when missing and held
 // exclusively; closed with the failure when another restore holds it
 // longer than `patience`.
-FileHandle TakeRestoreMark(const Directory& working, std::chrono::milliseconds patience);
+[[nodiscard]] FileHandle TakeRestoreMark(const Directory& working,
+                                         std::chrono::milliseconds patience);
 
 // Finishes or rolls back the swap of a restore that the held mark says was
 // stopped midway, and empties the mark. Done without a message when the
 // mark names no swap; done with a message that says what was done; not
 // done, with why and what to do, when the folders cannot be put right
 // (the mark then stays for another attempt).
-MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark);
+[[nodiscard]] MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark);
 
 // Swaps the unpacked folder into data/'s place and keeps the old data/ as
 // `keptName`, with the mark held. When the swap fails, data/ stays as it
-// was and the unpacked folder is removed.
-MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
-                                const std::string& unpackedName, const std::string& keptName);
+// was and the unpacked folder is removed. When the swapped names cannot be
+// put on the disk, the restore is done but unconfirmed, and the mark stays
+// written, so that the start after a power cut finishes or rolls back the
+// swap and says which.
+[[nodiscard]] MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
+                                              const std::string& unpackedName,
+                                              const std::string& keptName);
 
 // At a start of the program or of vaskolin-admin, in the working
 // directory that holds data/: finishes what a stopped restore left (see
 // FinishStoppedSwap), or, while a restore is at work, says so and is not
 // done.
-MaintenanceOutcome FinishInterruptedRestore();
+[[nodiscard]] MaintenanceOutcome FinishInterruptedRestore();
+
+// A restore whose new data/ the disk did not confirm; `kept` names where
+// the old data lie, when they were kept.
+[[nodiscard]] MaintenanceOutcome RestoredUnconfirmed(const QString& kept = {});
 
 // A restore refused before data/ was touched: says so first, then why.
-MaintenanceOutcome RefusedUntouched(const QString& why);
+[[nodiscard]] MaintenanceOutcome RefusedUntouched(const QString& why);
 
 // Removes a folder that a restore unpacked: files in it and its folders up
 // to the depth the store has.

@@ -41,7 +41,7 @@ struct StoreFinding {
 // Walks data/ in the working directory without following any link. What
 // a record file that cannot be read names, or a folder whose locks cannot
 // be had holds, is not judged, and so never taken for an orphan.
-std::vector<StoreFinding> CheckStore();
+[[nodiscard]] std::vector<StoreFinding> CheckStore();
 
 // A finding that a repair left, and why, in Czech.
 struct UnrepairedFinding {
@@ -64,7 +64,7 @@ struct StoreRepair {
 // right before it is repaired, under the locks of its folder, and what is
 // no longer true is left alone. What is left is found by a check after
 // the repair, each with the reason why.
-StoreRepair RepairStore(const std::vector<StoreFinding>& findings);
+[[nodiscard]] StoreRepair RepairStore(const std::vector<StoreFinding>& findings);
 
 // The finding as the program lists it, in Czech.
 QString FindingText(const StoreFinding& finding);

@@ -6,6 +6,7 @@
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
@@ -76,12 +77,13 @@ void InfoPage::AttachSaveDialog(SaveMeasurementDialog& dialog) {
 }
 
 void InfoPage::FillMeasurementLists() {
-    const auto entries = MeasurementStore(session, run).ListEntries();
+    const Result<QStringList> entries = MeasurementStore(session, run).ListEntries();
+    ReportFailures(entries.Failures());
     {
         const QSignalBlocker quiet(ui->measurementListBox);
         ui->measurementListBox->clear();
-        if (entries) {
-            ui->measurementListBox->addItems(*entries);
+        if (entries.HasValue()) {
+            ui->measurementListBox->addItems(entries.Value());
             ui->measurementListBox->setCurrentRow(0);
         }
     }
@@ -90,13 +92,13 @@ void InfoPage::FillMeasurementLists() {
     ui->editNotesButton->setEnabled(any);
     ui->exportEdfButton->setEnabled(any);
     ui->exportCsvButton->setEnabled(any);
-    if (!entries) {
+    if (!entries.HasValue()) {
         Q_EMIT MeasurementListsReset();
         return;
     }
     // The graph page's lists first: showing the record may fail on its
     // notes, and the lists must not keep another patient's entries then.
-    Q_EMIT MeasurementListsFilled(*entries);
+    Q_EMIT MeasurementListsFilled(entries.Value());
     ShowMeasurementInfo(SelectedRecordNumber());
 }
 
@@ -118,35 +120,39 @@ void InfoPage::ShowMeasurementInfo(int recordNumber) {
     ui->dateLabel->clear();
     shownNumber.reset();
     MeasurementStore store(session, run);
-    const auto record = store.ReadRecord(recordNumber);
-    if (!record) {
+    const Result<MeasurementRecord> record = store.ReadRecord(recordNumber);
+    ReportFailures(record.Failures());
+    if (!record.HasValue()) {
         return;
     }
-    ui->dateLabel->setText(record->dateText.Text());
-    ui->timeLabel->setText(record->timeText.Text());
-    const auto stem = store.FileStem(*record);
-    if (!stem) {
+    ui->dateLabel->setText(record.Value().dateText.Text());
+    ui->timeLabel->setText(record.Value().timeText.Text());
+    const Result<std::string> stem = store.FileStem(record.Value());
+    ReportFailures(stem.Failures());
+    if (!stem.HasValue()) {
         ui->notesView->clear();
         return;
     }
-    session.selectedMeasurementNumber = record->fileNumber;
-    shownNumber = record->fileNumber;
-    ui->notesView->setPlainText(ReadNotesFile(*stem + ".mem").value_or(QString()));
+    session.selectedMeasurementNumber = record.Value().fileNumber;
+    shownNumber = record.Value().fileNumber;
+    ui->notesView->setPlainText(ReadNotesFile(stem.Value() + ".mem").value_or(QString()));
 }
 
 void InfoPage::EditMeasurementNotes(int recordNumber) {
     MeasurementStore store(session, run);
-    const auto record = store.ReadRecord(recordNumber);
-    if (!record || saveDialog == nullptr) {
+    const Result<MeasurementRecord> record = store.ReadRecord(recordNumber);
+    ReportFailures(record.Failures());
+    if (!record.HasValue() || saveDialog == nullptr) {
         return;
     }
-    const auto stem = store.FileStem(*record);
-    if (!stem) {
+    const Result<std::string> stem = store.FileStem(record.Value());
+    ReportFailures(stem.Failures());
+    if (!stem.HasValue()) {
         return;
     }
-    const std::string notesPath = *stem + ".mem";
+    const std::string notesPath = stem.Value() + ".mem";
     const QString notes = ReadNotesFile(notesPath).value_or(QStringLiteral("poznámky:\n"));
-    if (saveDialog->Ask(record->dateText.Text(), record->timeText.Text(), notes)) {
+    if (saveDialog->Ask(record.Value().dateText.Text(), record.Value().timeText.Text(), notes)) {
         WriteNotesFile(notesPath, saveDialog->Notes());
         ShowMeasurementInfo(recordNumber);
     }
@@ -166,12 +172,13 @@ void InfoPage::DeleteSelectedMeasurement() {
     if (!AskYesNo(question, QStringLiteral("Mazání"))) {
         return;
     }
-    const auto deletion =
+    const Result<MeasurementStore::Deletion> deletion =
         MeasurementStore(session, run).DeleteMeasurement(SelectedRecordNumber(), shownNumber);
-    if (deletion == MeasurementStore::Deletion::DeletedCurrentRun) {
+    ReportFailures(deletion.Failures());
+    if (deletion.Value() == MeasurementStore::Deletion::DeletedCurrentRun) {
         Q_EMIT CurrentRunUnsaved();
     }
-    if (deletion != MeasurementStore::Deletion::NotDeleted) {
+    if (deletion.Value() != MeasurementStore::Deletion::NotDeleted) {
         FillMeasurementLists();
     }
     ClearMeasurementInfo();
@@ -222,24 +229,29 @@ void InfoPage::ExportSelectedAsCsv() {
 }
 
 void InfoPage::ExportSelectedAsEdfTo(const QString& path) {
-    const auto measurement = ReadForExport(session, run, SelectedRecordNumber());
-    if (!measurement) {
+    const Result<ExportedMeasurement> measurement =
+        ReadForExport(session, run, SelectedRecordNumber());
+    ReportFailures(measurement.Failures());
+    if (!measurement.HasValue()) {
         ShowExportFailure(unreadable);
         return;
     }
-    const EdfResult result = WriteEdf(QFile::encodeName(path).toStdString(), *measurement);
+    const EdfResult result = WriteEdf(QFile::encodeName(path).toStdString(), measurement.Value());
     if (result != EdfResult::Written) {
         ShowExportFailure(QString::fromUtf8(EdfFailureText(result)));
     }
 }
 
 void InfoPage::ExportSelectedAsCsvTo(const QString& path) {
-    const auto measurement = ReadForExport(session, run, SelectedRecordNumber());
-    if (!measurement) {
+    const Result<ExportedMeasurement> measurement =
+        ReadForExport(session, run, SelectedRecordNumber());
+    ReportFailures(measurement.Failures());
+    if (!measurement.HasValue()) {
         ShowExportFailure(unreadable);
         return;
     }
-    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), CurveCsv(*measurement->curve))) {
+    if (!WriteCsvFile(QFile::encodeName(path).toStdString(),
+                      CurveCsv(*measurement.Value().curve))) {
         ShowExportFailure(cannotWrite);
     }
 }

@@ -15,5 +15,8 @@ bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialo
     if (!dialog.Ask(recorded.ShownDate(), recorded.ShownTime(), QStringLiteral("poznámky:\n"))) {
         return false;
     }
-    return MeasurementStore(session, run).StoreCurrentMeasurement(dialog.Notes());
+    const Result<FixedText<9>> stored =
+        MeasurementStore(session, run).StoreCurrentMeasurement(dialog.Notes());
+    ReportFailures(stored.Failures());
+    return stored.HasValue();
 }

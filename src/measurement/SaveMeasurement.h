@@ -11,4 +11,5 @@ struct Session;
 // "&Uložit měření" buttons. Error 5 when there is no current run; false
 // without a change when the doctor cancels. The notes' EFCreateError is
 // thrown on when they cannot be written.
-bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialog& dialog);
+[[nodiscard]] bool SaveMeasurement(Session& session, MeasurementRun& run,
+                                   SaveMeasurementDialog& dialog);

@@ -14,4 +14,5 @@ enum class ErrorCode : std::uint32_t {
     NoActiveMeasurement = 5,
     PortUnavailable = 6,
     SamplesReadLate = 7,
+    NotesUnreadable = 8,
 };

@@ -17,7 +17,7 @@ struct FixedMessage {
     MessageIcon icon;
 };
 
-const std::array<FixedMessage, 8> fixedMessages = {{
+const std::array<FixedMessage, 9> fixedMessages = {{
     {"Under construction", "Nehotovo!", MessageIcon::Warning},
     {"Nemohu zapisovat na disk.", "Chyba!", MessageIcon::Error},
     {"Chyba při přístupu na disk.", "Chyba!", MessageIcon::Error},
@@ -29,6 +29,9 @@ const std::array<FixedMessage, 8> fixedMessages = {{
     {"Počet vzorků přečtených pozdě: %1. Časování měření bylo narušeno, měření raději "
      "opakujte.",
      "Upozornění", MessageIcon::Warning},
+    {"Poznámky k měření nelze přečíst (soubor je nečitelný, delší než 1 MiB, nebo to není "
+     "obyčejný soubor): %1",
+     "Chyba!", MessageIcon::Error},
 }};
 
 // The code's row of the table, with `argument` in place of %1 when it is
@@ -49,6 +52,11 @@ void ShowFixedMessage(ErrorCode code, const QString& argument, const QString& ca
 }
 
 } // namespace
+
+QString ErrorText(ErrorCode code) {
+    const auto index = static_cast<std::uint32_t>(code);
+    return index < fixedMessages.size() ? QString::fromUtf8(fixedMessages[index].text) : QString();
+}
 
 void ReportError(ErrorCode code) {
     ReportError(code, QString());

@@ -7,6 +7,11 @@
 
 #include <functional>
 
+// The text of the code's message, with %1 where a detail goes; empty for a
+// code outside the table. For what tells of a failure without a box
+// (maintenance, vaskolin-admin).
+QString ErrorText(ErrorCode code);
+
 // Shows the message of a failure and returns when it is confirmed. A code
 // outside the table asks whether to go on; No asks the main window to
 // close, through its normal close checks.

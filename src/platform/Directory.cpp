@@ -236,6 +236,9 @@ std::string Directory::AbsolutePath() const {
 }
 
 bool Directory::Sync() const {
+    if (Seam().syncFails) {
+        return false;
+    }
     return ::fsync(fd) == 0;
 }
 

@@ -110,10 +110,12 @@ public:
     // For tests, in this process and the children it forks: makes every
     // Exchange report Unsupported, as on a file system without it, and
     // calls `beforeNameChange` with the two names ahead of each Rename and
-    // Exchange, so that a test can stop a process between two of them.
+    // Exchange, so that a test can stop a process between two of them;
+    // `syncFails` makes every Sync fail, as on a disk that cannot write.
     struct NameChangeSeam {
         bool exchangeUnsupported = false;
         std::function<void(const std::string& from, const std::string& to)> beforeNameChange;
+        bool syncFails = false;
     };
     static void SetNameChangeSeam(NameChangeSeam seam);
 

@@ -3,7 +3,6 @@
 #include "RecordingTime.h"
 #include "SampleFile.h"
 #include "model/MeasurementRun.h"
-#include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
@@ -51,7 +50,8 @@ void RemoveMeasurementFiles(const std::string& stem) {
 }
 
 // Puts the index back as it was before a record was appended short.
-void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std::uint64_t length) {
+Outcome RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp,
+                     std::uint64_t length) {
     bool restored = false;
     if (backedUp) {
         file.Close();
@@ -67,8 +67,9 @@ void RestoreIndex(FileHandle& file, const IndexFiles& index, bool backedUp, std:
         restored = file.Truncate(length) && file.Flush();
     }
     if (!restored) {
-        ReportError(ErrorCode::DiskAccess);
+        return Failure{ErrorCode::DiskAccess};
     }
+    return {};
 }
 
 // Where a new measurement goes: after the last record of the index, under
@@ -78,9 +79,8 @@ struct NewEntry {
     std::uint32_t fileNumber = 0;
 };
 
-// Nothing, after saying why, when the index is damaged or every number is
-// taken.
-std::optional<NewEntry> ChooseNewEntry(FileHandle& index, const std::string& directory) {
+// None when the index is damaged or every number is taken.
+Result<NewEntry> ChooseNewEntry(FileHandle& index, const std::string& directory) {
     // A number that a record still names stays taken even when its sample
     // file is gone, so that two records never share their files.
     std::set<std::uint32_t> named;
@@ -93,16 +93,14 @@ std::optional<NewEntry> ChooseNewEntry(FileHandle& index, const std::string& dir
         });
     if (scan.end == ScanEnd::DamagedEnd) {
         // A record appended after a damaged end would never be listed.
-        ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     const auto number = LowestFreeNumber([&](std::uint32_t n) {
         return named.count(n) > 0 ||
                FileSystem::Exists(directory + "/" + std::to_string(n) + ".mer");
     });
     if (!number) {
-        ReportError(ErrorCode::DatabaseUpdate);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseUpdate};
     }
     return NewEntry{scan.position, *number};
 }
@@ -116,20 +114,19 @@ std::optional<std::string> MeasurementStore::PatientDirectory() const {
     return PatientDirectoryPath(session.doctor, session.patient);
 }
 
-std::optional<QStringList> MeasurementStore::ListEntries() const {
+Result<QStringList> MeasurementStore::ListEntries() const {
     if (!session.patientLoaded) {
-        return std::nullopt;
+        return {std::nullopt, {}};
     }
     const auto directory = PatientDirectory();
     if (!directory) {
-        return std::nullopt;
+        return {std::nullopt, {}};
     }
     FileHandle file =
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportFailures(UnreadableFile(file.Failure()));
-        return std::nullopt;
+        return {std::nullopt, UnreadableFile(file.Failure())};
     }
     QStringList entries;
     const RecordScan scan =
@@ -138,26 +135,24 @@ std::optional<QStringList> MeasurementStore::ListEntries() const {
             return ScanStep::Next;
         });
     if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     return entries;
 }
 
-std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) const {
+Result<MeasurementRecord> MeasurementStore::ReadRecord(int position) const {
     const auto directory = PatientDirectory();
     if (position < 0 || !directory) {
-        return std::nullopt;
+        return {std::nullopt, {}};
     }
     FileHandle file =
         FileHandle::Open(IndexFiles(*directory).file, FileHandle::Access::Read,
                          FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
     if (!file.IsOpen()) {
-        ReportFailures(UnreadableFile(file.Failure()));
-        return std::nullopt;
+        return {std::nullopt, UnreadableFile(file.Failure())};
     }
     if (!file.Seek(std::uint64_t(position) * recordSize)) {
-        return std::nullopt;
+        return {std::nullopt, {}};
     }
     std::optional<MeasurementRecord> record;
     const RecordScan scan =
@@ -165,24 +160,25 @@ std::optional<MeasurementRecord> MeasurementStore::ReadRecord(int position) cons
             record = stored.record;
             return ScanStep::Stop;
         });
+    Outcome failures;
     if (scan.end == ScanEnd::DamagedEnd) {
-        ReportError(ErrorCode::DatabaseAccess);
+        failures.Add(Failure{ErrorCode::DatabaseAccess});
     }
-    return record;
+    return {record, failures};
 }
 
-std::optional<std::string> MeasurementStore::FileStem(const MeasurementRecord& record) const {
+Result<std::string> MeasurementStore::FileStem(const MeasurementRecord& record) const {
     const auto directory = PatientDirectory();
     if (!directory || !IsDirectoryNumber(record.fileNumber.View())) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return std::nullopt;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     return *directory + "/" + std::string(record.fileNumber.View());
 }
 
-bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QString& notes) {
+Outcome MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QString& notes) {
+    const Failure cannotWrite{ErrorCode::CannotWriteToDisk};
     if (!run.curve) {
-        return false;
+        return cannotWrite;
     }
     const std::string samples = SampleFile::Bytes(*run.curve);
     const std::string samplePath = stem + ".mer";
@@ -191,14 +187,15 @@ bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QStr
             FileHandle::Open(samplePath, FileHandle::Access::ReadWrite,
                              FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
         if (!file.IsOpen()) {
-            ReportFailures(FailureToOpen(file.Failure()));
-            return false;
+            Outcome failures = FailureToOpen(file.Failure());
+            failures.Add(cannotWrite);
+            return failures;
         }
         if (!file.Truncate(0) || file.Write(samples.data(), samples.size()) != samples.size() ||
             !file.Flush()) {
             file.Close();
             FileSystem::RemoveFile(samplePath);
-            return false;
+            return cannotWrite;
         }
     }
     try {
@@ -207,100 +204,99 @@ bool MeasurementStore::WriteMeasurementFiles(const std::string& stem, const QStr
         FileSystem::RemoveFile(samplePath);
         throw;
     }
-    return true;
+    return {};
 }
 
-bool MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
+Result<FixedText<9>> MeasurementStore::StoreCurrentMeasurement(const QString& notes) {
     const auto directory = PatientDirectory();
     if (!directory) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        return Failure{ErrorCode::DatabaseAccess};
     }
     const IndexFiles index(*directory);
     const RecordFileLock lock(index.file);
-    if (const Outcome taken = lock.Taken(); taken.Failed()) {
-        ReportFailures(taken);
-        return false;
+    if (!lock.IsHeld()) {
+        return {std::nullopt, lock.Taken()};
     }
+    Outcome failures;
     const bool backedUp = CopyStoreFile(index.twin, index.file);
     if (!backedUp) {
-        ReportError(ErrorCode::DiskAccess);
+        failures.Add(Failure{ErrorCode::DiskAccess});
     }
     FileHandle file =
         FileHandle::Open(index.file, FileHandle::Access::ReadWrite,
                          FileHandle::Creation::CreateIfMissing, FileHandle::Sharing::Exclusive);
     if (!file.IsOpen()) {
-        ReportFailures(FailureToOpen(file.Failure()));
-        return false;
+        failures.Add(FailureToOpen(file.Failure()));
+        return {std::nullopt, failures};
     }
-    const auto entry = ChooseNewEntry(file, *directory);
-    if (!entry) {
-        return false;
+    const Result<NewEntry> entry = ChooseNewEntry(file, *directory);
+    failures.Add(entry.Failures());
+    if (!entry.HasValue()) {
+        return {std::nullopt, failures};
     }
-    const std::string stem = *directory + "/" + std::to_string(entry->fileNumber);
-    if (!WriteMeasurementFiles(stem, notes)) {
-        ReportError(ErrorCode::CannotWriteToDisk);
-        return false;
+    const std::string stem = *directory + "/" + std::to_string(entry.Value().fileNumber);
+    if (const Outcome written = WriteMeasurementFiles(stem, notes); written.Failed()) {
+        failures.Add(written);
+        return {std::nullopt, failures};
     }
     // The new files' names must be on the disk before the record that
     // names them.
     if (!FileSystem::SyncDirectory(*directory)) {
         RemoveMeasurementFiles(stem);
-        ReportError(ErrorCode::CannotWriteToDisk);
-        return false;
+        failures.Add(Failure{ErrorCode::CannotWriteToDisk});
+        return {std::nullopt, failures};
     }
 
     const RecordingTime recorded = RecordingTime::Of(run.curve->recorded);
     MeasurementRecord record;
     record.dateText.SetText(recorded.StoredDate());
     record.timeText.SetText(recorded.StoredTime());
-    record.fileNumber.Set(std::to_string(entry->fileNumber));
+    record.fileNumber.Set(std::to_string(entry.Value().fileNumber));
     const MeasurementRecord::Bytes bytes = record.ToBytes();
-    const bool appended = file.Seek(entry->indexLength) &&
+    const bool appended = file.Seek(entry.Value().indexLength) &&
                           file.Write(bytes.data(), bytes.size()) == bytes.size() && file.Flush();
     if (!appended) {
-        RestoreIndex(file, index, backedUp, entry->indexLength);
-        ReportError(ErrorCode::CannotWriteToDisk);
+        failures.Add(RestoreIndex(file, index, backedUp, entry.Value().indexLength));
+        failures.Add(Failure{ErrorCode::CannotWriteToDisk});
         RemoveMeasurementFiles(stem);
-        return false;
+        return {std::nullopt, failures};
     }
     run.storedAsNumber = record.fileNumber;
     run.saved = true;
     RecoveryFile::Discard(run);
-    return true;
+    return {record.fileNumber, failures};
 }
 
-bool MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
-    const auto record = ReadRecord(position);
-    if (!record) {
-        return false;
+Result<FixedText<9>> MeasurementStore::LoadMeasurement(PressureCurve& curve, int position) {
+    const Result<MeasurementRecord> record = ReadRecord(position);
+    if (!record.HasValue()) {
+        return {std::nullopt, record.Failures()};
     }
-    const auto stem = FileStem(*record);
-    if (!stem) {
-        return false;
+    Outcome failures = record.Failures();
+    const Result<std::string> stem = FileStem(record.Value());
+    failures.Add(stem.Failures());
+    if (!stem.HasValue()) {
+        return {std::nullopt, failures};
     }
-    session.selectedMeasurementNumber = record->fileNumber;
+    session.selectedMeasurementNumber = record.Value().fileNumber;
     FileHandle file =
-        FileHandle::Open(*stem + ".mer", FileHandle::Access::Read, FileHandle::Creation::MustExist,
-                         FileHandle::Sharing::SharedRead);
+        FileHandle::Open(stem.Value() + ".mer", FileHandle::Access::Read,
+                         FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
     if (!file.IsOpen()) {
         // The record names a sample file that is not there: the store is
         // damaged.
-        if (file.Failure() == OpenFailure::Missing) {
-            ReportError(ErrorCode::DatabaseAccess);
-        } else {
-            ReportFailures(UnreadableFile(file.Failure()));
-        }
-        return false;
+        failures.Add(file.Failure() == OpenFailure::Missing ? Failure{ErrorCode::DatabaseAccess}
+                                                            : UnreadableFile(file.Failure()));
+        return {std::nullopt, failures};
     }
     if (file.Size() > SampleFile::largestFile || !SampleFile::AppendSamples(curve, ReadAll(file))) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return false;
+        failures.Add(Failure{ErrorCode::DatabaseAccess});
+        return {std::nullopt, failures};
     }
-    return true;
+    return {record.Value().fileNumber, failures};
 }
 
-MeasurementStore::Deletion
+Result<MeasurementStore::Deletion>
 MeasurementStore::DeleteMeasurement(int position,
                                     const std::optional<FixedText<9>>& expectedNumber) {
     const auto directory = PatientDirectory();
@@ -309,33 +305,34 @@ MeasurementStore::DeleteMeasurement(int position,
     }
     const IndexFiles index(*directory);
     const RecordFileLock lock(index.file);
-    if (const Outcome taken = lock.Taken(); taken.Failed()) {
-        ReportFailures(taken);
-        return Deletion::NotDeleted;
+    if (!lock.IsHeld()) {
+        return {Deletion::NotDeleted, lock.Taken()};
     }
-    const auto record = ReadRecord(position);
-    if (!record) {
-        return Deletion::NotDeleted;
+    const Result<MeasurementRecord> record = ReadRecord(position);
+    if (!record.HasValue()) {
+        return {Deletion::NotDeleted, record.Failures()};
     }
-    if (expectedNumber && !(record->fileNumber == *expectedNumber)) {
-        ReportError(ErrorCode::DatabaseAccess);
-        return Deletion::NotDeleted;
+    Outcome failures = record.Failures();
+    if (expectedNumber && !(record.Value().fileNumber == *expectedNumber)) {
+        failures.Add(Failure{ErrorCode::DatabaseAccess});
+        return {Deletion::NotDeleted, failures};
     }
-    const auto stem = FileStem(*record);
-    if (!stem) {
-        return Deletion::NotDeleted;
+    const Result<std::string> stem = FileStem(record.Value());
+    failures.Add(stem.Failures());
+    if (!stem.HasValue()) {
+        return {Deletion::NotDeleted, failures};
     }
     if (!CopyStoreFile(index.twin, index.file) ||
         !CopyFileSkipping(index.file, index.twin, std::uint32_t(position) * recordSize,
                           recordSize)) {
-        ReportError(ErrorCode::DiskAccess);
-        return Deletion::NotDeleted;
+        failures.Add(Failure{ErrorCode::DiskAccess});
+        return {Deletion::NotDeleted, failures};
     }
-    RemoveMeasurementFiles(*stem);
-    if (run.saved && run.storedAsNumber == record->fileNumber) {
+    RemoveMeasurementFiles(stem.Value());
+    if (run.saved && run.storedAsNumber == record.Value().fileNumber) {
         run.saved = false;
         RecoveryFile::Keep(session, run);
-        return Deletion::DeletedCurrentRun;
+        return {Deletion::DeletedCurrentRun, failures};
     }
-    return Deletion::Deleted;
+    return {Deletion::Deleted, failures};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MeasurementRecord.h"
+#include "model/Outcome.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,9 @@ struct Session;
 // merzal.per, and for each measurement the sample file "<n>.mer" and the
 // notes file "<n>.mem" named by its file number. A file number becomes a
 // path only when it is 1 to 8 decimal digits; a record with any other is
-// damaged (error 4). Failures are reported with their numbered messages.
+// damaged (error 4). The store shows nothing: each operation returns its
+// failures, in the order the user is to be told of them, for the caller
+// to show.
 // The session names the doctor and the patient; the run is the current
 // one, which is stored here and counts as unsaved again when its record is
 // deleted.
@@ -30,44 +33,46 @@ public:
     std::optional<std::string> PatientDirectory() const;
 
     // The entries of the three lists of stored measurements, newest first
-    // ("05.03.2003 - 14:07"); nothing when the lists are to show no stored
+    // ("05.03.2003 - 14:07"); none when the lists are to show no stored
     // measurement: no patient, no index, an index held by a writer, or one
     // that cannot be read (error 2, error 4 for a link or non-file in its
     // place) or whose length is not a whole number of records (error 4).
-    std::optional<QStringList> ListEntries() const;
+    [[nodiscard]] Result<QStringList> ListEntries() const;
 
-    // The index record at this position, read with a shared open. Nothing
+    // The index record at this position, read with a shared open. None
     // when the index cannot be opened or has no such record; an index that
-    // is there but cannot be read and a record cut short are said so first.
-    std::optional<MeasurementRecord> ReadRecord(int position) const;
+    // is there but cannot be read and a record cut short are failures.
+    [[nodiscard]] Result<MeasurementRecord> ReadRecord(int position) const;
 
     // The patient directory and the record's file number, to which ".mer"
-    // names the sample file and ".mem" the notes file; nothing (and error 4
-    // shown) when the file number is damaged or there is no directory.
-    std::optional<std::string> FileStem(const MeasurementRecord& record) const;
+    // names the sample file and ".mem" the notes file; none (error 4) when
+    // the file number is damaged or there is no directory.
+    [[nodiscard]] Result<std::string> FileStem(const MeasurementRecord& record) const;
 
     // Writes the current measurement's sample file stem + ".mer" and its
-    // notes stem + ".mem", both flushed to the disk. False, after error 2
-    // (no file) or error 1 (written short), when there is no current
-    // measurement or the samples could not be stored whole. Throws
-    // EFCreateError when the notes cannot be written.
-    bool WriteMeasurementFiles(const std::string& stem, const QString& notes);
+    // notes stem + ".mem", both flushed to the disk. Fails with error 1,
+    // after error 2 or 4 when the sample file cannot be made, when there is
+    // no current measurement or the samples could not be stored whole.
+    // Throws EFCreateError when the notes cannot be written.
+    [[nodiscard]] Outcome WriteMeasurementFiles(const std::string& stem, const QString& notes);
 
     // Stores the current measurement with these notes under the lowest free
-    // file number and appends its index record. True only when the samples,
-    // the notes and the record are all on the disk; then the run is saved
-    // and its storedAsNumber names the record. Otherwise what was written
-    // is removed again, mer.per is as before and the run is unchanged; the notes' EFCreateError is
-    // thrown on after that.
-    bool StoreCurrentMeasurement(const QString& notes);
+    // file number and appends its index record. The file number it was
+    // stored under only when the samples, the notes and the record are all
+    // on the disk; then the run is saved and its storedAsNumber names the
+    // record (a twin that could not be refreshed first is a failure beside
+    // it). Otherwise what was written is removed again, mer.per is as before
+    // and the run is unchanged; the notes' EFCreateError is thrown on after
+    // that.
+    [[nodiscard]] Result<FixedText<9>> StoreCurrentMeasurement(const QString& notes);
 
     // Appends the samples of the measurement at this index position to an
     // empty curve and notes its file number in the session's
-    // selectedMeasurementNumber.
-    // False when there is nothing to load; a damaged record, a missing
-    // sample file or one that no run can have written (longer than the
-    // longest run, or not whole records) shows error 4.
-    bool LoadMeasurement(PressureCurve& curve, int position);
+    // selectedMeasurementNumber; the number is the result. None when there
+    // is nothing to load; a damaged record, a missing sample file or one
+    // that no run can have written (longer than the longest run, or not
+    // whole records) is error 4.
+    [[nodiscard]] Result<FixedText<9>> LoadMeasurement(PressureCurve& curve, int position);
 
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
 
@@ -78,9 +83,11 @@ public:
     // record is removed only while it still names that number: another
     // copy of the program on the same data folder may have removed an
     // earlier record since the list was read, and the position then names
-    // a different measurement (error 4, nothing deleted).
-    Deletion DeleteMeasurement(int position,
-                               const std::optional<FixedText<9>>& expectedNumber = std::nullopt);
+    // a different measurement (error 4, nothing deleted). NotDeleted comes
+    // with the failures that kept the record.
+    [[nodiscard]] Result<Deletion>
+    DeleteMeasurement(int position,
+                      const std::optional<FixedText<9>>& expectedNumber = std::nullopt);
 
 private:
     Session& session;

@@ -62,7 +62,8 @@ protected:
             MeasurementRun run;
             run.curve = Curve(50, base);
             EXPECT_TRUE(MeasurementStore(session, run)
-                            .StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
+                            .StoreCurrentMeasurement(QStringLiteral("poznámky:\n"))
+                            .HasValue());
         }
     }
 };

@@ -54,6 +54,18 @@ TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
                          "Soubor není záloha programu Vaskolin.\n");
 }
 
+TEST_F(AdminMaintenanceTest, ARestoreThatTheDiskDoesNotConfirmEndsWithAFailure) {
+    ASSERT_EQ(Run({"backup", "zaloha.tar.zst"}), 0);
+    Directory::SetNameChangeSeam({false, {}, true});
+    const int restored = Run({"restore", "zaloha.tar.zst"});
+    Directory::SetNameChangeSeam({});
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("Data byla obnovena ze zálohy, ale disk nepotvrdil"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(AdminMaintenanceTest, WithoutDataTheProgramsOwnDataFolderIsUsedAndARestoreMayMakeIt) {
     const std::string users = ReadWholeFile("data/drs.per");
     // Started from another folder that has a damaged data/ of its own.

@@ -44,17 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PressureCurve curve;
     bool loaded = false;
     std::size_t loadMessages = 0;
+    const auto value = [](const auto& result) {
+        using Value = std::decay_t<decltype(result.Value())>;
+        return result.HasValue() ? std::optional<Value>(result.Value()) : std::nullopt;
+    };
     const bool completed = store.ReadOnly([&] {
-        entries = measurements.ListEntries();
-        first = measurements.ReadRecord(0);
-        last = measurements.ReadRecord(count - 1);
-        beforeFirst = measurements.ReadRecord(-1);
-        const std::size_t before = store.MessageCount();
-        pastLast = measurements.ReadRecord(count);
-        pastLastMessages = store.MessageCount() - before;
-        const std::size_t beforeLoad = store.MessageCount();
-        loaded = measurements.LoadMeasurement(curve, 0);
-        loadMessages = store.MessageCount() - beforeLoad;
+        entries = value(measurements.ListEntries());
+        first = value(measurements.ReadRecord(0));
+        last = value(measurements.ReadRecord(count - 1));
+        beforeFirst = value(measurements.ReadRecord(-1));
+        const Result<MeasurementRecord> afterLast = measurements.ReadRecord(count);
+        pastLast = value(afterLast);
+        pastLastMessages = afterLast.Failures().Failures().size();
+        const Result<FixedText<9>> load = measurements.LoadMeasurement(curve, 0);
+        loaded = load.HasValue();
+        loadMessages = load.Failures().Failures().size();
     });
     Require(completed || !whole, "an index of whole records is read");
     if (!completed) {

@@ -54,7 +54,12 @@ void CheckLoad(std::string_view bytes) {
     MeasurementStore measurements(store.session, run);
     PressureCurve curve;
     bool loaded = false;
-    const bool completed = store.ReadOnly([&] { loaded = measurements.LoadMeasurement(curve, 0); });
+    std::size_t failures = 0;
+    const bool completed = store.ReadOnly([&] {
+        const Result<FixedText<9>> load = measurements.LoadMeasurement(curve, 0);
+        loaded = load.HasValue();
+        failures = load.Failures().Failures().size();
+    });
     Require(completed || !sound, "a sound sample file is read");
     if (!completed) {
         return;
@@ -68,7 +73,7 @@ void CheckLoad(std::string_view bytes) {
     } else {
         Require(curve.Empty(), "a sample file that does not load leaves the curve empty");
         Require(!sound, "a sound sample file loads");
-        Require(store.MessageCount() > 0, "a sample file that does not load is reported");
+        Require(failures > 0, "a sample file that does not load is reported");
     }
 }
 

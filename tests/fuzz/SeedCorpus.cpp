@@ -13,6 +13,7 @@
 #include "graph/CurveColoursFile.h"
 #include "maintenance/BackupTimes.h"
 #include "model/AppState.h"
+#include "model/ReportError.h"
 #include "store/DataPaths.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
@@ -102,7 +103,7 @@ public:
         for (const int count : counts) {
             state.run.curve = MakeRun(count, DateTimeAt(QDate(2003, 3, day++), QTime(14, 7, 9)));
             state.run.saved = false;
-            store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n"));
+            ReportFailures(store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n")).Failures());
         }
     }
     std::string File(const std::string& name) const { return ReadWholeFile(Path(name)); }

@@ -171,7 +171,8 @@ TEST_F(BackupFaultsTest, OtherPatientsStayWritableThroughoutABackup) {
     ASSERT_TRUE(Stored(SavePatient(state.session, second, QStringLiteral("druhý"))));
     ASSERT_TRUE(Found(FindPatient(state.session, "222222-2222")));
     state.run.saved = false;
-    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m2"));
+    ASSERT_TRUE(
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m2").HasValue());
     ASSERT_TRUE(fs::exists("data/0/1/mer.per"));
 
     const auto writable = [](const char* index) {

@@ -60,11 +60,11 @@
                 run.curve->Append(std::uint16_t(t), std::uint16_t(step), 2, 3, 4, 5);
             }
             try {
-                store.StoreCurrentMeasurement(QStringLiteral("m"));
+                static_cast<void>(store.StoreCurrentMeasurement(QStringLiteral("m")));
             } catch (...) {
             }
         } else if (action < 9) {
-            store.DeleteMeasurement(0);
+            static_cast<void>(store.DeleteMeasurement(0));
         } else {
             static_cast<void>(DeletePatient(session, birthNumber));
         }

@@ -43,7 +43,8 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
     const auto first = DataTreeOf("data");
     ASSERT_TRUE(BackUpStore("first.tar.zst").done);
     state.run.saved = false;
-    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second"));
+    ASSERT_TRUE(
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second").HasValue());
     const auto second = DataTreeOf("data");
     ASSERT_TRUE(BackUpStore("second.tar.zst").done);
 
@@ -57,7 +58,8 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
     // come after the swap also when a busy machine restores slower.
     std::string archive = "second.tar.zst";
     int restored = 0;
-    KillAtRandomMoments([&](unsigned) { RestoreStore(archive); },
+    // The restore is killed: what it would have said is never heard.
+    KillAtRandomMoments([&](unsigned) { static_cast<void>(RestoreStore(archive)); },
                         [&](unsigned kill) {
                             SCOPED_TRACE(testing::Message() << "kill " << kill);
                             const MaintenanceOutcome nextStart = FinishInterruptedRestore();

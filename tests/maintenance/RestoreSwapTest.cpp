@@ -70,7 +70,9 @@ protected:
         first = DataTreeOf("data");
         EXPECT_TRUE(BackUpStore("first.tar.zst").done);
         state.run.saved = false;
-        EXPECT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("second"));
+        EXPECT_TRUE(MeasurementStore(state.session, state.run)
+                        .StoreCurrentMeasurement("second")
+                        .HasValue());
         second = DataTreeOf("data");
         EXPECT_TRUE(BackUpStore("second.tar.zst").done);
         EXPECT_TRUE(RestoreStore("first.tar.zst").done);
@@ -88,7 +90,8 @@ protected:
         ASSERT_GE(child, 0);
         if (child == 0) {
             StopBeforeNameChange(exchangeUnsupported, which, [] { _exit(0); });
-            RestoreStore("second.tar.zst");
+            // A restore that comes to an end was not stopped, whatever it says.
+            static_cast<void>(RestoreStore("second.tar.zst"));
             _exit(1);
         }
         int status = 0;
@@ -159,6 +162,37 @@ TEST_F(RestoreSwapTest, WithoutExchangeARestoreSwapsByTwoRenames) {
     EXPECT_EQ(DataTreeOf(kept.front()), first);
 }
 
+// A disk that does not confirm the swapped names may lose them in a power
+// cut: the restore says so instead of success, with or without an old
+// data/ to keep, and the mark stays for the next start to put right.
+TEST_F(RestoreSwapTest, AFlushThatFailsAfterTheSwapIsNoSuccess) {
+    const QString unconfirmed = QStringLiteral(
+        "Data byla obnovena ze zálohy, ale disk nepotvrdil, že výměnu složek uložil. Po "
+        "výpadku napájení mohou být data opět taková, jaká byla před obnovou; obnovu pak "
+        "opakujte.");
+    for (const bool hadData : {true, false}) {
+        SCOPED_TRACE(hadData ? "data/ replaced" : "no data/ before");
+        if (!hadData) {
+            fs::remove_all("data");
+        }
+        Directory::SetNameChangeSeam({false, {}, true});
+        const MaintenanceOutcome restored = RestoreStore("second.tar.zst");
+        Directory::SetNameChangeSeam({});
+        EXPECT_TRUE(restored.done);
+        EXPECT_TRUE(restored.unconfirmed);
+        EXPECT_TRUE(restored.message.startsWith(unconfirmed)) << restored.message.toStdString();
+        EXPECT_EQ(DataTreeOf("data"), second);
+        const std::vector<std::string> kept = NamesStartingWith("data.pred-obnovou-");
+        EXPECT_EQ(kept.size(), hadData ? 1u : 0u);
+        if (hadData) {
+            EXPECT_TRUE(restored.message.contains(QString::fromStdString(kept.front())));
+            EXPECT_TRUE(FinishInterruptedRestore().message.contains(QStringLiteral("dokončena")));
+            fs::remove_all(kept.front());
+        }
+        EXPECT_EQ(FinishInterruptedRestore().message, QString());
+    }
+}
+
 TEST_F(RestoreSwapTest, WhereNotEvenARenameWorksTheRestoreSaysWhyAndDataStay) {
     // Something takes the kept name just before the old data would get it.
     Directory::SetNameChangeSeam({true, [](const std::string& from, const std::string& to) {
@@ -185,7 +219,8 @@ TEST_F(RestoreSwapTest, AStartWhileARestoreIsBetweenItsRenamesWaitsForIt) {
             [[maybe_unused]] const auto told = write(stopped[1], "s", 1);
             pause();
         });
-        RestoreStore("second.tar.zst");
+        // A restore that comes to an end was not stopped, whatever it says.
+        static_cast<void>(RestoreStore("second.tar.zst"));
         _exit(1);
     }
     char told = 0;

@@ -245,7 +245,8 @@ TEST_F(StoreCheckTest, NamesOfWritesInProgressAndOfNetworkClientsAreNoFindings) 
                     fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
     const auto names = NamesIn("data/0");
-    RepairStore(EverythingIn("data/0"));
+    // Whatever the repair makes of them, the names must all stay.
+    static_cast<void>(RepairStore(EverythingIn("data/0")));
     EXPECT_EQ(NamesIn("data/0"), names);
     EXPECT_TRUE(fs::exists("data/0/0/.nfs000000000123abcd00000001"));
     EXPECT_TRUE(colours.Commit());

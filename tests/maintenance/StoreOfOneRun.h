@@ -34,7 +34,7 @@ inline void MakeStoreOfOneRun(AppState& state, int samples) {
         state.run.curve->Append(std::uint16_t(t), std::uint16_t(t), 2, 3, 4, 5);
     }
     state.run.saved = false;
-    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m"));
+    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement("m").HasValue());
 }
 
 // A record of another patient of doctor 0, appended as another copy of the

@@ -5,6 +5,7 @@
 #include "graph/GraphPage.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/Exceptions.h"
+#include "model/ReportError.h"
 #include "store/MeasurementStore.h"
 #include "widgets/PaintBox.h"
 
@@ -38,7 +39,8 @@ protected:
     // Stores a run recorded on that day of March 2003 with these notes.
     void Store(int day, const QString& notes) {
         state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
-        ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement(notes));
+        ASSERT_TRUE(
+            MeasurementStore(state.session, state.run).StoreCurrentMeasurement(notes).HasValue());
     }
 
     template <class T> T& Get(const char* name) {
@@ -338,7 +340,10 @@ protected:
         ClearDisplay(graph.Display());
         graph.ResetView();
         graph.SetMeasurementLoader([this](PressureCurve& curve, int position) {
-            return MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
+            const Result<FixedText<9>> loaded =
+                MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
+            ReportFailures(loaded.Failures());
+            return loaded.HasValue();
         });
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &graph,
                          &GraphPage::FillMeasurementLists);
@@ -368,7 +373,8 @@ protected:
 TEST_F(GraphListsTest, OfferTheStoredMeasurementsAndLoadTheOneChosen) {
     Store(1, QString());
     state.run.curve = MakeRun(5);
-    ASSERT_TRUE(MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QString()));
+    ASSERT_TRUE(
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QString()).HasValue());
     state.run.curve = MakeRun(9);
     page.FillMeasurementLists();
 

@@ -2,7 +2,9 @@
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
+#include "measurement/MeasurementExport.h"
 #include "model/Exceptions.h"
+#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const QString cannotWrite = QStringLiteral("Nemohu zapisovat na disk.");
-const QString diskAccessError = QStringLiteral("Chyba při přístupu na disk.");
-const QString databaseAccessError = QStringLiteral("Chyba při přístupu do databáze.");
+constexpr ErrorCode cannotWrite = ErrorCode::CannotWriteToDisk;
+constexpr ErrorCode diskAccessError = ErrorCode::DiskAccess;
+constexpr ErrorCode databaseAccessError = ErrorCode::DatabaseAccess;
+using Codes = std::vector<ErrorCode>;
+
+// The codes of the failures, in the order the user is told of them.
+Codes CodesOf(const Outcome& outcome) {
+    Codes codes;
+    for (const Failure& failure : outcome.Failures()) {
+        codes.push_back(failure.code);
+    }
+    return codes;
+}
 const std::string untouchedNotes = "pozn\xE1mky:\r\n";
 
 class MeasurementStoreTest : public StoredMeasurementsFixture, public testing::Test {
@@ -25,7 +37,15 @@ protected:
     bool Save(int count, int day = 5, const QString& notes = QStringLiteral("poznámky:\n")) {
         state.run.curve = MakeRun(count, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
         state.run.saved = false;
-        return store.StoreCurrentMeasurement(notes);
+        const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(notes);
+        return stored.HasValue() && stored.Failures().Succeeded();
+    }
+
+    // The failures of a save that must fail.
+    Codes FailedSave() {
+        const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(QStringLiteral("x"));
+        EXPECT_FALSE(stored.HasValue());
+        return CodesOf(stored.Failures());
     }
 
     FileHandle Hold(const std::string& name, FileHandle::Sharing sharing) {
@@ -42,7 +62,11 @@ TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
     state.run.curve->Append(1, 255, 0, 65535, 256, 1);
     state.run.saved = false;
 
-    ASSERT_TRUE(store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n")));
+    const Result<FixedText<9>> stored =
+        store.StoreCurrentMeasurement(QStringLiteral("poznámky:\n"));
+    ASSERT_TRUE(stored.HasValue());
+    EXPECT_EQ(stored.Value(), "0");
+    EXPECT_TRUE(stored.Failures().Succeeded());
 
     EXPECT_EQ(Index(), IndexRecordBytes("05.03.2003", "14:07", "0"));
     EXPECT_EQ(ReadWholeFile(Path("merzal.per")), "");
@@ -58,14 +82,14 @@ TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
 }
 
 TEST_F(MeasurementStoreTest, ListsNewestFirstAndReusesAFreedNumberAtTheTop) {
-    EXPECT_EQ(store.ListEntries(), std::nullopt);
+    EXPECT_FALSE(store.ListEntries().HasValue());
     for (int day : {1, 2, 3}) {
         ASSERT_TRUE(Save(2, day));
     }
-    EXPECT_EQ(store.ListEntries(),
+    EXPECT_EQ(store.ListEntries().Value(),
               QStringList({"03.03.2003 - 14:07", "02.03.2003 - 14:07", "01.03.2003 - 14:07"}));
 
-    EXPECT_EQ(store.DeleteMeasurement(1), MeasurementStore::Deletion::Deleted);
+    EXPECT_EQ(store.DeleteMeasurement(1).Value(), MeasurementStore::Deletion::Deleted);
     EXPECT_FALSE(Exists("1.mer"));
     EXPECT_FALSE(Exists("1.mem"));
     ASSERT_TRUE(Save(2, 4));
@@ -73,7 +97,7 @@ TEST_F(MeasurementStoreTest, ListsNewestFirstAndReusesAFreedNumberAtTheTop) {
     EXPECT_EQ(Index(), IndexRecordBytes("01.03.2003", "14:07", "0") +
                            IndexRecordBytes("03.03.2003", "14:07", "2") +
                            IndexRecordBytes("04.03.2003", "14:07", "1"));
-    EXPECT_EQ(store.ListEntries()->front(), "04.03.2003 - 14:07");
+    EXPECT_EQ(store.ListEntries().Value().front(), "04.03.2003 - 14:07");
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -82,10 +106,12 @@ TEST_F(MeasurementStoreTest, LoadsTheSamplesBackAndNotesTheirNumber) {
     state.run.curve->Append(0, 7, 7, 7, 7, 65535);
     state.run.curve->Append(9900, 1, 2, 3, 4, 5);
     state.run.saved = false;
-    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
+    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()).HasValue());
 
     PressureCurve loaded(1.0);
-    ASSERT_TRUE(store.LoadMeasurement(loaded, 1));
+    const Result<FixedText<9>> load = store.LoadMeasurement(loaded, 1);
+    ASSERT_TRUE(load.HasValue());
+    EXPECT_EQ(load.Value(), "1");
     EXPECT_EQ(state.session.selectedMeasurementNumber, "1");
     EXPECT_EQ(loaded.recorded, 1.0);
     std::vector<SampleWords> samples;
@@ -105,7 +131,7 @@ TEST_F(MeasurementStoreTest, AnEmptyCurveIsAnEmptySampleFileAndLoadsEmpty) {
     ASSERT_TRUE(Save(0));
     EXPECT_EQ(ReadWholeFile(Path("0.mer")), "");
     PressureCurve loaded;
-    EXPECT_TRUE(store.LoadMeasurement(loaded, 0));
+    EXPECT_TRUE(store.LoadMeasurement(loaded, 0).HasValue());
     EXPECT_TRUE(loaded.Empty());
     EXPECT_TRUE(rec.service.shown.empty());
 }
@@ -116,11 +142,11 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        std::vector<QString> messages;
+        Codes failures;
     };
     FileHandle holder;
     std::optional<PermissionChecks> asOrdinaryUser;
-    const std::vector<QString> none;
+    const Codes none;
     const Case cases[] = {
         {"no patient loaded", [&] { state.session.patientLoaded = false; }, none},
         {"damaged patient number", [&] { state.session.patient.dirNumber.Set("../3"); }, none},
@@ -152,10 +178,10 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rec.service.shown.clear();
         c.arrange();
-        EXPECT_EQ(store.ListEntries(), std::nullopt);
-        EXPECT_EQ(rec.service.Texts(), c.messages);
+        const Result<QStringList> entries = store.ListEntries();
+        EXPECT_FALSE(entries.HasValue());
+        EXPECT_EQ(CodesOf(entries.Failures()), c.failures);
         holder.Close();
         asOrdinaryUser.reset();
         state.session.patientLoaded = true;
@@ -191,7 +217,6 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rec.service.shown.clear();
         state.session.selectedMeasurementNumber.Set("7");
         WriteWholeFile(Path("mer.per"), c.index);
         fs::remove(Path("0.mer"));
@@ -199,10 +224,10 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
             WriteWholeFile(Path("0.mer"), c.sampleFile);
         }
         PressureCurve loaded;
-        EXPECT_FALSE(store.LoadMeasurement(loaded, c.position));
+        const Result<FixedText<9>> load = store.LoadMeasurement(loaded, c.position);
+        EXPECT_FALSE(load.HasValue());
         EXPECT_TRUE(loaded.Empty());
-        EXPECT_EQ(rec.service.Texts(),
-                  c.damaged ? std::vector<QString>{databaseAccessError} : std::vector<QString>{});
+        EXPECT_EQ(CodesOf(load.Failures()), c.damaged ? Codes{databaseAccessError} : Codes{});
     }
 }
 
@@ -210,8 +235,9 @@ TEST_F(MeasurementStoreTest, LoadingAnIndexHeldByAWriterFindsNothing) {
     ASSERT_TRUE(Save(2));
     FileHandle writer = Hold("mer.per", FileHandle::Sharing::Exclusive);
     PressureCurve loaded;
-    EXPECT_FALSE(store.LoadMeasurement(loaded, 0));
-    EXPECT_TRUE(rec.service.shown.empty());
+    const Result<FixedText<9>> load = store.LoadMeasurement(loaded, 0);
+    EXPECT_FALSE(load.HasValue());
+    EXPECT_TRUE(load.Failures().Succeeded());
 }
 
 // What every failed save must leave: the index as it was, no new files and
@@ -243,22 +269,21 @@ protected:
 
 TEST_F(FailedSaveTest, IndexHeldElsewhere) {
     FileHandle holder = Hold("mer.per", FileHandle::Sharing::SharedRead);
-    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, diskAccessError}));
+    EXPECT_EQ(FailedSave(), (Codes{diskAccessError, diskAccessError}));
     ExpectNothingStored();
 }
 
 TEST_F(FailedSaveTest, IndexOfADamagedLength) {
     before += "x";
     WriteWholeFile(Path("mer.per"), before);
-    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(FailedSave(), Codes{databaseAccessError});
     ExpectNothingStored();
 }
 
 TEST_F(FailedSaveTest, NotesThatCannotBeWrittenThrowAndLeaveNoSamples) {
     fs::create_directory(Path("2.mem"));
-    EXPECT_THROW(store.StoreCurrentMeasurement(QStringLiteral("x")), EFCreateError);
+    EXPECT_THROW(static_cast<void>(store.StoreCurrentMeasurement(QStringLiteral("x"))),
+                 EFCreateError);
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(Index(), before);
     EXPECT_FALSE(Exists("2.mer"));
@@ -268,17 +293,15 @@ TEST_F(FailedSaveTest, NotesThatCannotBeWrittenThrowAndLeaveNoSamples) {
 TEST_F(FailedSaveTest, SampleFileThatCannotBeCreated) {
     PermissionChecks asOrdinaryUser;
     fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
-    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{diskAccessError, cannotWrite}));
+    EXPECT_EQ(FailedSave(), (Codes{diskAccessError, cannotWrite}));
     ExpectNothingStored();
 }
 
 TEST_F(FailedSaveTest, DiskFullWhileWritingSamples) {
     {
         FileSizeLimit full(600); // the run's 1200 bytes do not fit
-        EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+        EXPECT_EQ(FailedSave(), Codes{cannotWrite});
     }
-    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{cannotWrite});
     ExpectNothingStored();
 }
 
@@ -286,19 +309,17 @@ TEST_F(FailedSaveTest, DiskFullWhileAppendingTheRecordRestoresTheIndex) {
     state.run.curve = MakeRun(1);
     struct Case {
         rlim_t limit;
-        std::vector<QString> messages;
+        Codes failures;
     };
     // With room for the twin it is copied back; without, the torn record
     // is cut off.
     const Case cases[] = {{60, {cannotWrite}}, {40, {diskAccessError, cannotWrite}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
-        rec.service.shown.clear();
         {
             FileSizeLimit full(c.limit);
-            EXPECT_FALSE(store.StoreCurrentMeasurement(QStringLiteral("x")));
+            EXPECT_EQ(FailedSave(), c.failures);
         }
-        EXPECT_EQ(rec.service.Texts(), c.messages);
         ExpectNothingStored();
     }
 }
@@ -319,7 +340,9 @@ TEST_F(MeasurementStoreTest, DeletesExactlyWhatTheRecordNames) {
     }
     const std::string all = Index();
     state.session.selectedMeasurementNumber.Set("2"); // left by another page
-    EXPECT_EQ(store.DeleteMeasurement(1), MeasurementStore::Deletion::Deleted);
+    const Result<MeasurementStore::Deletion> deletion = store.DeleteMeasurement(1);
+    EXPECT_EQ(deletion.Value(), MeasurementStore::Deletion::Deleted);
+    EXPECT_TRUE(deletion.Failures().Succeeded());
     EXPECT_EQ(Index(), all.substr(0, 26) + all.substr(52));
     EXPECT_EQ(ReadWholeFile(Path("merzal.per")), all);
     EXPECT_FALSE(Exists("1.mer"));
@@ -333,14 +356,14 @@ TEST_F(MeasurementStoreTest, DeletesExactlyWhatTheRecordNames) {
 TEST_F(MeasurementStoreTest, DeletingTheCurrentRunsRecordMakesItUnsaved) {
     ASSERT_TRUE(Save(1, 1));
     ASSERT_TRUE(Save(1, 2));
-    EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::Deleted);
+    EXPECT_EQ(store.DeleteMeasurement(0).Value(), MeasurementStore::Deletion::Deleted);
     EXPECT_TRUE(state.run.saved);
 
-    EXPECT_EQ(store.DeleteMeasurement(0), MeasurementStore::Deletion::DeletedCurrentRun);
+    EXPECT_EQ(store.DeleteMeasurement(0).Value(), MeasurementStore::Deletion::DeletedCurrentRun);
     EXPECT_FALSE(state.run.saved);
     EXPECT_EQ(Index(), "");
 
-    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()));
+    ASSERT_TRUE(store.StoreCurrentMeasurement(QString()).HasValue());
     EXPECT_EQ(Index(), IndexRecordBytes("02.03.2003", "14:07", "0"));
 }
 
@@ -353,7 +376,7 @@ TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
         std::string index;
         int position;
         bool locked;
-        std::vector<QString> messages;
+        Codes failures;
     };
     const Case cases[] = {
         {"no selection", sound, -1, false, {}},
@@ -367,20 +390,35 @@ TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        rec.service.shown.clear();
         WriteWholeFile(Path("mer.per"), c.index);
         FileHandle holder;
         if (c.locked) {
             holder = Hold("mer.per", FileHandle::Sharing::SharedRead);
         }
-        EXPECT_EQ(store.DeleteMeasurement(c.position), MeasurementStore::Deletion::NotDeleted);
+        const Result<MeasurementStore::Deletion> deletion = store.DeleteMeasurement(c.position);
         holder.Close();
-        EXPECT_EQ(rec.service.Texts(), c.messages);
+        EXPECT_EQ(deletion.Value(), MeasurementStore::Deletion::NotDeleted);
+        EXPECT_EQ(CodesOf(deletion.Failures()), c.failures);
         EXPECT_EQ(Index(), c.index);
         EXPECT_TRUE(Exists("1.mer"));
         EXPECT_TRUE(Exists("1.mem"));
         EXPECT_TRUE(state.run.saved);
     }
+}
+
+TEST_F(MeasurementStoreTest, AnExportWithUnreadableNotesNamesTheNotesFile) {
+    ASSERT_TRUE(Save(2));
+    fs::remove(Path("0.mem"));
+    fs::create_directory(Path("0.mem"));
+    const QString notesPath = QString::fromStdString(Path("0.mem"));
+    const Result<ExportedMeasurement> measurement = ReadForExport(state.session, state.run, 0);
+    EXPECT_FALSE(measurement.HasValue());
+    const std::vector<Failure> expected{{ErrorCode::NotesUnreadable, notesPath}};
+    EXPECT_EQ(measurement.Failures().Failures(), expected);
+    ReportFailures(measurement.Failures());
+    const QString text = QStringLiteral("Poznámky k měření nelze přečíst (soubor je nečitelný, "
+                                        "delší než 1 MiB, nebo to není obyčejný soubor): %1");
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{text.arg(notesPath)});
 }
 
 } // namespace

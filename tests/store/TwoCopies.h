@@ -238,12 +238,12 @@ private:
         if (!model.measurements.empty() && random() % 2 == 0) {
             const std::string number = model.measurements.begin()->first;
             for (int position = 0;; ++position) {
-                const auto record = store.ReadRecord(position);
-                if (!record) {
+                const Result<MeasurementRecord> record = store.ReadRecord(position);
+                if (!record.HasValue()) {
                     return;
                 }
-                if (record->fileNumber == number) {
-                    if (store.DeleteMeasurement(position, record->fileNumber) !=
+                if (record.Value().fileNumber == number) {
+                    if (store.DeleteMeasurement(position, record.Value().fileNumber).Value() !=
                         MeasurementStore::Deletion::NotDeleted) {
                         model.measurements.erase(number);
                         ++model.quiet;
@@ -255,10 +255,10 @@ private:
         const int value = copy * 30000 + round;
         state.run.curve = RunStartingAt(value);
         state.run.saved = false;
-        const std::size_t before = rec.service.shown.size();
-        if (store.StoreCurrentMeasurement(QStringLiteral("m"))) {
+        const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(QStringLiteral("m"));
+        if (stored.HasValue()) {
             model.measurements[std::string(state.run.storedAsNumber.View())] = value;
-            model.quiet += rec.service.shown.size() == before ? 1 : 0;
+            model.quiet += stored.Failures().Succeeded() ? 1 : 0;
         }
     }
 

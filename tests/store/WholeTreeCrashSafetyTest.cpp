@@ -124,9 +124,12 @@ private:
             return;
         }
         MeasurementStore store(state.session, state.run);
-        const auto entries = store.ListEntries();
-        if (entries && !entries->empty() && random() % 2 == 0) {
-            store.DeleteMeasurement(int(random() % std::uint32_t(entries->size())));
+        // The store is killed at random moments: whatever a step comes to is
+        // judged by the files it leaves.
+        const Result<QStringList> entries = store.ListEntries();
+        if (entries.HasValue() && !entries.Value().empty() && random() % 2 == 0) {
+            static_cast<void>(
+                store.DeleteMeasurement(int(random() % std::uint32_t(entries.Value().size()))));
         } else {
             StoreMeasurement(round);
         }
@@ -147,7 +150,8 @@ private:
         }
         state.run.curve = RunOf(1 + int(random() % 50));
         state.run.saved = false;
-        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(NotesOf('M', round));
+        static_cast<void>(MeasurementStore(state.session, state.run)
+                              .StoreCurrentMeasurement(NotesOf('M', round)));
     }
 
     std::mt19937 random;
