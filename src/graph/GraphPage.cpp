@@ -1,6 +1,5 @@
 #include "GraphPage.h"
 
-#include "CopyCurve.h"
 #include "CursorLines.h"
 #include "CursorPanel.h"
 #include "CurveColoursFile.h"
@@ -382,9 +381,8 @@ void GraphPage::ShowFirstChoice() {
     view.firstCurve.reset();
     const int selected = ui->firstMeasurementComboBox->currentIndex();
     if (selected <= 0) {
-        auto copy = std::make_unique<PressureCurve>();
-        if (CopyCurve(copy.get(), run.curve.get())) {
-            view.firstCurve = std::move(copy);
+        if (run.curve) {
+            view.firstCurve = std::make_unique<PressureCurve>(*run.curve);
         }
     } else {
         view.firstCurve = LoadStored(ui->firstMeasurementComboBox->count(), selected);
@@ -604,7 +602,7 @@ ReportContents GraphPage::Report() const {
     for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
         ReportMeasurement measurement;
         measurement.index = shown.index;
-        measurement.samples = shown.samples.Empty() ? 0 : shown.samples.LastTime() + 1;
+        measurement.samples = shown.samples.empty() ? 0 : shown.samples.LastTime() + 1;
         const QComboBox* list = lists[std::size_t(shown.index)];
         const int selected = list->currentIndex();
         if (shown.index == 0 && selected <= 0) {

@@ -1,4 +1,5 @@
 #include "measurement/MeasurementStore.h"
+#include "CurveSamples.h"
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
@@ -88,16 +89,11 @@ TEST_F(MeasurementStoreTest, LoadsTheSamplesBackAndNotesTheirNumber) {
     ASSERT_TRUE(store.LoadMeasurement(loaded, 1));
     EXPECT_EQ(state.session.selectedMeasurementNumber, "1");
     EXPECT_EQ(loaded.recorded, 1.0);
-    std::vector<SampleWords> samples;
-    loaded.Rewind();
-    do {
-        samples.push_back(loaded.Current());
-    } while (loaded.Next());
-    EXPECT_EQ(samples, (std::vector<SampleWords>{{0, 1, 2, 3, 4, 0},
-                                                 {1, 2, 3, 4, 5, 1},
-                                                 {2, 3, 4, 5, 6, 2},
-                                                 {7, 7, 7, 7, 65535, 0},
-                                                 {1, 2, 3, 4, 5, 9900}}));
+    EXPECT_EQ(SamplesOf(loaded), (std::vector<SampleWords>{{0, 1, 2, 3, 4, 0},
+                                                           {1, 2, 3, 4, 5, 1},
+                                                           {2, 3, 4, 5, 6, 2},
+                                                           {7, 7, 7, 7, 65535, 0},
+                                                           {1, 2, 3, 4, 5, 9900}}));
     EXPECT_EQ(ReadWholeFile(Path("1.mem")), "");
 }
 
