@@ -102,7 +102,7 @@ TEST_F(MeasurementStoreTest, AnEmptyCurveIsAnEmptySampleFileAndLoadsEmpty) {
     EXPECT_EQ(ReadWholeFile(Path("0.mer")), "");
     PressureCurve loaded;
     EXPECT_TRUE(store.LoadMeasurement(loaded, 0));
-    EXPECT_TRUE(loaded.Empty());
+    EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -196,7 +196,7 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
         }
         PressureCurve loaded;
         EXPECT_FALSE(store.LoadMeasurement(loaded, c.position));
-        EXPECT_TRUE(loaded.Empty());
+        EXPECT_TRUE(loaded.empty());
         EXPECT_EQ(rec.service.Texts(),
                   c.damaged ? std::vector<QString>{databaseAccessError} : std::vector<QString>{});
     }
