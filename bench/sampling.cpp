@@ -264,10 +264,7 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     for (std::size_t n = 0; n + 1 < lines.starts.size() && n < clock.deadlines.size(); ++n) {
         tickToReadout.push_back(lines.starts[n + 1] - clock.deadlines[n]);
     }
-    std::size_t samples = 0;
-    for (state.run.curve->Rewind(); !state.run.curve->AtEnd(); state.run.curve->Next()) {
-        ++samples;
-    }
+    const std::size_t samples = state.run.curve->size();
     const std::vector<std::int64_t> readouts(lines.durations.begin() + 1, lines.durations.end());
     const std::vector<std::int64_t> floor = bare.Lateness();
 

@@ -9,17 +9,17 @@
 namespace {
 constexpr int millisecondsPerSample = 10;
 
-std::string Rows(PressureCurve& curve, int from, int to) {
+std::string Rows(const PressureCurve& curve, int from, int to) {
     std::string csv = "čas [ms],A,B,C,D,E\r\n";
-    for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
-        const int time = curve.Time();
+    for (const CurveSample& sample : curve) {
+        const int time = sample.time;
         if (time < from || time > to) {
             continue;
         }
         csv += std::to_string(time * millisecondsPerSample);
-        for (int channel = 1; channel <= 5; ++channel) {
+        for (const std::uint16_t value : sample.values) {
             csv += ',';
-            csv += std::to_string(curve.Value(channel));
+            csv += std::to_string(value);
         }
         csv += "\r\n";
     }
@@ -27,11 +27,11 @@ std::string Rows(PressureCurve& curve, int from, int to) {
 }
 } // namespace
 
-std::string CurveCsv(PressureCurve& curve) {
+std::string CurveCsv(const PressureCurve& curve) {
     return Rows(curve, 0, INT_MAX);
 }
 
-std::string CurveCsvBetween(PressureCurve& curve, int from, int to) {
+std::string CurveCsvBetween(const PressureCurve& curve, int from, int to) {
     return Rows(curve, std::min(from, to), std::max(from, to));
 }
 

@@ -9,12 +9,12 @@ class PressureCurve;
 // milliseconds and its five values; lines end in CR LF. No field needs
 // quoting: the header's names hold no comma, quote or line break.
 
-// Every sample of the curve. Moves the curve's cursor.
-std::string CurveCsv(PressureCurve& curve);
+// Every sample of the curve.
+std::string CurveCsv(const PressureCurve& curve);
 
 // The samples whose time index lies from `from` to `to`, both included,
-// in either order. Moves the curve's cursor.
-std::string CurveCsvBetween(PressureCurve& curve, int from, int to);
+// in either order.
+std::string CurveCsvBetween(const PressureCurve& curve, int from, int to);
 
 // Writes the text as the file (see ExportFile: whole or not at all, its
 // folder untouched); false when it cannot be written.

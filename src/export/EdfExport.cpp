@@ -60,13 +60,14 @@ struct Samples {
     int maximum = 0;
 };
 
-Samples ReadSamples(PressureCurve& curve) {
+Samples ReadSamples(const PressureCurve& curve) {
     Samples samples;
-    for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
-        samples.even = samples.even && curve.Time() == int(samples.values.size());
+    samples.values.reserve(curve.size());
+    for (const CurveSample& sample : curve) {
+        samples.even = samples.even && std::size_t(sample.time) == samples.values.size();
         std::array<int, channels> values{};
         for (int channel = 0; channel < channels; ++channel) {
-            values[std::size_t(channel)] = curve.Value(channel + 1);
+            values[std::size_t(channel)] = sample.values[std::size_t(channel)];
             samples.maximum = std::max(samples.maximum, values[std::size_t(channel)]);
         }
         samples.values.push_back(values);

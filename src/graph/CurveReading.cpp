@@ -1,44 +1,43 @@
 #include "CurveReading.h"
 
-#include "model/PressureCurve.h"
-
 #include <algorithm>
 
 namespace {
-SampleReading ReadCursor(const PressureCurve& curve, const AverageWeights& weights) {
+SampleReading ReadSample(const CurveSample& sample, const AverageWeights& weights) {
     SampleReading reading;
-    reading.time = curve.Time();
+    reading.time = sample.time;
     for (int i = 0; i < curvesPerMeasurement; ++i) {
-        reading.values[std::size_t(i)] = CurveValue(curve, i, weights);
+        reading.values[std::size_t(i)] = CurveValue(sample, i, weights);
     }
     return reading;
 }
 } // namespace
 
-std::optional<SampleReading> ReadingAt(PressureCurve& curve, int time,
+std::optional<SampleReading> ReadingAt(const PressureCurve& curve, int time,
                                        const AverageWeights& weights) {
     std::optional<SampleReading> found;
-    for (curve.Rewind(); !curve.AtEnd() && curve.Time() <= time; curve.Next()) {
-        found = ReadCursor(curve, weights);
+    std::size_t index = 0;
+    for (; index < curve.size() && curve[index].time <= time; ++index) {
+        found = ReadSample(curve[index], weights);
     }
-    if (curve.AtEnd() && found && found->time != time) {
+    if (index == curve.size() && found && found->time != time) {
         // Past the last sample nothing is drawn, so nothing is read either.
         return std::nullopt;
     }
     return found;
 }
 
-std::optional<RangeReading> ReadingBetween(PressureCurve& curve, int from, int to,
+std::optional<RangeReading> ReadingBetween(const PressureCurve& curve, int from, int to,
                                            const AverageWeights& weights) {
     const int first = std::min(from, to);
     const int last = std::max(from, to);
     RangeReading range;
     std::array<double, curvesPerMeasurement> sums{};
-    for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
-        if (curve.Time() < first || curve.Time() > last) {
+    for (const CurveSample& taken : curve) {
+        if (taken.time < first || taken.time > last) {
             continue;
         }
-        const SampleReading sample = ReadCursor(curve, weights);
+        const SampleReading sample = ReadSample(taken, weights);
         for (std::size_t i = 0; i < sums.size(); ++i) {
             const int value = sample.values[i];
             RangeStatistics& statistics = range.curves[i];

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "GraphScene.h"
+#include "model/PressureCurve.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
-
-class PressureCurve;
 
 // Reading values off a measurement: what it shows at one time index, and
 // what it did between two of them. Times are the measurement's own time
 // indexes (10 ms steps from the start of its run).
-
-using AverageWeights = std::array<std::uint8_t, 5>;
 
 // The six values a measurement draws at one sample: channels A to E and
 // the average, in the curve numbering of the graph (0 to 5).
@@ -22,9 +18,8 @@ struct SampleReading {
 };
 
 // The sample that stands at `time`: the last one taken at or before it.
-// Nothing before the first sample or after the last one. Moves the curve's
-// cursor.
-std::optional<SampleReading> ReadingAt(PressureCurve& curve, int time,
+// Nothing before the first sample or after the last one.
+std::optional<SampleReading> ReadingAt(const PressureCurve& curve, int time,
                                        const AverageWeights& weights);
 
 // One curve's values over the samples between two times.
@@ -41,6 +36,6 @@ struct RangeReading {
 
 // The statistics of every curve over the samples whose time lies from
 // `from` to `to`, both included, in either order; nothing when no sample
-// lies there. Moves the curve's cursor.
-std::optional<RangeReading> ReadingBetween(PressureCurve& curve, int from, int to,
+// lies there.
+std::optional<RangeReading> ReadingBetween(const PressureCurve& curve, int from, int to,
                                            const AverageWeights& weights);

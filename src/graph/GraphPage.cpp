@@ -1,6 +1,5 @@
 #include "GraphPage.h"
 
-#include "CopyCurve.h"
 #include "CursorLines.h"
 #include "CursorPanel.h"
 #include "CursorRangeCsv.h"
@@ -353,9 +352,8 @@ void GraphPage::ShowFirstChoice() {
     view.firstCurve.reset();
     const int selected = ui->firstMeasurementComboBox->currentIndex();
     if (selected <= 0) {
-        auto copy = std::make_unique<PressureCurve>();
-        if (CopyCurve(copy.get(), run.curve.get())) {
-            view.firstCurve = std::move(copy);
+        if (run.curve) {
+            view.firstCurve = std::make_unique<PressureCurve>(*run.curve);
         }
     } else {
         view.firstCurve = LoadStored(ui->firstMeasurementComboBox->count(), selected);

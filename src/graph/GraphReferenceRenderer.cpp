@@ -13,26 +13,28 @@ void DrawGraphReference(QImage& image, const GraphScene& scene) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     ForEachMeasurementInDrawingOrder(scene, [&](const SceneMeasurement& m) {
+        const std::size_t firstVisible = FirstVisible(m.samples, m.position);
+        if (firstVisible == m.samples.size()) {
+            return;
+        }
         for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
-            if (!m.styles[curve].visible || !SeekFirstVisible(m.samples, m.position)) {
+            if (!m.styles[curve].visible) {
                 continue;
             }
-            auto pointAtCursor = [&] {
-                const int value = CurveValue(m.samples, curve, scene.averageWeights);
+            auto pointOf = [&](const CurveSample& sample) {
+                const int value = CurveValue(sample, curve, scene.averageWeights);
                 return QPoint(
-                    PixelX(m.samples.Time(), m.position, scene.scaleX),
+                    PixelX(sample.time, m.position, scene.scaleX),
                     PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY));
             };
             painter.setPen(QPen(m.styles[curve].colour, 1));
-            QPoint pen = pointAtCursor();
-            bool drewLine = false;
-            while (m.samples.Next()) {
-                const QPoint to = pointAtCursor();
+            QPoint pen = pointOf(m.samples[firstVisible]);
+            for (std::size_t index = firstVisible + 1; index < m.samples.size(); ++index) {
+                const QPoint to = pointOf(m.samples[index]);
                 painter.drawLine(pen, to);
                 pen = to;
-                drewLine = true;
             }
-            if (!drewLine) {
+            if (firstVisible + 1 == m.samples.size()) {
                 painter.drawPoint(pen);
             }
         }

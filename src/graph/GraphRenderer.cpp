@@ -191,7 +191,8 @@ struct CurveBuffers {
 
 void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMeasurement& m,
                      std::array<CurveBuffers, curvesPerMeasurement>& buffers) {
-    if (!SeekFirstVisible(m.samples, m.position)) {
+    const std::size_t firstVisible = FirstVisible(m.samples, m.position);
+    if (firstVisible == m.samples.size()) {
         return;
     }
     std::vector<int> curves;
@@ -204,12 +205,11 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
         }
     }
     const bool averageShown = m.styles[averageCurve].visible;
-    const auto& w = scene.averageWeights;
     auto rowOf = [&](int value) {
         return PixelY(value, scene.verticalPosition, scene.verticalMax, scene.scaleY);
     };
     struct Sample {
-        SampleWords words;
+        std::array<std::uint16_t, 5> values;
         int average;
         int x;
     };
@@ -217,7 +217,7 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
         for (std::size_t i = 0; i < curves.size(); ++i) {
             const int curve = curves[i];
             const int value =
-                curve == averageCurve ? sample.average : sample.words[std::size_t(curve)];
+                curve == averageCurve ? sample.average : sample.values[std::size_t(curve)];
             strokes[i].Add(sample.x, rowOf(value));
         }
     };
@@ -227,11 +227,10 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
     Sample previous{};
     bool first = true;
     bool previousKeptBack = false;
-    do {
-        const SampleWords words = m.samples.Current();
-        const Sample sample{words,
-                            averageShown ? m.samples.Average(w[0], w[1], w[2], w[3], w[4]) : 0,
-                            PixelX(words[5], m.position, scene.scaleX)};
+    for (std::size_t index = firstVisible; index < m.samples.size(); ++index) {
+        const CurveSample& taken = m.samples[index];
+        const Sample sample{taken.values, averageShown ? taken.Average(scene.averageWeights) : 0,
+                            PixelX(taken.time, m.position, scene.scaleX)};
         const bool keepBack = !first && sample.x >= graphWidth && previous.x >= graphWidth;
         if (!keepBack) {
             if (previousKeptBack) {
@@ -242,7 +241,7 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
         previousKeptBack = keepBack;
         previous = sample;
         first = false;
-    } while (m.samples.Next());
+    }
     for (std::size_t i = 0; i < curves.size(); ++i) {
         strokes[i].Finish();
         CurveBuffers& buffer = buffers[std::size_t(curves[i])];

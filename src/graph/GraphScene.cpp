@@ -1,7 +1,5 @@
 #include "GraphScene.h"
 
-#include "model/PressureCurve.h"
-
 #include <algorithm>
 
 namespace {
@@ -23,26 +21,24 @@ void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
     }
 }
 
-bool SeekFirstVisible(PressureCurve& curve, int position) {
-    curve.Rewind();
-    while (!curve.AtEnd() && curve.Time() < position) {
-        curve.Next();
+std::size_t FirstVisible(const PressureCurve& curve, int position) {
+    std::size_t index = 0;
+    while (index < curve.size() && curve[index].time < position) {
+        ++index;
     }
-    return !curve.AtEnd();
+    return index;
 }
 
-int CurveValue(const PressureCurve& samples, int curve,
-               const std::array<std::uint8_t, 5>& averageWeights) {
+int CurveValue(const CurveSample& sample, int curve, const AverageWeights& averageWeights) {
     if (curve == averageCurve) {
-        const auto& w = averageWeights;
-        return samples.Average(w[0], w[1], w[2], w[3], w[4]);
+        return sample.Average(averageWeights);
     }
-    return samples.Value(curve + 1);
+    return sample.values[std::size_t(curve)];
 }
 
 std::vector<ShownMeasurement> ShownMeasurements(const GraphScene& scene) {
     std::vector<ShownMeasurement> shown;
-    const std::array<PressureCurve*, 2> curves = {scene.first, scene.second};
+    const std::array<const PressureCurve*, 2> curves = {scene.first, scene.second};
     const std::array<int, 2> positions = {scene.firstPosition, scene.secondPosition};
     for (int index = 0; index < 2; ++index) {
         const CurveStyle* styles = scene.curves.data() + index * curvesPerMeasurement;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "model/PressureCurve.h"
+
 #include <QColor>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class PressureCurve;
 
 // How one of the twelve curves is drawn: whether at all, and in which
 // colour.
@@ -21,10 +22,10 @@ struct CurveStyle {
 // Curves 1 to 6 (index 0 to 5) are channels A to E and the average of the
 // first measurement, curves 7 to 12 the same of the second.
 struct GraphScene {
-    PressureCurve* first = nullptr;
-    PressureCurve* second = nullptr;
+    const PressureCurve* first = nullptr;
+    const PressureCurve* second = nullptr;
     std::array<CurveStyle, 12> curves{};
-    std::array<std::uint8_t, 5> averageWeights{};
+    AverageWeights averageWeights{};
     int firstPosition = 0;
     int secondPosition = 0;
     int verticalPosition = 0;
@@ -39,7 +40,7 @@ constexpr int averageCurve = 5; // within a measurement, after channels A to E
 // One measurement as it is drawn: its samples, horizontal position and the
 // styles of its six curves.
 struct SceneMeasurement {
-    PressureCurve& samples;
+    const PressureCurve& samples;
     int position;
     const CurveStyle* styles; // six of them
 };
@@ -49,19 +50,17 @@ struct SceneMeasurement {
 void ForEachMeasurementInDrawingOrder(const GraphScene& scene,
                                       const std::function<void(const SceneMeasurement&)>& draw);
 
-// Puts the curve's cursor on its first sample at or after `position`;
-// false when there is none.
-bool SeekFirstVisible(PressureCurve& curve, int position);
+// The index of the curve's first sample at or after `position`; the
+// curve's size when there is none.
+std::size_t FirstVisible(const PressureCurve& curve, int position);
 
-// The value that curve `curve` (0 to 5) draws at the cursor's sample of
-// `samples`.
-int CurveValue(const PressureCurve& samples, int curve,
-               const std::array<std::uint8_t, 5>& averageWeights);
+// The value that curve `curve` (0 to 5) draws at `sample`.
+int CurveValue(const CurveSample& sample, int curve, const AverageWeights& averageWeights);
 
 // A measurement that has a visible curve, as the readings list it.
 struct ShownMeasurement {
     int index; // 0 for the first measurement, 1 for the second
-    PressureCurve& samples;
+    const PressureCurve& samples;
     int position;
     const CurveStyle* styles; // six of them
 };

@@ -39,7 +39,7 @@ ReportContents ComposeReport(const Session& session, const GraphScene& scene, co
     for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
         ReportMeasurement measurement;
         measurement.index = shown.index;
-        measurement.samples = shown.samples.Empty() ? 0 : shown.samples.LastTime() + 1;
+        measurement.samples = shown.samples.empty() ? 0 : shown.samples.LastTime() + 1;
         const ListChoice& list = lists[std::size_t(shown.index)];
         if (shown.index == 0 && list.selected <= 0) {
             measurement.started = StartText(shown.samples.recorded);

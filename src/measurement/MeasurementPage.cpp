@@ -163,6 +163,9 @@ void MeasurementPage::StartOrStopRun() {
     run.curve = std::make_unique<PressureCurve>();
     run.penUp = true;
     run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
+    // A sample for each slot up to the limit and the one that ends the run:
+    // appending them never moves the curve's samples during the run.
+    run.curve->Reserve(std::size_t(run.sampleLimit) + 1);
     run.samplesReadLate = 0;
     run.livePage = 1;
     StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,

@@ -260,10 +260,8 @@ void Keep(const Session& session, MeasurementRun& run) {
         return;
     }
     run.recoveryFile = *path;
-    PressureCurve& curve = *run.curve;
-    curve.Rewind();
-    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
-        recorder.Append(curve.Current());
+    for (const CurveSample& sample : *run.curve) {
+        recorder.Append(sample.Words());
     }
     recorder.Finish();
 }

@@ -7,20 +7,17 @@
 
 namespace SampleFile {
 
-std::string Bytes(PressureCurve& curve) {
+std::string Bytes(const PressureCurve& curve) {
     std::string bytes;
-    curve.Rewind();
-    if (curve.AtEnd()) {
-        return bytes;
-    }
-    do {
-        const SampleWords words = curve.Current();
+    bytes.reserve(curve.size() * recordSize);
+    for (const CurveSample& sample : curve) {
+        const SampleWords words = sample.Words();
         std::array<std::uint8_t, recordSize> record{};
         for (std::size_t i = 0; i < words.size(); ++i) {
             WriteUInt16LE(record.data() + 2 * i, words[i]);
         }
         bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
-    } while (curve.Next());
+    }
     return bytes;
 }
 
@@ -28,6 +25,7 @@ bool AppendSamples(PressureCurve& curve, std::string_view bytes) {
     if (bytes.size() % recordSize != 0) {
         return false;
     }
+    curve.Reserve(curve.size() + bytes.size() / recordSize);
     for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
         const auto* record = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
         auto word = [&](std::size_t i) { return ReadUInt16LE(record + 2 * i); };

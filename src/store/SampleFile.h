@@ -21,8 +21,7 @@ inline constexpr std::size_t recordSize = 12;
 inline constexpr std::size_t longestRunSamples = std::size_t(maximumTimeAxisSeconds) * 100 + 1;
 inline constexpr std::size_t largestFile = longestRunSamples * recordSize;
 
-// Walks the curve from its start, so it leaves the cursor at the end.
-std::string Bytes(PressureCurve& curve);
+std::string Bytes(const PressureCurve& curve);
 
 // Appends the samples to the curve; false, with nothing appended, when the
 // bytes are not a whole number of records.

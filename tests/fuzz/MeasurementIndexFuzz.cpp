@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(sameAs(first, 0) && sameAs(last, count - 1),
             "a record is read by its position exactly when a whole one is stored there");
     Require(!beforeFirst && !pastLast, "no record before the first or after the last whole one");
-    Require(!loaded && curve.Empty(), "a measurement without a sample file loads nothing");
+    Require(!loaded && curve.empty(), "a measurement without a sample file loads nothing");
     Require(!first || IsSoundNumber(first->fileNumber.View()) || loadMessages > 0,
             "a record whose number cannot name a file is reported when it is loaded");
     return 0;

@@ -54,13 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the run started when its header says");
 
     std::size_t taken = 0;
-    PressureCurve& curve = *recovered->curve;
-    curve.Rewind();
-    for (bool more = !curve.AtEnd(); more; more = curve.Next()) {
+    for (const CurveSample& sample : *recovered->curve) {
         Require(RecoveryHeader::size + (taken + 1) * sampleSize <= bytes.size(),
                 "every sample taken is whole in the file");
-        Require(curve.Current() == StoredSample(bytes, taken), "a sample is taken as stored");
-        Require(IsRunSample(curve.Current(), taken), "only samples a run can write are taken");
+        Require(sample.Words() == StoredSample(bytes, taken), "a sample is taken as stored");
+        Require(IsRunSample(sample.Words(), taken), "only samples a run can write are taken");
         ++taken;
     }
     if (RecoveryHeader::size + (taken + 1) * sampleSize <= bytes.size()) {

@@ -11,16 +11,6 @@
 
 namespace {
 
-std::size_t SampleCount(PressureCurve& curve) {
-    std::size_t count = 0;
-    curve.Rewind();
-    while (!curve.AtEnd()) {
-        ++count;
-        curve.Next();
-    }
-    return count;
-}
-
 // A whole number of records, no more than the longest run writes.
 bool IsSoundSampleFile(std::string_view bytes) {
     return bytes.size() % SampleFile::recordSize == 0 &&
@@ -33,7 +23,7 @@ void CheckSampleBytes(std::string_view bytes) {
     Require(!appended || bytes.size() % SampleFile::recordSize == 0,
             "samples are taken only from a whole number of records");
     Require(appended || !IsSoundSampleFile(bytes), "the samples of a sound file are taken");
-    Require(SampleCount(curve) == (appended ? bytes.size() / SampleFile::recordSize : 0),
+    Require(curve.size() == (appended ? bytes.size() / SampleFile::recordSize : 0),
             "a curve gets one sample per record, or none from a damaged file");
     Require(!appended || SampleFile::Bytes(curve) == bytes,
             "samples written back store the bytes they were read from");
@@ -65,13 +55,13 @@ void CheckLoad(std::string_view bytes) {
         return;
     }
     if (loaded) {
-        Require(SampleCount(curve) == bytes.size() / SampleFile::recordSize,
+        Require(curve.size() == bytes.size() / SampleFile::recordSize,
                 "a loaded curve has exactly one sample per 12 bytes of its file");
         Require(SampleFile::Bytes(curve) == bytes, "a loaded curve holds the stored samples");
         Require(store.session.selectedMeasurementNumber == "7",
                 "the loaded measurement's number is noted");
     } else {
-        Require(curve.Empty(), "a sample file that does not load leaves the curve empty");
+        Require(curve.empty(), "a sample file that does not load leaves the curve empty");
         Require(!sound, "a sound sample file loads");
         Require(failures > 0, "a sample file that does not load is reported");
     }

@@ -393,7 +393,7 @@ TEST_F(GraphPageTest, ReadoutAfterARunEnds) {
 TEST_F(GraphPageTest, EmptyRunGivesAnEmptyCurve) {
     EndRun(0, 0);
     ASSERT_NE(state.view.firstCurve, nullptr);
-    EXPECT_TRUE(state.view.firstCurve->Empty());
+    EXPECT_TRUE(state.view.firstCurve->empty());
     EXPECT_EQ(Bar("ScrollBar1").maximum(), 0);
     EXPECT_EQ(CountColour(Qt::black), 0);
 }

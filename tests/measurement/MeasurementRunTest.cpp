@@ -131,6 +131,20 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     EXPECT_EQ(state.run.samplesReadLate, 0u);
 }
 
+TEST_F(MeasurementRunTest, TheRunsSamplesStayInPlaceUntilTheTimeAxisIsFull) {
+    QSignalSpy ended(&page(), &MeasurementPage::RunEnded);
+    StartStopButton()->click();
+    Tick();
+    ASSERT_EQ(Samples().size(), 1u);
+    const CurveSample* first = &(*state.run.curve)[0];
+    for (int ticks = 0; ended.isEmpty() && ticks < 1000; ++ticks) {
+        Tick();
+    }
+    ASSERT_EQ(ended.size(), 1);
+    ASSERT_EQ(state.run.curve->size(), 101u);
+    EXPECT_EQ(&(*state.run.curve)[0], first) << "a step during the run moved the samples";
+}
+
 TEST_F(MeasurementRunTest, ReadoutsNotYetShownWhenStopIsPressedAreDropped) {
     StartStopButton()->click();
     Tick();
@@ -394,7 +408,7 @@ TEST_F(MeasurementRunTest, StopBeforeTheFirstTickEndsWithAnEmptyCurve) {
     StartStopButton()->click();
     StartStopButton()->click();
     ASSERT_TRUE(state.run.curve);
-    EXPECT_TRUE(state.run.curve->Empty());
+    EXPECT_TRUE(state.run.curve->empty());
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(rec.service.beeps, 1);
     EXPECT_FALSE(state.run.inProgress);
@@ -498,7 +512,7 @@ TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
         EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
         EXPECT_FALSE(state.run.inProgress);
         EXPECT_FALSE(state.run.timer.measuring);
-        EXPECT_FALSE(state.run.curve->Empty());
+        EXPECT_FALSE(state.run.curve->empty());
         EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
         EXPECT_EQ(readouts, 0);
     }
@@ -646,7 +660,7 @@ TEST_F(MeasurementRunTest, ANewRunDropsTheUnsavedCurveWithoutAsking) {
     StartStopButton()->click();
     ASSERT_EQ(Samples().size(), 1u);
     StartStopButton()->click();
-    EXPECT_TRUE(state.run.curve->Empty());
+    EXPECT_TRUE(state.run.curve->empty());
     StartStopButton()->click();
     EXPECT_TRUE(rec.service.shown.empty());
 }

@@ -2,65 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
-TEST(PressureCurve, NewCurveIsEmptyAndReadsZeros) {
-    PressureCurve curve;
-    EXPECT_TRUE(curve.Empty());
-    EXPECT_FALSE(curve.Next());
-    EXPECT_EQ(curve.Value(1), 0);
-    EXPECT_EQ(curve.Time(), 0);
+namespace {
+std::vector<SampleWords> WordsOf(const PressureCurve& curve) {
+    std::vector<SampleWords> words;
+    for (const CurveSample& sample : curve) {
+        words.push_back(sample.Words());
+    }
+    return words;
+}
+} // namespace
+
+TEST(PressureCurve, NewCurveHasNoSamples) {
+    const PressureCurve curve;
+    EXPECT_TRUE(curve.empty());
+    EXPECT_EQ(curve.size(), 0u);
+    EXPECT_EQ(curve.begin(), curve.end());
     EXPECT_EQ(curve.LastTime(), 0);
-    EXPECT_EQ(curve.Average(1, 1, 1, 1, 1), 0);
-    EXPECT_EQ(curve.Current(), (SampleWords{0, 0, 0, 0, 0, 0}));
+    EXPECT_THROW(static_cast<void>(curve.at(0)), std::out_of_range);
 }
 
-TEST(PressureCurve, OneSampleReadsBackThenTheCursorStopsAtTheEnd) {
+TEST(PressureCurve, SamplesReadBackInTheOrderTheyWereAppended) {
     PressureCurve curve;
     curve.Append(0, 10, 20, 30, 40, 50);
-    curve.Rewind();
-    EXPECT_EQ(curve.Value(1), 10);
-    EXPECT_EQ(curve.Value(5), 50);
-    EXPECT_EQ(curve.Time(), 0);
-    EXPECT_EQ(curve.Current(), (SampleWords{10, 20, 30, 40, 50, 0}));
-    EXPECT_FALSE(curve.Next());
-    EXPECT_EQ(curve.Value(1), 0);
-    EXPECT_FALSE(curve.Next());
-}
-
-TEST(PressureCurve, AppendDoesNotMoveTheCursor) {
-    PressureCurve curve;
-    curve.Append(0, 1, 1, 1, 1, 1);
-    curve.Rewind();
-    curve.Append(1, 2, 2, 2, 2, 2);
-    EXPECT_EQ(curve.Value(1), 1);
-}
-
-TEST(PressureCurve, WalkVisitsEverySampleInOrder) {
-    PressureCurve curve;
-    for (std::uint16_t t = 0; t < 3; ++t) {
-        curve.Append(t, t, 0, 0, 0, 0);
-    }
+    curve.Append(1, 11, 21, 31, 41, 51);
+    curve.Append(2, 12, 22, 32, 42, 52);
+    EXPECT_FALSE(curve.empty());
+    ASSERT_EQ(curve.size(), 3u);
+    EXPECT_EQ(curve[0].values, (std::array<std::uint16_t, 5>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(curve.at(1).time, 1);
+    EXPECT_EQ(curve.back().values[4], 52);
+    EXPECT_EQ(WordsOf(curve),
+              (std::vector<SampleWords>{
+                  {10, 20, 30, 40, 50, 0}, {11, 21, 31, 41, 51, 1}, {12, 22, 32, 42, 52, 2}}));
     EXPECT_EQ(curve.LastTime(), 2);
-    std::vector<int> times;
-    std::vector<bool> moves;
-    curve.Rewind();
-    times.push_back(curve.Time());
-    bool more = true;
-    while (more) {
-        more = curve.Next();
-        moves.push_back(more);
-        if (more) {
-            times.push_back(curve.Time());
-        }
-    }
-    EXPECT_EQ(times, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(moves, (std::vector<bool>{true, true, false}));
+    EXPECT_THROW(static_cast<void>(curve.at(3)), std::out_of_range);
+}
+
+TEST(PressureCurve, LastTimeIsTheTimeOfTheLastSampleNotTheLargest) {
+    // Stored files may hold any time indexes in any order.
+    PressureCurve curve;
+    curve.Append(9900, 0, 0, 0, 0, 0);
+    curve.Append(7, 0, 0, 0, 0, 0);
+    EXPECT_EQ(curve.LastTime(), 7);
 }
 
 TEST(PressureCurve, AverageIsTheWeightedMeanRoundedUp) {
     struct Case {
-        std::array<std::uint8_t, 5> weights;
+        AverageWeights weights;
         std::array<std::uint16_t, 5> values;
         int expected;
     };
@@ -77,41 +68,47 @@ TEST(PressureCurve, AverageIsTheWeightedMeanRoundedUp) {
         PressureCurve curve;
         const auto& v = c.values;
         curve.Append(0, v[0], v[1], v[2], v[3], v[4]);
-        curve.Rewind();
-        const auto& w = c.weights;
-        EXPECT_EQ(curve.Average(w[0], w[1], w[2], w[3], w[4]), c.expected);
+        EXPECT_EQ(curve[0].Average(c.weights), c.expected);
     }
 }
 
 TEST(PressureCurve, LargestValuesReadBackUnsigned) {
     PressureCurve curve;
     curve.Append(65535, 65535, 65535, 65535, 65535, 65535);
-    curve.Rewind();
-    for (int channel = 1; channel <= 5; ++channel) {
-        EXPECT_EQ(curve.Value(channel), 65535);
-    }
-    EXPECT_EQ(curve.Time(), 65535);
+    EXPECT_EQ(curve[0].Words(), (SampleWords{65535, 65535, 65535, 65535, 65535, 65535}));
     EXPECT_EQ(curve.LastTime(), 65535);
 }
 
-TEST(PressureCurve, LongestRunHoldsEverySample) {
+TEST(PressureCurve, LongestRunFitsTheRoomReservedForIt) {
     constexpr int samples = 9901; // a 99-second run
     PressureCurve curve;
-    for (int t = 0; t < samples; ++t) {
+    curve.Reserve(samples);
+    curve.Append(0, 0, 255, 0, 0, 0);
+    const CurveSample* first = &curve[0];
+    for (int t = 1; t < samples; ++t) {
         curve.Append(std::uint16_t(t), std::uint16_t(t % 256), std::uint16_t(255 - t % 256), 0, 0,
                      std::uint16_t(t));
     }
+    EXPECT_EQ(&curve[0], first) << "appending within the reserved room moved the samples";
+    ASSERT_EQ(curve.size(), std::size_t(samples));
     EXPECT_EQ(curve.LastTime(), 9900);
-    curve.Rewind();
-    int count = 1;
-    bool consistent = curve.Value(1) == 0 && curve.Value(2) == 255;
-    while (curve.Next()) {
-        consistent = consistent && curve.Time() == count && curve.Value(1) == count % 256 &&
-                     curve.Value(5) == count;
-        ++count;
+    bool consistent = true;
+    for (int t = 0; t < samples; ++t) {
+        const CurveSample& sample = curve[std::size_t(t)];
+        consistent = consistent && sample.time == t && sample.values[0] == t % 256 &&
+                     sample.values[1] == 255 - t % 256 && sample.values[4] == t;
     }
-    EXPECT_EQ(count, samples);
     EXPECT_TRUE(consistent);
+}
+
+TEST(PressureCurve, ACopyIsIndependentOfItsOriginal) {
+    PressureCurve original(40000.25);
+    original.Append(0, 1, 2, 3, 4, 5);
+    PressureCurve copy = original;
+    copy.Append(1, 6, 7, 8, 9, 10);
+    EXPECT_EQ(copy.recorded, 40000.25);
+    EXPECT_EQ(WordsOf(copy), (std::vector<SampleWords>{{1, 2, 3, 4, 5, 0}, {6, 7, 8, 9, 10, 1}}));
+    EXPECT_EQ(WordsOf(original), (std::vector<SampleWords>{{1, 2, 3, 4, 5, 0}}));
 }
 
 TEST(PressureCurve, RecordedIsTheLocalDateAndTimeOfCreation) {

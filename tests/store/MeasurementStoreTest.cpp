@@ -1,4 +1,5 @@
 #include "store/MeasurementStore.h"
+#include "CurveSamples.h"
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
@@ -114,16 +115,11 @@ TEST_F(MeasurementStoreTest, LoadsTheSamplesBackAndNotesTheirNumber) {
     EXPECT_EQ(load.Value(), "1");
     EXPECT_EQ(state.session.selectedMeasurementNumber, "1");
     EXPECT_EQ(loaded.recorded, 1.0);
-    std::vector<SampleWords> samples;
-    loaded.Rewind();
-    do {
-        samples.push_back(loaded.Current());
-    } while (loaded.Next());
-    EXPECT_EQ(samples, (std::vector<SampleWords>{{0, 1, 2, 3, 4, 0},
-                                                 {1, 2, 3, 4, 5, 1},
-                                                 {2, 3, 4, 5, 6, 2},
-                                                 {7, 7, 7, 7, 65535, 0},
-                                                 {1, 2, 3, 4, 5, 9900}}));
+    EXPECT_EQ(SamplesOf(loaded), (std::vector<SampleWords>{{0, 1, 2, 3, 4, 0},
+                                                           {1, 2, 3, 4, 5, 1},
+                                                           {2, 3, 4, 5, 6, 2},
+                                                           {7, 7, 7, 7, 65535, 0},
+                                                           {1, 2, 3, 4, 5, 9900}}));
     EXPECT_EQ(ReadWholeFile(Path("1.mem")), "");
 }
 
@@ -132,7 +128,7 @@ TEST_F(MeasurementStoreTest, AnEmptyCurveIsAnEmptySampleFileAndLoadsEmpty) {
     EXPECT_EQ(ReadWholeFile(Path("0.mer")), "");
     PressureCurve loaded;
     EXPECT_TRUE(store.LoadMeasurement(loaded, 0).HasValue());
-    EXPECT_TRUE(loaded.Empty());
+    EXPECT_TRUE(loaded.empty());
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -226,7 +222,7 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
         PressureCurve loaded;
         const Result<FixedText<9>> load = store.LoadMeasurement(loaded, c.position);
         EXPECT_FALSE(load.HasValue());
-        EXPECT_TRUE(loaded.Empty());
+        EXPECT_TRUE(loaded.empty());
         EXPECT_EQ(CodesOf(load.Failures()), c.damaged ? Codes{databaseAccessError} : Codes{});
     }
 }

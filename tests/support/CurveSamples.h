@@ -5,10 +5,10 @@
 #include <vector>
 
 // Every sample of the curve from its first, in order.
-inline std::vector<SampleWords> SamplesOf(PressureCurve& curve) {
+inline std::vector<SampleWords> SamplesOf(const PressureCurve& curve) {
     std::vector<SampleWords> samples;
-    for (curve.Rewind(); !curve.AtEnd(); curve.Next()) {
-        samples.push_back(curve.Current());
+    for (const CurveSample& sample : curve) {
+        samples.push_back(sample.Words());
     }
     return samples;
 }
