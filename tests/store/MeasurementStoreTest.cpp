@@ -3,7 +3,7 @@
 #include "FileSizeLimit.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
-#include "measurement/MeasurementExport.h"
+#include "export/MeasurementExport.h"
 #include "model/Exceptions.h"
 #include "model/ReportError.h"
 #include "platform/FileHandle.h"
