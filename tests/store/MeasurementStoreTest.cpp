@@ -1,6 +1,7 @@
 #include "store/MeasurementStore.h"
 #include "CurveSamples.h"
 #include "FileSizeLimit.h"
+#include "OutcomeCodes.h"
 #include "PermissionChecks.h"
 #include "StoredMeasurements.h"
 #include "export/MeasurementExport.h"
@@ -20,16 +21,8 @@ namespace fs = std::filesystem;
 constexpr ErrorCode cannotWrite = ErrorCode::CannotWriteToDisk;
 constexpr ErrorCode diskAccessError = ErrorCode::DiskAccess;
 constexpr ErrorCode databaseAccessError = ErrorCode::DatabaseAccess;
-using Codes = std::vector<ErrorCode>;
+using CodeList = std::vector<ErrorCode>;
 
-// The codes of the failures, in the order the user is told of them.
-Codes CodesOf(const Outcome& outcome) {
-    Codes codes;
-    for (const Failure& failure : outcome.Failures()) {
-        codes.push_back(failure.code);
-    }
-    return codes;
-}
 const std::string untouchedNotes = "pozn\xE1mky:\r\n";
 
 class MeasurementStoreTest : public StoredMeasurementsFixture, public testing::Test {
@@ -43,10 +36,10 @@ protected:
     }
 
     // The failures of a save that must fail.
-    Codes FailedSave() {
+    CodeList FailedSave() {
         const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(QStringLiteral("x"));
         EXPECT_FALSE(stored.HasValue());
-        return CodesOf(stored.Failures());
+        return Codes(stored.Failures());
     }
 
     FileHandle Hold(const std::string& name, FileHandle::Sharing sharing) {
@@ -138,11 +131,11 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        Codes failures;
+        CodeList failures;
     };
     FileHandle holder;
     std::optional<PermissionChecks> asOrdinaryUser;
-    const Codes none;
+    const CodeList none;
     const Case cases[] = {
         {"no patient loaded", [&] { state.session.patientLoaded = false; }, none},
         {"damaged patient number", [&] { state.session.patient.dirNumber.Set("../3"); }, none},
@@ -177,7 +170,7 @@ TEST_F(MeasurementStoreTest, ListsNothingWithoutAPatientOrASoundIndex) {
         c.arrange();
         const Result<QStringList> entries = store.ListEntries();
         EXPECT_FALSE(entries.HasValue());
-        EXPECT_EQ(CodesOf(entries.Failures()), c.failures);
+        EXPECT_EQ(Codes(entries.Failures()), c.failures);
         holder.Close();
         asOrdinaryUser.reset();
         state.session.patientLoaded = true;
@@ -223,7 +216,7 @@ TEST_F(MeasurementStoreTest, LoadingReportsOnlyDamage) {
         const Result<FixedText<9>> load = store.LoadMeasurement(loaded, c.position);
         EXPECT_FALSE(load.HasValue());
         EXPECT_TRUE(loaded.empty());
-        EXPECT_EQ(CodesOf(load.Failures()), c.damaged ? Codes{databaseAccessError} : Codes{});
+        EXPECT_EQ(Codes(load.Failures()), c.damaged ? CodeList{databaseAccessError} : CodeList{});
     }
 }
 
@@ -265,14 +258,14 @@ protected:
 
 TEST_F(FailedSaveTest, IndexHeldElsewhere) {
     FileHandle holder = Hold("mer.per", FileHandle::Sharing::SharedRead);
-    EXPECT_EQ(FailedSave(), (Codes{diskAccessError, diskAccessError}));
+    EXPECT_EQ(FailedSave(), (CodeList{diskAccessError, diskAccessError}));
     ExpectNothingStored();
 }
 
 TEST_F(FailedSaveTest, IndexOfADamagedLength) {
     before += "x";
     WriteWholeFile(Path("mer.per"), before);
-    EXPECT_EQ(FailedSave(), Codes{databaseAccessError});
+    EXPECT_EQ(FailedSave(), CodeList{databaseAccessError});
     ExpectNothingStored();
 }
 
@@ -289,14 +282,14 @@ TEST_F(FailedSaveTest, NotesThatCannotBeWrittenThrowAndLeaveNoSamples) {
 TEST_F(FailedSaveTest, SampleFileThatCannotBeCreated) {
     PermissionChecks asOrdinaryUser;
     fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(FailedSave(), (Codes{diskAccessError, cannotWrite}));
+    EXPECT_EQ(FailedSave(), (CodeList{diskAccessError, cannotWrite}));
     ExpectNothingStored();
 }
 
 TEST_F(FailedSaveTest, DiskFullWhileWritingSamples) {
     {
         FileSizeLimit full(600); // the run's 1200 bytes do not fit
-        EXPECT_EQ(FailedSave(), Codes{cannotWrite});
+        EXPECT_EQ(FailedSave(), CodeList{cannotWrite});
     }
     ExpectNothingStored();
 }
@@ -305,7 +298,7 @@ TEST_F(FailedSaveTest, DiskFullWhileAppendingTheRecordRestoresTheIndex) {
     state.run.curve = MakeRun(1);
     struct Case {
         rlim_t limit;
-        Codes failures;
+        CodeList failures;
     };
     // With room for the twin it is copied back; without, the torn record
     // is cut off.
@@ -372,7 +365,7 @@ TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
         std::string index;
         int position;
         bool locked;
-        Codes failures;
+        CodeList failures;
     };
     const Case cases[] = {
         {"no selection", sound, -1, false, {}},
@@ -394,7 +387,7 @@ TEST_F(MeasurementStoreTest, AFailedDeletionChangesNothing) {
         const Result<MeasurementStore::Deletion> deletion = store.DeleteMeasurement(c.position);
         holder.Close();
         EXPECT_EQ(deletion.Value(), MeasurementStore::Deletion::NotDeleted);
-        EXPECT_EQ(CodesOf(deletion.Failures()), c.failures);
+        EXPECT_EQ(Codes(deletion.Failures()), c.failures);
         EXPECT_EQ(Index(), c.index);
         EXPECT_TRUE(Exists("1.mer"));
         EXPECT_TRUE(Exists("1.mem"));

@@ -44,6 +44,9 @@ inline void PrintTo(ErrorCode code, std::ostream* out) {
     case ErrorCode::SamplesReadLate:
         *out << "SamplesReadLate";
         return;
+    case ErrorCode::NotesUnreadable:
+        *out << "NotesUnreadable";
+        return;
     }
     *out << "ErrorCode " << static_cast<unsigned>(code);
 }
