@@ -10,6 +10,7 @@
 #include "doctors/LoginPage.h"
 #include "doctors/PatientPage.h"
 #include "graph/GraphPage.h"
+#include "graph/GraphPrinter.h"
 #include "measurement/InfoPage.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
@@ -372,10 +373,8 @@ void MainWindow::HandleApplicationException(QObject* sender, const std::exceptio
         return;
     }
     if (className == QLatin1String("EPrinter")) {
-        Messages().Show({QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována "
-                                        "tiskárna."),
-                         QStringLiteral("Chyba!"), MessageIcon::Warning, MessageButtons::Ok,
-                         MessageAnswer::Ok});
+        const auto* printer = dynamic_cast<const EPrinter*>(exception);
+        Messages().Show(PrinterError(printer != nullptr ? printer->Detail() : QString()));
         return;
     }
     if (sender != nullptr && exception != nullptr) {

@@ -441,7 +441,7 @@ void GraphPage::ClearHorizontalScrollRanges() {
 }
 
 void GraphPage::Print() {
-    printout.Print(graphDisplay->Image(), session, this);
+    printout.Print(graphDisplay->Image(), session, printFolder, this);
 }
 
 void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
@@ -527,7 +527,7 @@ ReportContents GraphPage::Report() const {
 
 void GraphPage::PrintReport() {
     QPrinter printer(QPrinter::HighResolution);
-    if (AskReportPrinter(printer, this)) {
+    if (AskReportPrinter(printer, printFolder, this)) {
         PrintReportTo(printer);
     }
 }

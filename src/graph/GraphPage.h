@@ -3,6 +3,7 @@
 #include "GraphCursors.h"
 #include "GraphPrintout.h"
 #include "GraphScene.h"
+#include "PrintFolder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -91,7 +92,7 @@ public:
     void ShowSecondChoice();
     // "&Tisk": prints the picture; throws EPrinter when no printer can be
     // used. The dialog offers the file last printed to, at first
-    // "Vaskolin.pdf" in the working folder.
+    // "Vaskolin.pdf" in the print folder (see PrintFolder).
     void Print();
 
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
@@ -153,4 +154,5 @@ private:
     CursorPanel* cursorPanel;
     std::unique_ptr<CurveColourLabels> curveColours;
     GraphPrintout printout;
+    PrintFolder printFolder;
 };

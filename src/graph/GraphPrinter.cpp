@@ -1,6 +1,7 @@
 #include "GraphPrinter.h"
 
 #include "model/Exceptions.h"
+#include "model/MessageService.h"
 #include "model/PatientRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/PrintQueue.h"
@@ -17,11 +18,50 @@ constexpr int enlargement = 4;
 constexpr int pictureLeft = 100;
 constexpr int headerLeft = 20;
 constexpr int headerPointSize = 8;
+// The print system's reason, or that it gives none.
+QString Reason(const std::string& reason) {
+    return reason.empty() ? QStringLiteral("důvod neuvádí") : QString::fromStdString(reason);
+}
+
+void RequireQueueTakingJobs(const QString& queue) {
+    const PrintQueue::State state = PrintQueue::StateOf(queue.toStdString());
+    switch (state.kind) {
+    case PrintQueue::State::Kind::TakesJobs:
+        return;
+    case PrintQueue::State::Kind::Missing:
+        throw EPrinter(QStringLiteral("Tiskárna „%1“ v tiskovém systému (CUPS) není.").arg(queue));
+    case PrintQueue::State::Kind::Stopped:
+        throw EPrinter(QStringLiteral("Tiskárna „%1“ je zastavena, tiskový systém (CUPS) uvádí: %2")
+                           .arg(queue, Reason(state.reason)));
+    case PrintQueue::State::Kind::Rejecting:
+        throw EPrinter(
+            QStringLiteral("Tiskárna „%1“ nepřijímá úlohy, tiskový systém (CUPS) uvádí: %2")
+                .arg(queue, Reason(state.reason)));
+    }
+}
+
 } // namespace
 
 QString PrintHeader(const PatientRecord& patient) {
     return patient.surname.Text() + QStringLiteral(" ") + patient.firstName.Text() +
            QStringLiteral(", RČ:") + patient.birthNumber.Text();
+}
+
+Message PrinterError(const QString& detail) {
+    return {QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna."),
+            QStringLiteral("Chyba!"),
+            MessageIcon::Warning,
+            MessageButtons::Ok,
+            MessageAnswer::Ok,
+            detail};
+}
+
+void WarnWhenNoPrintQueue() {
+    if (!PrintQueue::AnyQueue()) {
+        Messages().Show(PrinterError(
+            QStringLiteral("Není nastavena žádná tiskárna: tiskový systém (CUPS) nemá žádnou "
+                           "tiskovou frontu. Tisknout lze jen do souboru PDF.")));
+    }
 }
 
 void BeginPrintJob(QPrinter& printer, QPainter& painter) {
@@ -32,9 +72,8 @@ void BeginPrintJob(QPrinter& printer, QPainter& painter) {
     // The print system takes a job whatever its queue's state and never says
     // what became of it, so a queue that would not print it now is refused
     // before anything is sent.
-    if (printer.outputFormat() == QPrinter::NativeFormat &&
-        !PrintQueue::TakesJobs(printer.printerName().toStdString())) {
-        throw EPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        RequireQueueTakingJobs(printer.printerName());
     }
     // The printout names the patient: a file of it is for its owner only.
     const QString file = printer.outputFileName();

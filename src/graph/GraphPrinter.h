@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MessageService.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,10 +18,19 @@ constexpr int printResolution = 600;
 // The header line over the picture: surname, first name and birth number.
 QString PrintHeader(const PatientRecord& patient);
 
+// The program's printer error, with what stopped the printout beneath it.
+Message PrinterError(const QString& detail);
+
+// Without any queue in the print system the print dialog offers nothing
+// but a file, and a dialog confirmed with Enter would write one the user
+// never asked for: the printer error says first that no printer is set up.
+void WarnWhenNoPrintQueue();
+
 // Starts a job titled "Vaskolin" on the printer, with the painter drawing
 // on it. A printout to a file is readable and writable by its owner only
 // (it names the patient). Throws EPrinter when the printer cannot be used,
-// its queue stopped or rejecting jobs included.
+// its queue stopped or rejecting jobs included, with the queue and the
+// print system's reason as its detail.
 void BeginPrintJob(QPrinter& printer, QPainter& painter);
 
 // Prints the picture on one page of `printer`, in a job titled "Vaskolin",

@@ -1,21 +1,22 @@
 #include "GraphPrintout.h"
 
 #include "GraphPrinter.h"
+#include "PrintFolder.h"
 #include "model/Session.h"
 
-#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include <optional>
 
-void GraphPrintout::Print(const QImage& picture, const Session& session, QWidget* parent) {
+void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFolder& folder,
+                          QWidget* parent) {
+    WarnWhenNoPrintQueue();
     QPrinter printer(QPrinter::HighResolution);
     // Naming the file to offer turns the printer into a PDF writer; the
     // system's printer is then chosen again, where there is one.
-    printer.setOutputFileName(lastPrintFile.isEmpty()
-                                  ? QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))
-                                  : lastPrintFile);
+    printer.setOutputFileName(lastPrintFile.isEmpty() ? folder.Offer(QStringLiteral("Vaskolin.pdf"))
+                                                      : lastPrintFile);
     printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("PrintDialog1"));
@@ -27,6 +28,7 @@ void GraphPrintout::Print(const QImage& picture, const Session& session, QWidget
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         lastPrintFile = printer.outputFileName();
     }
+    folder.Remember(printer);
     printer.setResolution(printResolution);
     std::optional<QString> header;
     if (session.patientLoaded) {

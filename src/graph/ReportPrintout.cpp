@@ -1,10 +1,12 @@
 #include "ReportPrintout.h"
 
+#include "GraphPrinter.h"
+#include "PrintFolder.h"
+
 #include "model/GraphView.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
 
-#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -59,12 +61,16 @@ ReportContents ComposeReport(const Session& session, const GraphScene& scene, co
     return report;
 }
 
-bool AskReportPrinter(QPrinter& printer, QWidget* parent) {
-    printer.setOutputFileName(
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin-protokol.pdf")));
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent) {
+    WarnWhenNoPrintQueue();
+    printer.setOutputFileName(folder.Offer(QStringLiteral("Vaskolin-protokol.pdf")));
     printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     printDialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    return printDialog.exec() == QDialog::Accepted;
+    if (printDialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    folder.Remember(printer);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+class PrintFolder;
 class QPrinter;
 class QWidget;
 struct GraphView;
@@ -29,6 +30,6 @@ ReportContents ComposeReport(const Session& session, const GraphScene& scene, co
                              const std::array<ListChoice, 2>& lists,
                              const std::function<QString(int position)>& loadNotes);
 
-// "Protokol…": asks for the printer or PDF file of the report, at first
-// "Vaskolin-protokol.pdf" in the working folder; false when cancelled.
-bool AskReportPrinter(QPrinter& printer, QWidget* parent);
+// "Protokol…": asks for the printer or PDF file of the report,
+// "Vaskolin-protokol.pdf" in the print folder; false when cancelled.
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+
 #include <stdexcept>
+#include <utility>
 
 // Exceptions that leave an event handler are told apart by their run-time
 // class name, so these names are part of the program's behaviour.
@@ -14,7 +17,14 @@ public:
 // The printing layer found no usable printer.
 class EPrinter : public std::runtime_error {
 public:
-    EPrinter() : std::runtime_error("EPrinter") {}
+    // `what` says what stopped the printout (which queue, and why), for
+    // beneath the printer error's text; empty when nothing more is known.
+    explicit EPrinter(QString what = {})
+        : std::runtime_error("EPrinter"), detail(std::move(what)) {}
+    const QString& Detail() const { return detail; }
+
+private:
+    QString detail;
 };
 
 // A file that the program must write could not be created or written.

@@ -64,6 +64,16 @@ TEST_F(ExceptionHandler, PrinterExceptionShowsThePrinterWarningOnly) {
                                      QStringLiteral("Chyba!"), MessageIcon::Warning}}));
 }
 
+TEST_F(ExceptionHandler, PrinterExceptionShowsWhatStoppedThePrintoutBeneathTheWarning) {
+    ShowAndActivate();
+    const QString detail = QStringLiteral("Tiskárna „Ordinace“ je zastavena.");
+    ClickThrowingButton(QStringLiteral("Button7"), [detail] { throw EPrinter(detail); });
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text,
+              QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna."));
+    EXPECT_EQ(rec.service.shown[0].detail, detail);
+}
+
 TEST_F(ExceptionHandler, ClassDerivedFromThePrinterExceptionCountsAsUnknown) {
     ShowAndActivate();
     ClickThrowingButton(QStringLiteral("Button7"), [] { throw EPrinterOfAKind(); });

@@ -521,7 +521,10 @@ void RoadOfOneMeasurement::PrintToPdf() {
             dialog.accept();
         });
     EXPECT_TRUE(shown);
-    EXPECT_EQ(TakeMessages(), std::vector<QString>{});
+    EXPECT_EQ(TakeMessages(),
+              std::vector<QString>{QStringLiteral(
+                  "Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna.")})
+        << "without a printer, the printout to a file is preceded by the printer warning";
     const std::string printed = ReadWholeFile(pdf.toStdString());
     EXPECT_EQ(printed.substr(0, 4), "%PDF");
     // The job's title, as the PDF stores it (UTF-16 with a byte-order mark).

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,17 +133,31 @@ TEST_F(CupsPrint, GraphComesOutOfTheChosenQueueOnItsPaper) {
     EXPECT_GT(ink, 100) << "no header above the picture";
 }
 
-TEST_F(CupsPrint, QueueThatWouldNotPrintGivesThePrinterErrorAndKeepsNoJob) {
-    for (const QString& queue : {QStringLiteral("Stopped"), QStringLiteral("Rejecting")}) {
+TEST_F(CupsPrint, QueueThatWouldNotPrintGivesThePrinterErrorWithItsReasonAndKeepsNoJob) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Stopped"),
+         QStringLiteral("Tiskárna „Stopped“ je zastavena, tiskový systém (CUPS) uvádí: Došel "
+                        "toner")},
+        {QStringLiteral("Rejecting"),
+         QStringLiteral("Tiskárna „Rejecting“ nepřijímá úlohy, tiskový systém (CUPS) uvádí: V "
+                        "opravě")},
+    };
+    for (const auto& [queue, detail] : cases) {
         SCOPED_TRACE(queue.toStdString());
         ChooseQueue(queue);
         // Called directly: the program-wide handler catches what leaves a
-        // click and shows the printer error.
-        EXPECT_THROW(page.Print(), EPrinter);
+        // click and shows the printer error with the detail.
+        try {
+            page.Print();
+            ADD_FAILURE() << "printed to a queue that would not print";
+        } catch (const EPrinter& refused) {
+            EXPECT_EQ(refused.Detail().toStdString(), detail.toStdString());
+        }
         EXPECT_EQ(printSystem->JobsOf(queue), 0);
         EXPECT_FALSE(QFile::exists(printSystem->OutputOf(queue)));
         EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
     }
+    EXPECT_TRUE(messages.service.shown.empty()) << "the print system has queues";
 }
 
 } // namespace

@@ -530,6 +530,16 @@ TEST_F(GraphPageTest, CancelledColourDialogKeepsTheColourButRedraws) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The tests run with no print system to reach: a clinic without a printer.
+const Message noPrinterWarning = {
+    QStringLiteral("Chyba přístupu k tisku. Pravděpodobně není nainstalována tiskárna."),
+    QStringLiteral("Chyba!"),
+    MessageIcon::Warning,
+    MessageButtons::Ok,
+    MessageAnswer::Ok,
+    QStringLiteral("Není nastavena žádná tiskárna: tiskový systém (CUPS) nemá žádnou tiskovou "
+                   "frontu. Tisknout lze jen do souboru PDF.")};
+
 TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
     bool shown = false;
     WhenShown<QPrintDialog>(page, [&](QPrintDialog& dialog) {
@@ -540,7 +550,7 @@ TEST_F(GraphPageTest, CancelledPrintDialogPrintsNothingAndLeavesNoDialog) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
-    EXPECT_TRUE(messages.service.shown.empty());
+    EXPECT_EQ(messages.service.shown, std::vector<Message>{noPrinterWarning});
 }
 
 // The print dialog on a machine without printers offers a PDF file; the
@@ -577,35 +587,95 @@ TEST_F(GraphPageTest, PrintsToAPdfFileChosenInTheDialog) {
     EXPECT_TRUE(page.findChildren<QPrintDialog*>().isEmpty());
 }
 
-TEST_F(GraphPageTest, PrintDialogOffersTheFileLastPrintedTo) {
-    TempWorkDir dir;
-    EndRun(100, 100);
-    const QString inWorkingFolder =
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"));
-    const QString chosen = QString::fromStdString((dir.Path() / "kontrola.pdf").string());
+// The user's home and documents folder, as the desktop's user-dirs.dirs
+// names it, for the length of a test.
+class UserDocuments {
+public:
+    explicit UserDocuments(const std::filesystem::path& home, bool documentsExist)
+        : oldHome(qgetenv("HOME")), oldConfig(qgetenv("XDG_CONFIG_HOME")) {
+        std::filesystem::create_directories(home / "nastaveni");
+        WriteWholeFile(home / "nastaveni" / "user-dirs.dirs",
+                       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+        if (documentsExist) {
+            std::filesystem::create_directory(home / "Dokumenty");
+        }
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / "nastaveni").string()));
+    }
+    ~UserDocuments() {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    UserDocuments(const UserDocuments&) = delete;
+    UserDocuments& operator=(const UserDocuments&) = delete;
+
+private:
+    QByteArray oldHome;
+    QByteArray oldConfig;
+};
+
+// What the print dialogs offer as their file, each dialog answered by `act`.
+std::vector<QString> OfferedFiles(QObject& context, const std::function<void()>& open,
+                                  const std::vector<std::function<void(QPrintDialog&)>>& acts) {
     std::vector<QString> offered;
-    const auto offeredThen = [&](std::function<void(QPrintDialog&)> act) {
-        WhenShown<QPrintDialog>(page, [&offered, act](QPrintDialog& dialog) {
+    for (const auto& act : acts) {
+        WhenShown<QPrintDialog>(context, [&offered, act](QPrintDialog& dialog) {
             auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
             ASSERT_NE(name, nullptr);
             offered.push_back(name->text());
             act(dialog);
         });
-        Click("Button7");
-    };
-    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
-    offeredThen([&](QPrintDialog& dialog) {
-        dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(chosen);
-        dialog.accept();
-    });
-    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
-    offeredThen([](QPrintDialog& dialog) { dialog.reject(); });
-    const std::vector<QString> expected = {inWorkingFolder, inWorkingFolder, chosen, chosen};
+        open();
+    }
+    return offered;
+}
+
+void Cancel(QPrintDialog& dialog) {
+    dialog.reject();
+}
+
+TEST_F(GraphPageTest, PrintDialogOffersTheDocumentsFolderThenTheFileLastPrintedTo) {
+    TempWorkDir dir;
+    const UserDocuments user(dir.Path() / "home", true);
+    EndRun(100, 100);
+    const QString inDocuments =
+        QString::fromStdString((dir.Path() / "home" / "Dokumenty" / "Vaskolin.pdf").string());
+    const QString chosen = QString::fromStdString((dir.Path() / "kontrola.pdf").string());
+    const auto offered =
+        OfferedFiles(page, [this] { Click("Button7"); },
+                     {Cancel,
+                      [&](QPrintDialog& dialog) {
+                          dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(chosen);
+                          dialog.accept();
+                      },
+                      Cancel, Cancel});
+    const std::vector<QString> expected = {inDocuments, inDocuments, chosen, chosen};
     EXPECT_EQ(offered, expected);
     EXPECT_EQ(QFile::permissions(chosen),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_FALSE(QFile::exists(inWorkingFolder));
-    EXPECT_TRUE(messages.service.shown.empty());
+    EXPECT_FALSE(QFile::exists(inDocuments));
+    EXPECT_FALSE(QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))))
+        << "nothing goes into the program's own folder";
+    EXPECT_EQ(messages.service.shown, std::vector<Message>(4, noPrinterWarning))
+        << "each print says first that no printer is set up";
+}
+
+TEST_F(GraphPageTest, ReportDialogOffersTheHomeWithoutDocumentsThenTheFolderLastPrintedTo) {
+    TempWorkDir dir;
+    const UserDocuments user(dir.Path() / "home", false);
+    EndRun(100, 100);
+    const auto openReport = [this] { page.PrintReport(); };
+    const QString inHome =
+        QString::fromStdString((dir.Path() / "home" / "Vaskolin-protokol.pdf").string());
+    EXPECT_EQ(OfferedFiles(page, openReport, {Cancel}), std::vector<QString>{inHome});
+
+    std::filesystem::create_directory(dir.Path() / "tisky");
+    PrintToFileFromTheDialog(page,
+                             QString::fromStdString((dir.Path() / "tisky" / "graf.pdf").string()));
+    Click("Button7");
+    EXPECT_EQ(OfferedFiles(page, openReport, {Cancel}),
+              std::vector<QString>{QString::fromStdString(
+                  (dir.Path() / "tisky" / "Vaskolin-protokol.pdf").string())});
 }
 
 TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {

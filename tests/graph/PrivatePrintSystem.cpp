@@ -24,11 +24,12 @@ struct Queue {
     const char* name;
     const char* state;
     const char* accepting;
+    const char* stateMessage;
 };
 const Queue queues[] = {
-    {"Pdf", "Idle", "Yes"},
-    {"Stopped", "Stopped", "Yes"},
-    {"Rejecting", "Idle", "No"},
+    {"Pdf", "Idle", "Yes", ""},
+    {"Stopped", "Stopped", "Yes", "Došel toner"},
+    {"Rejecting", "Idle", "No", "V opravě"},
 };
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -131,9 +132,11 @@ bool PrivatePrintSystem::WriteConfiguration() {
     }
     for (const Queue& queue : queues) {
         const QByteArray name = queue.name;
+        const QByteArray stateMessage = queue.stateMessage;
         printers += "<Printer " + name + ">\nDeviceURI file://" + root + "/out/" + name +
-                    ".pdf\nState " + queue.state + "\nAccepting " + queue.accepting +
-                    "\nShared No\n</Printer>\n";
+                    ".pdf\nState " + queue.state +
+                    (stateMessage.isEmpty() ? QByteArray() : "\nStateMessage " + stateMessage) +
+                    "\nAccepting " + queue.accepting + "\nShared No\n</Printer>\n";
         if (!WriteFile(folder + QStringLiteral("/etc/ppd/") + QLatin1String(name) +
                            QStringLiteral(".ppd"),
                        a4)) {

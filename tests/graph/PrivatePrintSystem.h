@@ -9,7 +9,8 @@ class QProcess;
 // A CUPS daemon of the test's own, run as the test's user on a socket and
 // in a folder of its own, with three queues of a generic PDF printer whose
 // paper is A4 and whose output is a PDF file in the folder: "Pdf" takes
-// jobs, "Stopped" is stopped and "Rejecting" rejects jobs. The daemon ends
+// jobs, "Stopped" is stopped ("Došel toner") and "Rejecting" rejects jobs
+// ("V opravě"). The daemon ends
 // with the object. Clients of this process reach it once it has started:
 // CUPS_SERVER names its socket.
 class PrivatePrintSystem {
