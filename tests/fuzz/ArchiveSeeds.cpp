@@ -103,7 +103,11 @@ int main(int argc, char** argv) {
     });
     Craft("manifest-lies-about-a-size", [&](HandMadeArchive& archive) {
         store(archive);
-        const std::string listed = " " + std::to_string(drs.size()) + " ";
+        // Appended, not added: GCC 12 at -O3 sees a false overlap in
+        // " " + std::to_string(...) (-Wrestrict).
+        std::string listed = " ";
+        listed += std::to_string(drs.size());
+        listed += " ";
         archive.manifest.replace(archive.manifest.find(listed), listed.size(), " 12 ");
         archive.AddManifest();
     });
