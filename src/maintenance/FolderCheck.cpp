@@ -150,6 +150,13 @@ public:
     }
 
 private:
+    // A run's recovery file is the store's by its name alone: another copy
+    // starts one without any lock of this folder, so one may appear after
+    // the folder was first listed and must not pass for an orphan then.
+    bool IsRecoveryFileHere(const std::string& name) const {
+        return LevelOf(folder) != StoreLevel::Patient && RecoveryFile::IsName(name);
+    }
+
     // The interrupted runs' files, each of its own name, kept in data/ and
     // in a doctor's folder.
     std::vector<std::string> RecoveryFilesHere() const {
@@ -273,7 +280,8 @@ private:
             return;
         }
         for (const Directory::Entry& entry : *entries) {
-            if (named.count(entry.name) > 0 || IsNetworkClientName(entry.name)) {
+            if (named.count(entry.name) > 0 || IsNetworkClientName(entry.name) ||
+                IsRecoveryFileHere(entry.name)) {
                 continue;
             }
             if (entry.kind == Directory::Kind::File && IsTemporaryName(entry.name)) {
