@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "AdminProgram.h"
+#include "CommandLine.h"
 #include "DataFolderOption.h"
 #include "DoctorLookup.h"
 #include "export/CsvExport.h"
@@ -42,33 +43,16 @@ struct ExportRequest {
     QString dataDirectory;
 };
 
-// Thrown for a command line that cannot be right; the text says why.
-struct WrongUsage {
-    QString reason;
-};
-
-QMap<QString, QString> ReadOptions(const QStringList& arguments) {
-    static const QStringList known = {"--edf",     "--csv",         "--doctor",
-                                      "--patient", "--measurement", "--data"};
-    QMap<QString, QString> options;
-    for (qsizetype i = 0; i < arguments.size(); i += 2) {
-        const QString& name = arguments[i];
-        if (!known.contains(name)) {
-            throw WrongUsage{QStringLiteral("neznámá volba „%1“").arg(name)};
-        }
-        if (i + 1 >= arguments.size()) {
-            throw WrongUsage{QStringLiteral("volbě %1 chybí hodnota").arg(name)};
-        }
-        if (options.contains(name)) {
-            throw WrongUsage{QStringLiteral("volba %1 je uvedena dvakrát").arg(name)};
-        }
-        options.insert(name, arguments[i + 1]);
+// The export takes options alone, no operands.
+QMap<QString, QString> ReadOptions(const CommandLine& line) {
+    if (!line.operands.isEmpty()) {
+        throw WrongUsage{QStringLiteral("nadbytečný argument „%1“").arg(line.operands.front())};
     }
-    return options;
+    return line.values;
 }
 
-ExportRequest ReadRequest(const QStringList& arguments) {
-    const QMap<QString, QString> options = ReadOptions(arguments);
+ExportRequest ReadRequest(const CommandLine& line) {
+    const QMap<QString, QString> options = ReadOptions(line);
     ExportRequest request;
     if (options.contains("--edf") == options.contains("--csv")) {
         throw WrongUsage{QStringLiteral("uveďte právě jednu z voleb --edf a --csv")};
@@ -170,13 +154,6 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
 }
 } // namespace
 
-int RunExport(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    ExportRequest request;
-    try {
-        request = ReadRequest(arguments);
-    } catch (const WrongUsage& wrong) {
-        err << "vaskolin-admin export: " << wrong.reason.toStdString() << "\n" << ExportUsage;
-        return WrongUse;
-    }
-    return Export(request, out, err);
+int RunExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    return Export(ReadRequest(line), out, err);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QStringList>
-
 #include <iosfwd>
 
+struct CommandLine;
+
 // "vaskolin-admin export": one stored measurement to an EDF+ or CSV file.
-int RunExport(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// Throws WrongUsage for options that cannot be right.
+int RunExport(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // Its lines of the program's help.
 extern const char ExportUsage[];

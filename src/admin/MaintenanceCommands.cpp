@@ -1,60 +1,130 @@
 #include "MaintenanceCommands.h"
 
 #include "AdminProgram.h"
+#include "BackupNames.h"
+#include "CommandLine.h"
 #include "DataFolderOption.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
 #include "maintenance/StoreCheck.h"
+#include "platform/Directory.h"
+#include "platform/FileSystem.h"
+#include "platform/UserFolders.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
 #include <ostream>
 
-const char BackupUsage[] = "  vaskolin-admin backup SOUBOR [--data SLOŽKA]\n"
-                           "      uloží zálohu celé datové složky do jednoho souboru\n";
-const char RestoreUsage[] = "  vaskolin-admin restore SOUBOR [--data SLOŽKA]\n"
+const char BackupUsage[] =
+    "  vaskolin-admin backup [--keep N] [--data SLOŽKA] (SOUBOR | SLOŽKA/)\n"
+    "      uloží zálohu celé datové složky do jednoho souboru; do složky (jméno\n"
+    "      končí lomítkem, složka už existuje, nebo je dána volba --keep) pod\n"
+    "      jménem vaskolin-RRRR-MM-DD_HHMMSS.tar.zst; chybějící složky vytvoří;\n"
+    "      s --keep N pak ve složce ponechá N nejnovějších takových záloh\n";
+const char RestoreUsage[] = "  vaskolin-admin restore [--data SLOŽKA] SOUBOR\n"
                             "      obnoví datovou složku ze zálohy; původní zůstane vedle ní\n";
 const char CheckUsage[] = "  vaskolin-admin check [--repair] [--data SLOŽKA]\n"
                           "      vypíše nesrovnalosti v datové složce; s --repair přesune zbytky\n"
-                          "      a osiřelé soubory do data/karantena a opraví přístupová práva\n";
+                          "      a osiřelé soubory do data/karantena a opraví přístupová práva;\n"
+                          "      návratový kód 0, je-li vše v pořádku nebo opraveno\n";
 
 namespace {
 
 struct Options {
-    QString file; // the archive of backup and restore
+    QString file; // the archive of backup and restore, as the user wrote it
     bool repair = false;
-    QString dataDirectory = ProgramDataDirectory();
+    QString dataDirectory;
 };
 
-// The options, or nothing after saying what is wrong.
-std::optional<Options> ReadOptions(const QStringList& arguments, bool takesFile, bool takesRepair,
-                                   std::ostream& err) {
+// The options, or WrongUsage thrown.
+Options ReadOptions(const CommandLine& line, bool takesFile) {
     Options options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--data") && i + 1 < arguments.size()) {
-            options.dataDirectory = arguments[++i];
-        } else if (argument == QLatin1String("--repair") && takesRepair) {
-            options.repair = true;
-        } else if (takesFile && options.file.isEmpty() && !argument.startsWith(QLatin1Char('-'))) {
-            options.file = argument;
-        } else {
-            err << "vaskolin-admin: nesprávná volba „" << argument.toStdString() << "“\n";
-            return std::nullopt;
-        }
+    if (takesFile && line.operands.isEmpty()) {
+        throw WrongUsage{QStringLiteral("chybí jméno souboru zálohy")};
     }
-    if (takesFile && options.file.isEmpty()) {
-        err << "vaskolin-admin: chybí jméno souboru zálohy\n";
+    if (line.operands.size() > (takesFile ? 1 : 0)) {
+        throw WrongUsage{
+            QStringLiteral("nadbytečný argument „%1“").arg(line.operands[takesFile ? 1 : 0])};
+    }
+    if (takesFile) {
+        options.file = line.operands.front();
+    }
+    options.repair = line.Has("--repair");
+    options.dataDirectory = line.Has("--data") ? line.Value("--data") : ProgramDataDirectory();
+    return options;
+}
+
+// The path as an absolute one: the user's paths are taken before the
+// working directory moves to the data folder's parent.
+std::string Absolute(const QString& path) {
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).toStdString();
+}
+
+// How many archives --keep leaves in the folder, when it is given.
+std::optional<int> ReadKeep(const CommandLine& line) {
+    if (!line.Has("--keep")) {
         return std::nullopt;
     }
-    // The archive's path is the user's, taken before the working directory
-    // moves to the data folder's parent.
-    if (takesFile) {
-        options.file = QFileInfo(options.file).absoluteFilePath();
+    bool number = false;
+    const int keep = line.Value("--keep").toInt(&number);
+    if (!number || keep < 1) {
+        throw WrongUsage{QStringLiteral("--keep potřebuje počet záloh, celé číslo od 1")};
     }
-    return options;
+    return keep;
+}
+
+// Where a backup goes: the file the user named, or a new archive in the
+// folder he named. A name is a folder when it ends with a slash, names a
+// folder that exists, or comes with --keep, which works on a folder.
+struct BackupDestination {
+    std::string folder;
+    std::string archive;
+};
+
+BackupDestination ChooseDestination(const QString& named, bool keep) {
+    const bool folder = keep || named.endsWith(QLatin1Char('/')) || QFileInfo(named).isDir();
+    if (folder) {
+        const std::string path = Absolute(named);
+        return {path, path + "/" + ArchiveNameAt(QDateTime::currentDateTime())};
+    }
+    const std::string archive = Absolute(named);
+    return {Absolute(QFileInfo(named).absolutePath()), archive};
+}
+
+// Deletes the program's archives in the folder beyond the newest `keep`,
+// the one just made among those kept; every other file stays.
+int KeepNewest(const BackupDestination& destination, int keep, std::ostream& out,
+               std::ostream& err) {
+    const Directory folder = Directory::Open(destination.folder);
+    const auto entries = folder.IsOpen() ? folder.List() : std::nullopt;
+    if (!entries) {
+        err << "vaskolin-admin: Staré zálohy nelze vyhledat: " << destination.folder << ": "
+            << FileSystem::LastFailureCause() << "\n";
+        return Failed;
+    }
+    std::vector<std::string> archives;
+    for (const Directory::Entry& entry : *entries) {
+        if (entry.kind == Directory::Kind::File) {
+            archives.push_back(entry.name);
+        }
+    }
+    const std::string made = destination.archive.substr(destination.folder.size() + 1);
+    int result = Done;
+    for (const std::string& old : ArchivesBeyond(archives, made, keep)) {
+        const std::string path = destination.folder + "/" + old;
+        if (folder.RemoveFile(old)) {
+            out << "Smazána starší záloha: " << path << "\n";
+        } else {
+            err << "vaskolin-admin: Starou zálohu nelze smazat: " << path << ": "
+                << FileSystem::LastFailureCause() << "\n";
+            result = Failed;
+        }
+    }
+    return result;
 }
 
 MaintenanceProgress ReportingTo(std::ostream& err) {
@@ -75,34 +145,37 @@ int Report(const MaintenanceOutcome& outcome, std::ostream& out, std::ostream& e
 
 } // namespace
 
-int RunBackup(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    const auto options = ReadOptions(arguments, true, false, err);
-    if (!options) {
-        return WrongUse;
-    }
-    if (!EnterDataDirectory(options->dataDirectory, err)) {
+int RunBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const Options options = ReadOptions(line, true);
+    const std::optional<int> keep = ReadKeep(line);
+    const BackupDestination destination = ChooseDestination(options.file, keep.has_value());
+    if (!EnterDataDirectory(options.dataDirectory, err)) {
         return Failed;
     }
-    return Report(BackUpStore(options->file.toStdString(), ReportingTo(err)), out, err);
-}
-
-int RunRestore(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    const auto options = ReadOptions(arguments, true, false, err);
-    if (!options) {
-        return WrongUse;
-    }
-    if (!EnterDataDirectory(options->dataDirectory, err, DataFolderNeed::MayBeMade)) {
+    if (const auto failure = UserFolders::MakeFolders(destination.folder)) {
+        err << "vaskolin-admin: Složku pro zálohu nelze vytvořit: " << failure->folder << ": "
+            << failure->cause << "\n";
         return Failed;
     }
-    return Report(RestoreStore(options->file.toStdString(), ReportingTo(err)), out, err);
+    const int backedUp = Report(BackUpStore(destination.archive, ReportingTo(err)), out, err);
+    if (backedUp != Done || !keep) {
+        return backedUp;
+    }
+    return KeepNewest(destination, *keep, out, err);
 }
 
-int RunCheck(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    const auto options = ReadOptions(arguments, false, true, err);
-    if (!options) {
-        return WrongUse;
+int RunRestore(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const Options options = ReadOptions(line, true);
+    const std::string archive = Absolute(options.file);
+    if (!EnterDataDirectory(options.dataDirectory, err, DataFolderNeed::MayBeMade)) {
+        return Failed;
     }
-    if (!EnterDataDirectory(options->dataDirectory, err)) {
+    return Report(RestoreStore(archive, ReportingTo(err)), out, err);
+}
+
+int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const Options options = ReadOptions(line, false);
+    if (!EnterDataDirectory(options.dataDirectory, err)) {
         return Failed;
     }
     const std::vector<StoreFinding> findings = CheckStore();
@@ -113,7 +186,7 @@ int RunCheck(const QStringList& arguments, std::ostream& out, std::ostream& err)
         out << "Datová složka je v pořádku.\n";
         return Done;
     }
-    if (!options->repair) {
+    if (!options.repair) {
         return Failed;
     }
     const StoreRepair repair = RepairStore(findings);
@@ -125,5 +198,5 @@ int RunCheck(const QStringList& arguments, std::ostream& out, std::ostream& err)
         out << "Zbývá: " << FindingText(left.finding).toStdString() << " ("
             << left.reason.toStdString() << ")\n";
     }
-    return Failed;
+    return repair.left.empty() ? Done : Failed;
 }

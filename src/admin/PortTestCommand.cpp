@@ -1,6 +1,7 @@
 #include "PortTestCommand.h"
 
 #include "AdminProgram.h"
+#include "CommandLine.h"
 #include "platform/RunPriority.h"
 #include "platform/TtyModemLines.h"
 #include "probe/PortTest.h"
@@ -13,20 +14,19 @@ const char TestPortUsage[] =
     "      vyzkouší port COM1 až COM4: které zařízení to je, jak dlouho trvá odečet\n"
     "      sondy a zda je port pro měření použitelný (návratový kód 0), nebo ne (1)\n";
 
-int RunTestPort(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+int RunTestPort(const CommandLine& line, std::ostream& out, std::ostream& err) {
     TtyModemLines lines;
-    return RunTestPortOn(lines, arguments, out, err);
+    return RunTestPortOn(lines, line.operands, out, err);
 }
 
-int RunTestPortOn(ModemLines& lines, const QStringList& arguments, std::ostream& out,
+int RunTestPortOn(ModemLines& lines, const QStringList& ports, std::ostream& out,
                   std::ostream& err) {
     const QStringList portNames = {QStringLiteral("COM1"), QStringLiteral("COM2"),
                                    QStringLiteral("COM3"), QStringLiteral("COM4")};
-    if (arguments.size() != 1 || !portNames.contains(arguments.front())) {
-        err << "vaskolin-admin: test-port potřebuje právě jeden port, COM1 až COM4\n";
-        return WrongUse;
+    if (ports.size() != 1 || !portNames.contains(ports.front())) {
+        throw WrongUsage{QStringLiteral("test-port potřebuje právě jeden port, COM1 až COM4")};
     }
-    const std::string portName = arguments.front().toStdString();
+    const std::string portName = ports.front().toStdString();
     ProbePort port(lines);
     // At the priority of a run, so that late readouts are those a run would
     // see.

@@ -23,9 +23,41 @@
 #include <QFont>
 #include <QMessageBox>
 
+#include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// "--help" and "--version" are answered on standard output before anything
+// needs a display, so that they work in a terminal without one. Qt reads
+// its own options (-platform, -display...) after them.
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, ProbeKind probe) {
+    const char* name = probe == ProbeKind::Simulated ? "vaskolin-demo" : "vaskolin";
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << name << " (Vaskolin) " VASKOLIN_VERSION "\n";
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << "Použití: " << name << " [--help | --version]\n\n"
+                      << (probe == ProbeKind::Simulated
+                              ? "Program Vaskolin se simulovanou sondou a ukázkovými křivkami\n"
+                                "místo sondy na sériovém portu.\n"
+                              : "Záznam, porovnání a tisk tlakových křivek ze sondy na sériovém\n"
+                                "portu COM1 až COM4 (/dev/ttyS0 až /dev/ttyS3).\n")
+                      << "\n  --help      vypíše tuto nápovědu\n"
+                         "  --version   vypíše verzi programu\n"
+                         "\nData jsou ve složce data v $VASKOLIN_HOME, jinak\n"
+                         "v $XDG_DATA_HOME/vaskolin (~/.local/share/vaskolin). Pro každého\n"
+                         "uživatele běží program jen jednou; další spuštění přenese okno\n"
+                         "běžícího programu do popředí. Data bez okna: vaskolin-admin(1).\n";
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
 
 // The forms are laid out in fixed pixels for a small 11-pixel sans-serif
 // font; a larger system font would not fit their controls.
@@ -96,6 +128,9 @@ int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
 } // namespace
 
 int RunVaskolin(int argc, char** argv, ProbeKind probe) {
+    if (const std::optional<int> answered = AnswerHelpOrVersion(argc, argv, probe)) {
+        return *answered;
+    }
     VaskolinApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskolin"));
     // Ties the windows to the menu entry and its icon.

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
 namespace FileSystem {
 
 bool DirectoryExists(const std::string& path) {
@@ -48,6 +51,10 @@ bool RemoveDirectory(const std::string& path) {
 bool SyncDirectory(const std::string& path) {
     const Directory directory = Directory::Open(path);
     return directory.IsOpen() && directory.Sync();
+}
+
+std::string LastFailureCause() {
+    return std::generic_category().message(errno);
 }
 
 bool ChangeDirectory(const std::string& path) {

@@ -33,6 +33,9 @@ bool RemoveDirectory(const std::string& path);
 // it) are on the disk.
 bool SyncDirectory(const std::string& path);
 
+// The system's words for why the call just made failed.
+std::string LastFailureCause();
+
 // Makes the path the working directory, in which data/ lies.
 bool ChangeDirectory(const std::string& path);
 

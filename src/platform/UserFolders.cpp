@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace UserFolders {
 
@@ -40,16 +41,6 @@ std::optional<std::string> BaseFolder(const Environment& environment, const char
     return std::nullopt;
 }
 
-bool MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (::mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-    }
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // A real folder (not a link to one) of this user that nobody else may use.
 bool IsPrivateFolder(const std::string& path) {
     struct stat status {};
@@ -67,6 +58,31 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
     return std::string(value);
 }
 
+std::optional<FolderFailure> MakeFolders(const std::string& path) {
+    const auto failure = [](const std::string& folder, int error) {
+        return FolderFailure{folder, std::generic_category().message(error)};
+    };
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (const std::string folder = path.substr(0, slash);
+            ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return failure(folder, errno);
+        }
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return failure(path, errno);
+    }
+    // What already had the name may be a file.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return failure(path, errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return failure(path, ENOTDIR);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ProgramHome(const Environment& environment) {
     if (auto home = environment("VASKOLIN_HOME")) {
         return home;
@@ -78,7 +94,7 @@ std::optional<std::string> ProgramHome(const Environment& environment) {
 }
 
 bool EnterFolder(const std::string& path) {
-    return MakeFolders(path) && ::chdir(path.c_str()) == 0;
+    return !MakeFolders(path).has_value() && ::chdir(path.c_str()) == 0;
 }
 
 std::optional<std::string> RuntimeFolder(const Environment& environment,
@@ -96,7 +112,7 @@ std::optional<std::string> RuntimeFolder(const Environment& environment,
         return std::nullopt;
     }
     const std::string folder = *cache + "/vaskolin";
-    if (!MakeFolders(folder) || !IsPrivateFolder(folder)) {
+    if (MakeFolders(folder).has_value() || !IsPrivateFolder(folder)) {
         return std::nullopt;
     }
     return folder;

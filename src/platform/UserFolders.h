@@ -20,6 +20,16 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // folder tell where.
 std::optional<std::string> ProgramHome(const Environment& environment = ProcessEnvironment);
 
+struct FolderFailure {
+    std::string folder; // the folder that could not be made
+    std::string cause;  // the system's words for why
+};
+
+// Creates the folder with any missing parents, like "mkdir -p", each new
+// one open to its owner only; folders that exist keep their modes. Nothing
+// when the folder is there afterwards, else which one failed and why.
+std::optional<FolderFailure> MakeFolders(const std::string& path);
+
 // Creates the folder, with any missing parents, open to its owner only,
 // and makes it the working directory. A folder that exists keeps its mode.
 bool EnterFolder(const std::string& path);
