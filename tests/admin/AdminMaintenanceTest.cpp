@@ -37,7 +37,9 @@ TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
     EXPECT_EQ(Run({"check"}), 1);
     EXPECT_EQ(out.str(), "Zbytek přerušeného zápisu: data/drs.per.a1B2c3\n");
     EXPECT_TRUE(fs::exists("data/drs.per.a1B2c3"));
-    EXPECT_EQ(Run({"check", "--repair"}), 1);
+    // Everything found was repaired.
+    EXPECT_EQ(Run({"check", "--repair"}), 0);
+    EXPECT_NE(out.str().find("Opraveno: 1, zbývá: 0\n"), std::string::npos) << out.str();
     EXPECT_FALSE(fs::exists("data/drs.per.a1B2c3"));
     EXPECT_EQ(Run({"check"}), 0);
 

@@ -22,8 +22,8 @@ TEST_F(AdminPortTest, AWrongCommandLineIsExitCodeTwo) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(Run(arguments), 2);
         EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(),
-                  "vaskolin-admin: test-port potřebuje právě jeden port, COM1 až COM4\n");
+        EXPECT_EQ(err.str(), "vaskolin-admin: test-port potřebuje právě jeden port, COM1 až COM4\n"
+                             "Více informací: vaskolin-admin test-port --help\n");
     }
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(out.str().find("vaskolin-admin test-port COMn"), std::string::npos);
