@@ -50,7 +50,7 @@ void PrintUsage(std::ostream& stream) {
         stream << subcommand.usage;
     }
     stream << "\n  vaskolin-admin [PŘÍKAZ] --help     vypíše tuto nápovědu, nebo nápovědu příkazu\n"
-              "  vaskolin-admin --version          vypíše verzi programu\n"
+              "  vaskolin-admin [PŘÍKAZ] --version  vypíše verzi programu\n"
               "\nVolbu s hodnotou lze psát i jako --volba=HODNOTA; po -- následují jen\n"
               "argumenty, i když začínají pomlčkou.\n"
            << dataFolderNote << exitCodes;
