@@ -122,6 +122,9 @@ TEST_F(AdminExportTest, WrongUseIsRefusedWithCodeTwo) {
         {"export", "--csv", "a.csv", "--patient", "855215-1234", "--doctor", ""},
         {"export", "--csv", "a.csv", "--patient", "855215-1234", "--measurement", "0"},
         {"export", "--csv", "a.csv", "--patient", "855215-1234", "--measurement", "two"},
+        // An option is never the value of the one before it.
+        {"export", "--csv", "--doctor", "--patient", "855215-1234"},
+        {"export", "--csv", "a.csv", "--doctor", "--patient", "855215-1234"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -130,6 +133,7 @@ TEST_F(AdminExportTest, WrongUseIsRefusedWithCodeTwo) {
         EXPECT_TRUE(out.str().empty());
     }
     EXPECT_FALSE(std::filesystem::exists("a.csv"));
+    EXPECT_FALSE(std::filesystem::exists("--doctor"));
 }
 
 TEST_F(AdminExportTest, WhatCannotBeFoundFailsWithCodeOne) {
