@@ -155,14 +155,10 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     const std::string path = QFile::encodeName(request.outputPath).toStdString();
-    if (request.edf) {
-        const EdfResult result = WriteEdf(path, measurement.Value());
-        if (result != EdfResult::Written) {
-            err << "vaskolin-admin: " << EdfFailureText(result) << "\n";
-            return Failed;
-        }
-    } else if (!WriteCsvFile(path, CurveCsv(*measurement.Value().curve))) {
-        err << "vaskolin-admin: soubor " << path << " nelze zapsat\n";
+    const ExportResult result =
+        request.edf ? WriteEdf(path, measurement.Value()) : WriteCsv(path, measurement.Value());
+    if (result != ExportResult::Written) {
+        err << "vaskolin-admin: " << path << ": " << ExportFailureText(result) << "\n";
         return Failed;
     }
     out << "Zapsáno: " << path << "\n";

@@ -16,8 +16,13 @@ QString AskCursorRangeFile(QWidget* parent) {
 
 void SaveCursorRangeCsv(PressureCurve& curve, int from, int to, const QString& path) {
     const std::string csv = CurveCsvBetween(curve, from, to);
-    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), csv)) {
-        Messages().Show({QStringLiteral("Soubor %1 nelze zapsat.").arg(path),
-                         QStringLiteral("Chyba!"), MessageIcon::Error});
+    const ExportResult result = WriteCsvFile(QFile::encodeName(path).toStdString(), csv);
+    if (result == ExportResult::Written) {
+        return;
     }
+    QString text = QStringLiteral("Soubor %1 nelze zapsat.").arg(path);
+    if (result != ExportResult::CannotWrite) {
+        text += u' ' + QString::fromUtf8(ExportFailureText(result));
+    }
+    Messages().Show({text, QStringLiteral("Chyba!"), MessageIcon::Error});
 }
