@@ -43,8 +43,13 @@ PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentR
 
     ConnectGuarded(ui->birthNumberEdit, &QLineEdit::textChanged, this,
                    &PatientPage::BirthNumberEdited);
-    ConnectGuarded(ui->birthNumberEdit, &QLineEdit::returnPressed, this,
-                   &PatientPage::BirthNumberEntered);
+    // The field itself reports Enter only for a text its mask takes as
+    // whole, which an optional last digit left empty is not.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), ui->birthNumberEdit);
+        enter->setContext(Qt::WidgetShortcut);
+        ConnectGuarded(enter, &QShortcut::activated, this, &PatientPage::BirthNumberEntered);
+    }
     for (QLineEdit* field : DetailFields()) {
         ConnectGuarded(field, &QLineEdit::textChanged, this, &PatientPage::DetailsEdited);
     }
@@ -190,8 +195,7 @@ void PatientPage::BirthNumberEdited() {
 }
 
 // Enter ends a nine-digit birth number, which the field cannot tell from
-// ten digits not yet typed; the field signals Enter only once the first
-// nine digits are all there.
+// ten digits not yet typed; Enter on fewer digits does nothing.
 void PatientPage::BirthNumberEntered() {
     const QString typed = ui->birthNumberEdit->text();
     if (typed.size() == birthNumberLength - 1 && HasBirthNumberForm(typed.toStdString())) {
