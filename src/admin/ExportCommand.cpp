@@ -6,6 +6,7 @@
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
 #include "export/MeasurementExport.h"
+#include "model/BirthNumberForm.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/ReportError.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
 
 #include <ostream>
 
@@ -81,12 +81,10 @@ ExportRequest ReadRequest(const QStringList& arguments) {
     if (!options.contains("--patient")) {
         throw WrongUsage{QStringLiteral("chybí volba --patient")};
     }
-    // A birth number as the patients page takes it: six digits, a hyphen,
-    // four digits.
-    static const QRegularExpression birthNumberForm(QStringLiteral("^[0-9]{6}-[0-9]{4}$"));
+    // A birth number as the patients page takes it.
     const QString birthNumber = options.value("--patient");
-    if (!birthNumberForm.match(birthNumber).hasMatch()) {
-        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890")};
+    if (!HasBirthNumberForm(birthNumber.toStdString())) {
+        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890 nebo 123456-789")};
     }
     request.birthNumber = birthNumber.toStdString();
 
