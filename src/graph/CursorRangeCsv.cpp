@@ -1,17 +1,18 @@
 #include "CursorRangeCsv.h"
 
 #include "export/CsvExport.h"
+#include "export/ExportFolder.h"
 #include "model/MessageService.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
-QString AskCursorRangeFile(QWidget* parent) {
-    return QFileDialog::getSaveFileName(
+QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder) {
+    const QString path = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Uložit úsek mezi kurzory"),
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.csv")),
-        QStringLiteral("CSV (*.csv)"));
+        folder.Offer(QStringLiteral("Vaskolin.csv")), QStringLiteral("CSV (*.csv)"));
+    folder.Remember(path);
+    return path;
 }
 
 void SaveCursorRangeCsv(PressureCurve& curve, int from, int to, const QString& path) {
