@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 using EdfHeader::Padded;
@@ -89,34 +90,37 @@ std::string TimeKeeping(std::size_t firstSample) {
 }
 
 // How the file is laid out: records of whole samples that add up to the
-// measurement exactly, as long as a second at most, and an annotation
-// signal wide enough for the notes in the first record.
+// measurement exactly, as few as the readers' largest record allows, and
+// an annotation signal wide enough for the notes in the first record.
 struct Layout {
     std::size_t samplesPerRecord = 1;
     std::size_t records = 0;
     std::size_t annotationBytes = 0;
-
-    std::size_t RecordBytes() const { return samplesPerRecord * channels * 2 + annotationBytes; }
 };
 
-Layout LayoutFor(std::size_t samples, const std::string& notesList) {
+std::optional<Layout> LayoutFor(std::size_t samples, const std::string& notesList) {
+    // No record's time is longer than that of the end of the run with two
+    // decimals.
+    const std::size_t widestTimeKeeping = TimeKeeping(samples).size() + 3;
     Layout layout;
-    for (std::size_t length = samplesPerSecond; length >= 1; --length) {
+    layout.annotationBytes =
+        (std::max(TimeKeeping(0).size() + notesList.size(), widestTimeKeeping) + 1) / 2 * 2;
+    const std::size_t sampleBytes = channels * 2;
+    if (layout.annotationBytes + sampleBytes > largestRecordBytes) {
+        return std::nullopt;
+    }
+    const std::size_t longest = (largestRecordBytes - layout.annotationBytes) / sampleBytes;
+    for (std::size_t length = std::min(samples, longest); length >= 1; --length) {
         if (samples % length == 0) {
             layout.samplesPerRecord = length;
             break;
         }
     }
     layout.records = samples / layout.samplesPerRecord;
-    std::size_t widest = TimeKeeping(0).size() + notesList.size();
-    for (std::size_t record = 1; record < layout.records; ++record) {
-        widest = std::max(widest, TimeKeeping(record * layout.samplesPerRecord).size());
-    }
-    layout.annotationBytes = (widest + 1) / 2 * 2;
     return layout;
 }
 
-// "0.01", "0.25", "1": a record's length in seconds.
+// "0.01", "0.25", "12.01": a record's length in seconds.
 std::string RecordSeconds(std::size_t samples) {
     std::string seconds = Onset(samples);
     return seconds.substr(1);
@@ -211,13 +215,13 @@ ExportResult WriteEdf(const std::string& path, const ExportedMeasurement& measur
     const std::string notes = NotesAnnotation(measurement.notes);
     const std::string notesList =
         notes.empty() ? std::string() : Onset(0) + annotationEnd + notes + annotationEnd + talEnd;
-    const Layout layout = LayoutFor(samples.values.size(), notesList);
-    if (layout.RecordBytes() > largestRecordBytes) {
+    const std::optional<Layout> layout = LayoutFor(samples.values.size(), notesList);
+    if (!layout) {
         return ExportResult::NotesTooLong;
     }
     ExportFile file(path);
     if (!file.IsOpen()) {
         return ResultOf(file.WhyNotOpen());
     }
-    return WriteFile(file, measurement, samples, layout, notesList);
+    return WriteFile(file, measurement, samples, *layout, notesList);
 }

@@ -79,6 +79,11 @@ public:
     edf_hdr_struct header{};
 };
 
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
 // The file's bytes as the EDF+ rules lay them out: the header's fields,
 // and the annotation lists of each data record.
 struct RawEdf {
@@ -164,6 +169,61 @@ TEST_F(EdfExportTest, HeaderAndEverySampleReadBack) {
                                  "dlouhý řádek, který se do jedné anotace EDF+ nevejde celý"});
 }
 
+// The header field by field as the EDF+ rules have it: printable ASCII
+// padded with spaces, the patient and recording subfields, the start as
+// dd.mm.yy and hh.mm.ss, "EDF+C", the records that hold the run exactly.
+TEST_F(EdfExportTest, HeaderFieldsFollowTheRules) {
+    ExportedMeasurement measurement =
+        Measurement(RunSamples(1201), QStringLiteral("poznámky:\nkašel"));
+    measurement.patient.surname.SetText(QStringLiteral("Nová Dvořáková"));
+    measurement.start = QDateTime(QDate(2026, 12, 16), QTime(22, 48));
+    measurement.patient.birthNumber.Set("485512-123");
+    ASSERT_EQ(WriteEdf("header.edf", measurement), ExportResult::Written);
+    const RawEdf file("header.edf");
+    const std::size_t headerBytes = 256 * 7;
+    ASSERT_GT(file.bytes.size(), headerBytes);
+    for (std::size_t at = 0; at < headerBytes; ++at) {
+        ASSERT_TRUE(file.bytes[at] >= 32 && file.bytes[at] <= 126) << "byte " << at;
+    }
+    const std::string program = ProgramNameAndVersion().replace(u' ', u'_').toStdString();
+    EXPECT_EQ(file.Field(0, 8), "0       ");
+    EXPECT_EQ(file.Field(8, 80), Padded("485512-123 F 12-MAY-1948 Nova_Dvorakova_Jana", 80));
+    EXPECT_EQ(file.Field(88, 80), Padded("Startdate 16-DEC-2026 X Petr_Cerny " + program, 80));
+    EXPECT_EQ(file.Field(168, 8), "16.12.26");
+    EXPECT_EQ(file.Field(176, 8), "22.48.00");
+    EXPECT_EQ(file.Field(184, 8), "1792    ");
+    EXPECT_EQ(file.Field(192, 44), Padded("EDF+C", 44));
+    // 1201 samples, a prime: the whole run in one record of 12.01 s.
+    EXPECT_EQ(file.Field(236, 8), "1       ");
+    EXPECT_EQ(file.Field(244, 8), "12.01   ");
+    EXPECT_EQ(file.Field(252, 4), "6   ");
+    for (int signal = 0; signal < 5; ++signal) {
+        SCOPED_TRACE(signal);
+        EXPECT_EQ(file.SignalField(0, signal),
+                  Padded(std::string("Tlak ") + char('A' + signal), 16));
+        EXPECT_EQ(file.SignalField(1, signal), Padded("Vaskolin probe", 80));
+        EXPECT_EQ(file.SignalField(2, signal), "a.u.    ");
+        EXPECT_EQ(file.SignalField(3, signal), "0       ");
+        EXPECT_EQ(file.SignalField(4, signal), "255     ");
+        EXPECT_EQ(file.SignalField(5, signal), "0       ");
+        EXPECT_EQ(file.SignalField(6, signal), "255     ");
+        EXPECT_EQ(file.SignalField(7, signal), Padded("", 80));
+        EXPECT_EQ(file.SignalField(8, signal), "1201    ");
+        EXPECT_EQ(file.SignalField(9, signal), Padded("", 32));
+    }
+    EXPECT_EQ(file.SignalField(0, 5), "EDF Annotations ");
+    EXPECT_EQ(file.SignalField(2, 5), Padded("", 8));
+    EXPECT_EQ(file.SignalField(3, 5), "-1      ");
+    EXPECT_EQ(file.SignalField(4, 5), "1       ");
+    EXPECT_EQ(file.SignalField(5, 5), "-32768  ");
+    EXPECT_EQ(file.SignalField(6, 5), "32767   ");
+    const std::size_t annotationBytes = 2 * std::size_t(file.SamplesPerRecord(5));
+    EXPECT_EQ(file.bytes.size(), headerBytes + 1201 * 10 + annotationBytes);
+    EXPECT_EQ(file.Annotations(0).substr(0, 16), std::string("+0\x14\x14\0+0\x14ka\xC5\xA1"
+                                                             "el\x14\0",
+                                                             16));
+}
+
 TEST_F(EdfExportTest, FullSixteenBitValuesReadBackExactly) {
     const std::vector<Sample> samples = {
         {{0, 65535, 256, 32768, 1}}, {{65535, 0, 300, 32767, 2}}, {{12345, 54321, 255, 0, 3}}};
@@ -226,7 +286,7 @@ TEST_F(EdfExportTest, NotesComeBackWholeInOneAnnotation) {
          QStringLiteral("a\tb c d\r\ne")},
         {"no notes", QString(), QString()},
     };
-    for (const int samples : {1, 7, 100, 1201, 12000}) {
+    for (const int samples : {1, 7, 100, 1201, 6151, 12000}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << samples << " samples");
             const std::vector<Sample> values = RunSamples(samples);
