@@ -7,6 +7,7 @@
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
 #include "export/MeasurementExport.h"
+#include "model/BirthNumberForm.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/ReportError.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
 
 #include <ostream>
 
@@ -65,12 +65,10 @@ ExportRequest ReadRequest(const CommandLine& line) {
     if (!options.contains("--patient")) {
         throw WrongUsage{QStringLiteral("chybí volba --patient")};
     }
-    // A birth number as the patients page takes it: six digits, a hyphen,
-    // four digits.
-    static const QRegularExpression birthNumberForm(QStringLiteral("^[0-9]{6}-[0-9]{4}$"));
+    // A birth number as the patients page takes it.
     const QString birthNumber = options.value("--patient");
-    if (!birthNumberForm.match(birthNumber).hasMatch()) {
-        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890")};
+    if (!HasBirthNumberForm(birthNumber.toStdString())) {
+        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890 nebo 123456-789")};
     }
     request.birthNumber = birthNumber.toStdString();
 
@@ -139,14 +137,10 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     const std::string path = QFile::encodeName(request.outputPath).toStdString();
-    if (request.edf) {
-        const EdfResult result = WriteEdf(path, measurement.Value());
-        if (result != EdfResult::Written) {
-            err << "vaskolin-admin: " << EdfFailureText(result) << "\n";
-            return Failed;
-        }
-    } else if (!WriteCsvFile(path, CurveCsv(*measurement.Value().curve))) {
-        err << "vaskolin-admin: soubor " << path << " nelze zapsat\n";
+    const ExportResult result =
+        request.edf ? WriteEdf(path, measurement.Value()) : WriteCsv(path, measurement.Value());
+    if (result != ExportResult::Written) {
+        err << "vaskolin-admin: " << path << ": " << ExportFailureText(result) << "\n";
         return Failed;
     }
     out << "Zapsáno: " << path << "\n";

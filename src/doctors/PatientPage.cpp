@@ -1,5 +1,6 @@
 #include "PatientPage.h"
 
+#include "model/BirthNumberForm.h"
 #include "model/Exceptions.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
@@ -18,7 +19,8 @@
 
 namespace {
 
-// The birth-number mask shows an empty digit position as this character.
+// The birth-number mask shows an empty digit position as this character;
+// its last digit may stay empty for a nine-digit number.
 constexpr QChar emptyPosition = QLatin1Char('*');
 constexpr qsizetype birthNumberLength = 11;
 
@@ -41,6 +43,13 @@ PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentR
 
     ConnectGuarded(ui->birthNumberEdit, &QLineEdit::textChanged, this,
                    &PatientPage::BirthNumberEdited);
+    // The field itself reports Enter only for a text its mask takes as
+    // whole, which an optional last digit left empty is not.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), ui->birthNumberEdit);
+        enter->setContext(Qt::WidgetShortcut);
+        ConnectGuarded(enter, &QShortcut::activated, this, &PatientPage::BirthNumberEntered);
+    }
     for (QLineEdit* field : DetailFields()) {
         ConnectGuarded(field, &QLineEdit::textChanged, this, &PatientPage::DetailsEdited);
     }
@@ -182,7 +191,20 @@ void PatientPage::BirthNumberEdited() {
         ui->birthNumberEdit->setCursorPosition(int(gap));
         throw EDBEditError();
     }
-    const Result<PatientRecord> found = FindPatient(session, shown.toStdString());
+    LookUpBirthNumber(shown);
+}
+
+// Enter ends a nine-digit birth number, which the field cannot tell from
+// ten digits not yet typed; Enter on fewer digits does nothing.
+void PatientPage::BirthNumberEntered() {
+    const QString typed = ui->birthNumberEdit->text();
+    if (typed.size() == birthNumberLength - 1 && HasBirthNumberForm(typed.toStdString())) {
+        LookUpBirthNumber(typed);
+    }
+}
+
+void PatientPage::LookUpBirthNumber(const QString& birthNumber) {
+    const Result<PatientRecord> found = FindPatient(session, birthNumber.toStdString());
     ReportFailures(found.Failures());
     if (!found.HasValue()) {
         OfferRegistration();
@@ -296,7 +318,8 @@ void PatientPage::LeaveEditing() {
 
 void PatientPage::CopyFieldsToCurrentPatient() {
     PatientRecord& patient = session.patient;
-    patient.birthNumber.SetText(ui->birthNumberEdit->displayText());
+    // As typed: six digits, the hyphen and four or three digits.
+    patient.birthNumber.SetText(ui->birthNumberEdit->text());
     patient.firstName.SetText(ui->firstNameEdit->text());
     patient.surname.SetText(ui->surnameEdit->text());
     patient.street.SetText(ui->streetEdit->text());

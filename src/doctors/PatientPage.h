@@ -41,6 +41,7 @@ public:
     void LoggedOut();
 
     void BirthNumberEdited();
+    void BirthNumberEntered();
     void StartEditingDetails();
     void DetailsEdited();
     void CancelChanges();
@@ -59,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void NameControls();
+    void LookUpBirthNumber(const QString& birthNumber);
     void ConfirmFoundPatient();
     void OfferRegistration();
     void ShowPatient(const PatientRecord& patient);

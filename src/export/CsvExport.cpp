@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 
+#include "ExportedMeasurement.h"
 #include "model/PressureCurve.h"
 #include "platform/ExportFile.h"
 
@@ -35,7 +36,15 @@ std::string CurveCsvBetween(const PressureCurve& curve, int from, int to) {
     return Rows(curve, std::min(from, to), std::max(from, to));
 }
 
-bool WriteCsvFile(const std::string& path, const std::string& csv) {
+ExportResult WriteCsvFile(const std::string& path, const std::string& csv) {
     ExportFile file(path);
-    return file.IsOpen() && file.Write(csv.data(), csv.size()) && file.Commit();
+    if (!file.IsOpen()) {
+        return ResultOf(file.WhyNotOpen());
+    }
+    const bool written = file.Write(csv.data(), csv.size()) && file.Commit();
+    return written ? ExportResult::Written : ExportResult::CannotWrite;
+}
+
+ExportResult WriteCsv(const std::string& path, const ExportedMeasurement& measurement) {
+    return WriteCsvFile(path, CurveCsv(*measurement.curve));
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "export/ExportResult.h"
+
 #include <string>
 
 class PressureCurve;
+struct ExportedMeasurement;
 
 // A measurement as CSV (RFC 4180, UTF-8): the header row "čas [ms]" and
 // the channels A to E, then one row per sample with its time in
@@ -17,5 +20,8 @@ std::string CurveCsv(const PressureCurve& curve);
 std::string CurveCsvBetween(const PressureCurve& curve, int from, int to);
 
 // Writes the text as the file (see ExportFile: whole or not at all, its
-// folder untouched); false when it cannot be written.
-bool WriteCsvFile(const std::string& path, const std::string& csv);
+// folder untouched, never through a link).
+ExportResult WriteCsvFile(const std::string& path, const std::string& csv);
+
+// Every sample of the measurement written as the file.
+ExportResult WriteCsv(const std::string& path, const ExportedMeasurement& measurement);

@@ -1,61 +1,35 @@
 #include "EdfExport.h"
 
-#include "BirthNumber.h"
+#include "EdfHeader.h"
 #include "ExportedMeasurement.h"
-#include "ProgramName.h"
-#include "platform/ExportFile.h"
 
-#include <edflib.h>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <memory>
+#include <array>
+#include <optional>
 #include <vector>
+
+using EdfHeader::Padded;
 
 namespace {
 constexpr int channels = 5;
-// One sample per data record of 10 ms keeps the file's length exactly the
-// measurement's; a record of a second would pad the last one.
-constexpr int recordDurationIn10Microseconds = 1000;
-// EDFlib stores at most this many bytes of one annotation.
-constexpr std::size_t annotationBytes = 40;
-constexpr int maximumAnnotationSignals = 64;
+constexpr int samplesPerSecond = 100;
 constexpr int runMaximum = 255;
 constexpr int storedMaximum = 65535;
-
-// EDF header fields are plain ASCII: Czech letters lose their accents,
-// anything else becomes "_".
-std::string Ascii(const QString& text) {
-    std::string ascii;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
-        if (c.category() == QChar::Mark_NonSpacing) {
-            continue;
-        }
-        ascii += c.unicode() >= 0x20 && c.unicode() < 0x7f ? char(c.unicode()) : '_';
-    }
-    return ascii;
-}
-
-// The notes as annotations: a line each, a long line in pieces, cut
-// between whole characters.
-std::vector<std::string> NotePieces(const QString& notes) {
-    std::vector<std::string> pieces;
-    for (const QString& line : notes.split(u'\n')) {
-        const QByteArray bytes = line.trimmed().toUtf8();
-        qsizetype at = 0;
-        while (at < bytes.size()) {
-            qsizetype end = std::min(bytes.size(), at + qsizetype(annotationBytes));
-            while (end < bytes.size() && (bytes[end] & 0xC0) == 0x80) {
-                --end;
-            }
-            pieces.emplace_back(bytes.constData() + at, std::size_t(end - at));
-            at = end;
-        }
-    }
-    return pieces;
-}
+constexpr int sixteenBitShift = 32768;
+// Readers are asked to take data records of at most this many bytes.
+constexpr std::size_t largestRecordBytes = 61440;
+constexpr std::size_t headerBytesPerSignal = 256;
+constexpr char annotationEnd = '\x14';
+constexpr char talEnd = '\0';
+// What the program's values are measured in: steps of the probe's
+// converter, not calibrated to a pressure.
+constexpr const char* valueUnit = "a.u.";
+constexpr std::size_t flushBytes = 1 << 20;
 
 struct Samples {
-    std::vector<std::array<int, channels>> values;
+    std::vector<std::array<std::uint16_t, channels>> values;
     bool even = true;
     int maximum = 0;
 };
@@ -65,162 +39,189 @@ Samples ReadSamples(const PressureCurve& curve) {
     samples.values.reserve(curve.size());
     for (const CurveSample& sample : curve) {
         samples.even = samples.even && std::size_t(sample.time) == samples.values.size();
-        std::array<int, channels> values{};
-        for (int channel = 0; channel < channels; ++channel) {
-            values[std::size_t(channel)] = sample.values[std::size_t(channel)];
-            samples.maximum = std::max(samples.maximum, values[std::size_t(channel)]);
+        std::array<std::uint16_t, channels> values{};
+        for (std::size_t channel = 0; channel < channels; ++channel) {
+            values[channel] = sample.values[channel];
+            samples.maximum = std::max<int>(samples.maximum, values[channel]);
         }
         samples.values.push_back(values);
     }
     return samples;
 }
 
-class EdfWriter {
-public:
-    explicit EdfWriter(const std::string& path)
-        : handle(edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, channels)) {}
-    ~EdfWriter() {
-        if (handle >= 0) {
-            edfclose_file(handle);
+// The notes as one annotation text: the heading line "poznámky:" that the
+// notes field starts with is no part of what was noted; lines stay whole,
+// joined by line feeds, and other control characters, which an annotation
+// may not hold, become spaces.
+std::string NotesAnnotation(const QString& notes) {
+    QStringList lines = notes.split(u'\n');
+    if (!lines.isEmpty() && lines.front().trimmed() == QStringLiteral("poznámky:")) {
+        lines.removeFirst();
+    }
+    QString text = lines.join(u'\n');
+    static const QRegularExpression forbidden(
+        QStringLiteral("[\\x00-\\x08\\x0b-\\x0c\\x0e-\\x1f]"));
+    text.replace(forbidden, QStringLiteral(" "));
+    while (!text.isEmpty() && text.back().isSpace()) {
+        text.chop(1);
+    }
+    while (!text.isEmpty() && (text.front() == u'\n' || text.front() == u'\r')) {
+        text.remove(0, 1);
+    }
+    return text.toStdString();
+}
+
+// A time in samples as seconds for an annotation: "+12.34", "+0".
+std::string Onset(std::size_t sample) {
+    std::string onset = "+" + std::to_string(sample / samplesPerSecond);
+    const std::size_t hundredths = sample % samplesPerSecond;
+    if (hundredths != 0) {
+        onset += '.' + std::to_string(hundredths / 10);
+        if (hundredths % 10 != 0) {
+            onset += std::to_string(hundredths % 10);
         }
     }
-    EdfWriter(const EdfWriter&) = delete;
-    EdfWriter& operator=(const EdfWriter&) = delete;
+    return onset;
+}
 
-    bool IsOpen() const { return handle >= 0; }
-    int Handle() const { return handle; }
-    bool Close() {
-        const int result = edfclose_file(handle);
-        handle = -1;
-        return result == 0;
-    }
+// A data record's own time, the first list of its annotation signal.
+std::string TimeKeeping(std::size_t firstSample) {
+    return Onset(firstSample) + annotationEnd + annotationEnd + talEnd;
+}
 
-private:
-    int handle;
+// How the file is laid out: records of whole samples that add up to the
+// measurement exactly, as few as the readers' largest record allows, and
+// an annotation signal wide enough for the notes in the first record.
+struct Layout {
+    std::size_t samplesPerRecord = 1;
+    std::size_t records = 0;
+    std::size_t annotationBytes = 0;
 };
 
-bool WriteHeader(int handle, const ExportedMeasurement& measurement, const Samples& samples,
-                 int annotationSignals) {
+std::optional<Layout> LayoutFor(std::size_t samples, const std::string& notesList) {
+    // No record's time is longer than that of the end of the run with two
+    // decimals.
+    const std::size_t widestTimeKeeping = TimeKeeping(samples).size() + 3;
+    Layout layout;
+    layout.annotationBytes =
+        (std::max(TimeKeeping(0).size() + notesList.size(), widestTimeKeeping) + 1) / 2 * 2;
+    const std::size_t sampleBytes = channels * 2;
+    if (layout.annotationBytes + sampleBytes > largestRecordBytes) {
+        return std::nullopt;
+    }
+    const std::size_t longest = (largestRecordBytes - layout.annotationBytes) / sampleBytes;
+    for (std::size_t length = std::min(samples, longest); length >= 1; --length) {
+        if (samples % length == 0) {
+            layout.samplesPerRecord = length;
+            break;
+        }
+    }
+    layout.records = samples / layout.samplesPerRecord;
+    return layout;
+}
+
+// "0.01", "0.25", "12.01": a record's length in seconds.
+std::string RecordSeconds(std::size_t samples) {
+    std::string seconds = Onset(samples);
+    return seconds.substr(1);
+}
+
+std::string Header(const ExportedMeasurement& measurement, const Layout& layout, bool runRange) {
+    constexpr std::size_t signals = channels + 1;
+    const QDateTime& start = measurement.start;
+    std::string header =
+        Padded("0", 8) + EdfHeader::PatientField(measurement) +
+        EdfHeader::RecordingField(measurement) +
+        Padded(start.date().toString(QStringLiteral("dd.MM.yy")).toStdString(), 8) +
+        Padded(start.time().toString(QStringLiteral("hh.mm.ss")).toStdString(), 8) +
+        Padded(std::to_string(headerBytesPerSignal * (signals + 1)), 8) + Padded("EDF+C", 44) +
+        Padded(std::to_string(layout.records), 8) +
+        Padded(RecordSeconds(layout.samplesPerRecord), 8) + Padded(std::to_string(signals), 4);
+
     // Values of a run lie in 0 to 255 and are stored as they are; a file
     // holding larger values is shifted into the signed 16-bit range, one
     // step per unit.
-    const bool runRange = samples.maximum <= runMaximum;
-    bool ok = edf_set_datarecord_duration(handle, recordDurationIn10Microseconds) == 0 &&
-              edf_set_number_of_annotation_signals(handle, annotationSignals) == 0;
-    for (int signal = 0; signal < channels; ++signal) {
-        const std::string label = std::string("Tlak ") + char('A' + signal);
-        ok = ok && edf_set_samplefrequency(handle, signal, 1) == 0 &&
-             edf_set_physical_minimum(handle, signal, 0) == 0 &&
-             edf_set_physical_maximum(handle, signal, runRange ? runMaximum : storedMaximum) == 0 &&
-             edf_set_digital_minimum(handle, signal, runRange ? 0 : -32768) == 0 &&
-             edf_set_digital_maximum(handle, signal, runRange ? runMaximum : 32767) == 0 &&
-             edf_set_label(handle, signal, label.c_str()) == 0 &&
-             edf_set_physical_dimension(handle, signal, "") == 0 &&
-             edf_set_transducer(handle, signal, "Vaskolin probe") == 0;
-    }
-    const QDate date = measurement.start.date();
-    const QTime time = measurement.start.time();
-    ok = ok && edf_set_startdatetime(handle, date.year(), date.month(), date.day(), time.hour(),
-                                     time.minute(), time.second()) == 0;
-    const PatientRecord& patient = measurement.patient;
-    const std::string birthNumber(patient.birthNumber.View());
-    ok = ok && edf_set_patientcode(handle, Ascii(QString::fromStdString(birthNumber)).c_str()) == 0;
-    ok = ok && edf_set_patientname(handle, Ascii(patient.surname.Text() + QStringLiteral(" ") +
-                                                 patient.firstName.Text())
-                                               .c_str()) == 0;
-    if (const auto details = BirthDetailsOf(birthNumber)) {
-        const QDate birth = details->birthDate;
-        ok = ok && edf_set_gender(handle, details->sex == Sex::Male ? 1 : 0) == 0 &&
-             edf_set_birthdate(handle, birth.year(), birth.month(), birth.day()) == 0;
-    }
-    const UserRecord& doctor = measurement.doctor;
-    const QString doctorName =
-        doctor.firstName.Text() + QStringLiteral(" ") + doctor.surname.Text();
-    ok = ok && edf_set_technician(handle, Ascii(doctorName.trimmed()).c_str()) == 0 &&
-         edf_set_equipment(handle, Ascii(ProgramNameAndVersion()).c_str()) == 0;
-    return ok;
+    const std::string physicalMaximum = std::to_string(runRange ? runMaximum : storedMaximum);
+    const std::string digitalMinimum = std::to_string(runRange ? 0 : -sixteenBitShift);
+    const std::string digitalMaximum = std::to_string(runRange ? runMaximum : sixteenBitShift - 1);
+    const auto eachSignal = [&header](std::size_t width, const auto& pressure,
+                                      const std::string& annotations) {
+        for (int signal = 0; signal < channels; ++signal) {
+            header += Padded(pressure(signal), width);
+        }
+        header += Padded(annotations, width);
+    };
+    const auto same = [](const std::string& text) { return [text](int) { return text; }; };
+    eachSignal(
+        16, [](int signal) { return std::string("Tlak ") + char('A' + signal); },
+        "EDF Annotations");
+    eachSignal(80, same("Vaskolin probe"), "");
+    eachSignal(8, same(valueUnit), "");
+    eachSignal(8, same("0"), "-1");
+    eachSignal(8, same(physicalMaximum), "1");
+    eachSignal(8, same(digitalMinimum), std::to_string(-sixteenBitShift));
+    eachSignal(8, same(digitalMaximum), std::to_string(sixteenBitShift - 1));
+    eachSignal(80, same(""), "");
+    eachSignal(8, same(std::to_string(layout.samplesPerRecord)),
+               std::to_string(layout.annotationBytes / 2));
+    eachSignal(32, same(""), "");
+    return header;
 }
 
-bool WriteSamples(int handle, const Samples& samples) {
-    const int shift = samples.maximum <= runMaximum ? 0 : 32768;
-    for (const auto& values : samples.values) {
-        for (const int value : values) {
-            short digital = short(value - shift);
-            if (edfwrite_digital_short_samples(handle, &digital) != 0) {
-                return false;
+void AppendRecord(std::string& out, const Samples& samples, const Layout& layout,
+                  std::size_t record, const std::string& notesList) {
+    const std::size_t first = record * layout.samplesPerRecord;
+    const int shift = samples.maximum <= runMaximum ? 0 : sixteenBitShift;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+        for (std::size_t t = first; t < first + layout.samplesPerRecord; ++t) {
+            const auto digital = std::uint16_t(samples.values[t][channel] - shift);
+            out += char(digital & 0xff);
+            out += char(digital >> 8);
+        }
+    }
+    std::string annotations = TimeKeeping(first);
+    if (record == 0) {
+        annotations += notesList;
+    }
+    annotations.resize(layout.annotationBytes, '\0');
+    out += annotations;
+}
+
+ExportResult WriteFile(ExportFile& file, const ExportedMeasurement& measurement,
+                       const Samples& samples, const Layout& layout, const std::string& notesList) {
+    std::string out = Header(measurement, layout, samples.maximum <= runMaximum);
+    for (std::size_t record = 0; record < layout.records; ++record) {
+        AppendRecord(out, samples, layout, record, notesList);
+        if (out.size() >= flushBytes) {
+            if (!file.Write(out.data(), out.size())) {
+                return ExportResult::CannotWrite;
             }
+            out.clear();
         }
     }
-    return true;
-}
-
-// EDFlib does not tell when the disk refused a write: the file is read
-// back, and it must hold every data record and every annotation, its
-// length what its header says.
-bool IsWhole(const std::string& path, qsizetype records, std::size_t annotations) {
-    const auto header = std::make_unique<edf_hdr_struct>();
-    if (edfopen_file_readonly(path.c_str(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
-        return false;
-    }
-    const bool whole = header->datarecords_in_file == records &&
-                       header->annotations_in_file == static_cast<long long>(annotations);
-    edfclose_file(header->handle);
-    return whole;
-}
-
-bool WriteFile(const std::string& path, const ExportedMeasurement& measurement,
-               const Samples& samples, const std::vector<std::string>& notes,
-               int annotationSignals) {
-    EdfWriter writer(path);
-    if (!writer.IsOpen() ||
-        !WriteHeader(writer.Handle(), measurement, samples, annotationSignals)) {
-        return false;
-    }
-    for (const std::string& piece : notes) {
-        if (edfwrite_annotation_utf8(writer.Handle(), 0, -1, piece.c_str()) != 0) {
-            return false;
-        }
-    }
-    return WriteSamples(writer.Handle(), samples) && writer.Close();
+    const bool written = file.Write(out.data(), out.size()) && file.Commit();
+    return written ? ExportResult::Written : ExportResult::CannotWrite;
 }
 } // namespace
 
-EdfResult WriteEdf(const std::string& path, const ExportedMeasurement& measurement) {
+ExportResult WriteEdf(const std::string& path, const ExportedMeasurement& measurement) {
     const Samples samples = ReadSamples(*measurement.curve);
     if (samples.values.empty()) {
-        return EdfResult::NoSamples;
+        return ExportResult::NoSamples;
     }
     if (!samples.even) {
-        return EdfResult::UnevenSamples;
+        return ExportResult::UnevenSamples;
     }
-    // Each data record holds one annotation per annotation signal.
-    const std::vector<std::string> notes = NotePieces(measurement.notes);
-    const auto records = qsizetype(samples.values.size());
-    const auto annotationSignals =
-        std::max<qsizetype>(1, (qsizetype(notes.size()) + records - 1) / records);
-    if (annotationSignals > maximumAnnotationSignals) {
-        return EdfResult::NotesTooLong;
+    const std::string notes = NotesAnnotation(measurement.notes);
+    const std::string notesList =
+        notes.empty() ? std::string() : Onset(0) + annotationEnd + notes + annotationEnd + talEnd;
+    const std::optional<Layout> layout = LayoutFor(samples.values.size(), notesList);
+    if (!layout) {
+        return ExportResult::NotesTooLong;
     }
     ExportFile file(path);
-    const bool written =
-        file.IsOpen() &&
-        WriteFile(file.WriterPath(), measurement, samples, notes, int(annotationSignals)) &&
-        IsWhole(file.WriterPath(), records, notes.size()) && file.Commit();
-    return written ? EdfResult::Written : EdfResult::CannotWrite;
-}
-
-const char* EdfFailureText(EdfResult result) {
-    switch (result) {
-    case EdfResult::Written:
-        return "";
-    case EdfResult::NoSamples:
-        return "Měření neobsahuje žádné vzorky.";
-    case EdfResult::UnevenSamples:
-        return "Vzorky měření nejdou po 10 ms za sebou, do EDF+ je zapsat nelze.";
-    case EdfResult::NotesTooLong:
-        return "Poznámky jsou na tak krátké měření příliš dlouhé.";
-    case EdfResult::CannotWrite:
-        return "Soubor nelze zapsat.";
+    if (!file.IsOpen()) {
+        return ResultOf(file.WhyNotOpen());
     }
-    return "";
+    return WriteFile(file, measurement, samples, *layout, notesList);
 }

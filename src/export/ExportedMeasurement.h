@@ -10,12 +10,13 @@
 #include <memory>
 
 // A stored measurement with everything that goes out with it: whose it is,
-// who recorded it, when it started, and its notes (lines separated by
-// "\n").
+// who recorded it, when it started, its number in the patient's store, and
+// its notes (lines separated by "\n").
 struct ExportedMeasurement {
     PatientRecord patient;
     UserRecord doctor;
     QDateTime start;
+    QString number;
     QString notes;
     std::unique_ptr<PressureCurve> curve;
 };

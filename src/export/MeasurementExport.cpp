@@ -34,6 +34,7 @@ Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
     }
     measurement.patient = session.patient;
     measurement.doctor = session.doctor;
+    measurement.number = record.Value().fileNumber.Text();
     // The index keeps the start to the minute.
     measurement.start =
         QDateTime(QDate::fromString(record.Value().dateText.Text(), QStringLiteral("dd.MM.yyyy")),

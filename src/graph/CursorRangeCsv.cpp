@@ -1,23 +1,29 @@
 #include "CursorRangeCsv.h"
 
 #include "export/CsvExport.h"
+#include "export/ExportFolder.h"
 #include "model/MessageService.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
-QString AskCursorRangeFile(QWidget* parent) {
-    return QFileDialog::getSaveFileName(
+QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder) {
+    const QString path = QFileDialog::getSaveFileName(
         parent, QStringLiteral("Uložit úsek mezi kurzory"),
-        QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.csv")),
-        QStringLiteral("CSV (*.csv)"));
+        folder.Offer(QStringLiteral("Vaskolin.csv")), QStringLiteral("CSV (*.csv)"));
+    folder.Remember(path);
+    return path;
 }
 
 void SaveCursorRangeCsv(PressureCurve& curve, int from, int to, const QString& path) {
     const std::string csv = CurveCsvBetween(curve, from, to);
-    if (!WriteCsvFile(QFile::encodeName(path).toStdString(), csv)) {
-        Messages().Show({QStringLiteral("Soubor %1 nelze zapsat.").arg(path),
-                         QStringLiteral("Chyba!"), MessageIcon::Error});
+    const ExportResult result = WriteCsvFile(QFile::encodeName(path).toStdString(), csv);
+    if (result == ExportResult::Written) {
+        return;
     }
+    QString text = QStringLiteral("Soubor %1 nelze zapsat.").arg(path);
+    if (result != ExportResult::CannotWrite) {
+        text += u' ' + QString::fromUtf8(ExportFailureText(result));
+    }
+    Messages().Show({text, QStringLiteral("Chyba!"), MessageIcon::Error});
 }

@@ -2,15 +2,16 @@
 
 #include <QString>
 
+class ExportFolder;
 class PressureCurve;
 class QWidget;
 
 // The samples of one measurement between the two cursors, saved as CSV
 // from the graph's menu or the cursor panel.
 
-// Asks for the file, at first "Vaskolin.csv" in the working folder; empty
-// when the doctor cancels.
-QString AskCursorRangeFile(QWidget* parent);
+// Asks for the file, offered as "Vaskolin.csv" in the export folder, which
+// remembers the folder chosen; empty when the doctor cancels.
+QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder);
 
 // Writes the samples from time `from` to `to` to the file; a message says
 // when it cannot be written.

@@ -249,7 +249,7 @@ void GraphPage::SaveCursorRange() {
     if (!cursors.First() || !cursors.Second()) {
         return;
     }
-    const QString path = AskCursorRangeFile(this);
+    const QString path = AskCursorRangeFile(this, exportFolder);
     if (!path.isEmpty()) {
         SaveCursorRangeTo(path);
     }

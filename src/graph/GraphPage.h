@@ -4,6 +4,7 @@
 #include "GraphPrintout.h"
 #include "GraphScene.h"
 #include "PrintFolder.h"
+#include "export/ExportFolder.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -155,4 +156,5 @@ private:
     std::unique_ptr<CurveColourLabels> curveColours;
     GraphPrintout printout;
     PrintFolder printFolder;
+    ExportFolder exportFolder;
 };

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "export/ExportFolder.h"
+
 #include <QString>
 
 class QPrinter;
 
 // Where a printout to a file is offered: the folder of the last printout
 // to a file in this run of the program, at first the user's documents
-// folder (XDG_DOCUMENTS_DIR), else his home folder; never the program's
-// working folder, which holds its hidden data.
+// folder (see ExportFolder).
 class PrintFolder {
 public:
     // The path offered for a printout to a file of this name.
@@ -16,5 +17,5 @@ public:
     void Remember(const QPrinter& printer);
 
 private:
-    QString folder;
+    ExportFolder folder;
 };

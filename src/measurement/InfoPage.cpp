@@ -2,6 +2,7 @@
 
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
+#include "export/ExportFileName.h"
 #include "export/MeasurementExport.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/MeasurementRun.h"
@@ -26,7 +27,6 @@ void ShowExportFailure(const QString& text) {
 }
 
 const QString unreadable = QStringLiteral("Měření nelze načíst.");
-const QString cannotWrite = QStringLiteral("Soubor nelze zapsat.");
 } // namespace
 
 InfoPage::InfoPage(Session& currentSession, MeasurementRun& currentRun, QWidget* parent)
@@ -206,52 +206,57 @@ bool InfoPage::Contains(const QWidget* widget) const {
     return widget != nullptr && (widget == this || isAncestorOf(widget));
 }
 
-QString InfoPage::AskExportFile(const QString& caption, const QString& suffix) {
-    return QFileDialog::getSaveFileName(
-        this, caption, QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.") + suffix),
+std::optional<ExportedMeasurement> InfoPage::ReadSelectedForExport() {
+    Result<ExportedMeasurement> measurement = ReadForExport(session, run, SelectedRecordNumber());
+    ReportFailures(measurement.Failures());
+    if (!measurement.HasValue()) {
+        ShowExportFailure(unreadable);
+        return std::nullopt;
+    }
+    return std::move(measurement.Value());
+}
+
+void InfoPage::ExportSelected(const QString& caption, const QString& suffix, ExportWriter write) {
+    const std::optional<ExportedMeasurement> measurement = ReadSelectedForExport();
+    if (!measurement) {
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(
+        this, caption, exportFolder.Offer(ExportFileName(*measurement, suffix)),
         suffix.toUpper() + QStringLiteral(" (*.") + suffix + QStringLiteral(")"));
+    if (path.isEmpty()) {
+        return;
+    }
+    exportFolder.Remember(path);
+    WriteExport(path, *measurement, write);
+}
+
+void InfoPage::ExportSelectedTo(const QString& path, ExportWriter write) {
+    if (const std::optional<ExportedMeasurement> measurement = ReadSelectedForExport()) {
+        WriteExport(path, *measurement, write);
+    }
+}
+
+void InfoPage::WriteExport(const QString& path, const ExportedMeasurement& measurement,
+                           ExportWriter write) {
+    const ExportResult result = write(QFile::encodeName(path).toStdString(), measurement);
+    if (result != ExportResult::Written) {
+        ShowExportFailure(QString::fromUtf8(ExportFailureText(result)));
+    }
 }
 
 void InfoPage::ExportSelectedAsEdf() {
-    const QString path =
-        AskExportFile(QStringLiteral("Export měření do EDF+"), QStringLiteral("edf"));
-    if (!path.isEmpty()) {
-        ExportSelectedAsEdfTo(path);
-    }
+    ExportSelected(QStringLiteral("Export měření do EDF+"), QStringLiteral("edf"), &WriteEdf);
 }
 
 void InfoPage::ExportSelectedAsCsv() {
-    const QString path =
-        AskExportFile(QStringLiteral("Export měření do CSV"), QStringLiteral("csv"));
-    if (!path.isEmpty()) {
-        ExportSelectedAsCsvTo(path);
-    }
+    ExportSelected(QStringLiteral("Export měření do CSV"), QStringLiteral("csv"), &WriteCsv);
 }
 
 void InfoPage::ExportSelectedAsEdfTo(const QString& path) {
-    const Result<ExportedMeasurement> measurement =
-        ReadForExport(session, run, SelectedRecordNumber());
-    ReportFailures(measurement.Failures());
-    if (!measurement.HasValue()) {
-        ShowExportFailure(unreadable);
-        return;
-    }
-    const EdfResult result = WriteEdf(QFile::encodeName(path).toStdString(), measurement.Value());
-    if (result != EdfResult::Written) {
-        ShowExportFailure(QString::fromUtf8(EdfFailureText(result)));
-    }
+    ExportSelectedTo(path, &WriteEdf);
 }
 
 void InfoPage::ExportSelectedAsCsvTo(const QString& path) {
-    const Result<ExportedMeasurement> measurement =
-        ReadForExport(session, run, SelectedRecordNumber());
-    ReportFailures(measurement.Failures());
-    if (!measurement.HasValue()) {
-        ShowExportFailure(unreadable);
-        return;
-    }
-    if (!WriteCsvFile(QFile::encodeName(path).toStdString(),
-                      CurveCsv(*measurement.Value().curve))) {
-        ShowExportFailure(cannotWrite);
-    }
+    ExportSelectedTo(path, &WriteCsv);
 }

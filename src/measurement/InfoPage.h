@@ -1,5 +1,8 @@
 #pragma once
 
+#include "export/ExportFolder.h"
+#include "export/ExportResult.h"
+#include "export/ExportedMeasurement.h"
 #include "model/FixedText.h"
 
 #include <QStringList>
@@ -7,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Ui {
 class InfoPage;
@@ -52,8 +56,8 @@ public:
     // "&Smazat": asks, then deletes the selected measurement.
     void DeleteSelectedMeasurement();
 
-    // "Export EDF+…" and "Export CSV…": ask for a file and write the
-    // selected measurement to it.
+    // "Export EDF+…" and "Export CSV…": ask for a file, offered under the
+    // measurement's own name, and write the selected measurement to it.
     void ExportSelectedAsEdf();
     void ExportSelectedAsCsv();
     // Write the selected measurement to this file; a message says why when
@@ -79,12 +83,22 @@ private:
     int SelectedRecordNumber() const;
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;
-    QString AskExportFile(const QString& caption, const QString& suffix);
+    using ExportWriter = ExportResult (*)(const std::string& path,
+                                          const ExportedMeasurement& measurement);
+    // The selected measurement read for export; a message says so when it
+    // cannot be read.
+    std::optional<ExportedMeasurement> ReadSelectedForExport();
+    // Offers a file named for the measurement in the folder chosen last.
+    void ExportSelected(const QString& caption, const QString& suffix, ExportWriter write);
+    void ExportSelectedTo(const QString& path, ExportWriter write);
+    void WriteExport(const QString& path, const ExportedMeasurement& measurement,
+                     ExportWriter write);
 
     Session& session;
     MeasurementRun& run;
     std::unique_ptr<Ui::InfoPage> ui;
     SaveMeasurementDialog* saveDialog = nullptr;
+    ExportFolder exportFolder;
     QMetaObject::Connection focusTracking;
     // The file number of the measurement whose date the page shows, which
     // is the one the doctor agrees to delete.

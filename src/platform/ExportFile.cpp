@@ -19,11 +19,17 @@ ExportFile::ExportFile(const std::string& targetPath) {
     auto [held, name] = Directory::OfPath(targetPath);
     directory = std::move(held);
     targetName = std::move(name);
-    if (!directory.IsOpen() || targetName.empty() || targetName == "." || targetName == "..") {
+    if (!directory.IsOpen()) {
+        obstacle = Obstacle::NoFolder;
+        return;
+    }
+    if (targetName.empty() || targetName == "." || targetName == "..") {
+        obstacle = Obstacle::NotAFile;
         return;
     }
     const auto kind = directory.KindOf(targetName);
     if (kind && *kind != Directory::Kind::File) {
+        obstacle = *kind == Directory::Kind::Link ? Obstacle::Link : Obstacle::NotAFile;
         return;
     }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
@@ -35,9 +41,10 @@ ExportFile::ExportFile(const std::string& targetPath) {
             return;
         }
         if (errno != EEXIST) {
-            return;
+            break;
         }
     }
+    obstacle = Obstacle::CannotCreate;
 }
 
 ExportFile::~ExportFile() {

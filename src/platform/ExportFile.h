@@ -27,6 +27,10 @@ public:
 
     bool IsOpen() const { return fd >= 0; }
 
+    // What kept the file from being opened.
+    enum class Obstacle { None, NoFolder, Link, NotAFile, CannotCreate };
+    Obstacle WhyNotOpen() const { return obstacle; }
+
     // False when not every byte was written (a full disk).
     bool Write(const void* buffer, std::size_t count);
 
@@ -47,4 +51,5 @@ private:
     std::string targetName;
     std::string temporaryName;
     int fd = -1;
+    Obstacle obstacle = Obstacle::None;
 };

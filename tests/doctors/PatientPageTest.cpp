@@ -471,6 +471,50 @@ TEST_F(PatientPageTest, NotesThatCannotBeWrittenReachTheProgramWideHandler) {
     EXPECT_EQ(listsChanged.count(), listsBefore);
 }
 
+// A patient born before 1954 has nine digits: Enter ends the number, and
+// it is stored as typed; an earlier record with ten digits stays as it was.
+TEST_F(PatientPageTest, NineDigitBirthNumberIsEndedWithEnter) {
+    auto* birthNumber = Edit("MaskEdit1");
+    TypeBirthNumber("480512123");
+    EXPECT_EQ(birthNumber->displayText(), QStringLiteral("480512-123*"));
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    // Enter on fewer digits looks nothing up.
+    birthNumber->setCursorPosition(8);
+    QTest::keyClick(birthNumber, Qt::Key_Backspace);
+    QTest::keyClick(birthNumber, Qt::Key_Return);
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_TRUE(escaped.empty());
+    birthNumber->clear();
+
+    state.run.saved = false;
+    rec.service.answers = {MessageAnswer::Yes};
+    TypeBirthNumber("480512123");
+    QTest::keyClick(birthNumber, Qt::Key_Return);
+    ASSERT_EQ(rec.service.Texts(), std::vector<QString>{unknownQuestion});
+    rec.service.shown.clear();
+    EXPECT_EQ(CurrentMode(), registering);
+    Click("Button13");
+    EXPECT_TRUE(rec.service.shown.empty());
+    const auto patients = ReadPatients();
+    ASSERT_EQ(patients.size(), 2u);
+    EXPECT_EQ(patients[1].birthNumber, "480512-123");
+    EXPECT_EQ(ReadWholeFile(patientsFile).substr(0, storedPatients.size()), storedPatients);
+    const std::string record = ReadWholeFile(patientsFile).substr(storedPatients.size(), 12);
+    EXPECT_EQ(record, std::string("480512-123\0\0", 12));
+
+    // Found again by the same nine digits.
+    Click("Button14");
+    rec.service.answers = {MessageAnswer::Yes};
+    TypeBirthNumber("480512123");
+    QTest::keyClick(birthNumber, Qt::Key_Return);
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text,
+              QStringLiteral("Nalezen pacient příjmení jméno - souhlasí?"));
+    EXPECT_EQ(CurrentMode(), patientShown);
+    EXPECT_EQ(state.session.patient.birthNumber, "480512-123");
+}
+
 TEST_F(PatientPageTest, BirthNumberWithAGapIsRefusedWithoutALookup) {
     auto* birthNumber = Edit("MaskEdit1");
     TypeBirthNumber("12");

@@ -40,9 +40,9 @@ TEST(CsvExport, RangeBetweenCursorsInEitherOrder) {
 TEST(CsvExport, FileIsReplacedWhole) {
     TempWorkDir work;
     WriteWholeFile("out.csv", "older and longer content than the new one\n");
-    ASSERT_TRUE(WriteCsvFile("out.csv", "a,b\r\n"));
+    ASSERT_EQ(WriteCsvFile("out.csv", "a,b\r\n"), ExportResult::Written);
     EXPECT_EQ(ReadWholeFile("out.csv"), "a,b\r\n");
-    EXPECT_FALSE(WriteCsvFile("missing-folder/out.csv", "a\r\n"));
+    EXPECT_EQ(WriteCsvFile("missing-folder/out.csv", "a\r\n"), ExportResult::NoFolder);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ std::unique_ptr<PressureCurve> Curve(int samples) {
 
 struct Exporter {
     const char* name;
-    std::function<bool(const std::string& path)> write;
+    std::function<ExportResult(const std::string& path)> write;
 };
 
 const std::vector<Exporter>& Exporters() {
@@ -43,7 +43,7 @@ const std::vector<Exporter>& Exporters() {
              measurement.start = QDateTime(QDate(2003, 3, 5), QTime(14, 7));
              measurement.notes = QStringLiteral("poznámky:\nklidový tlak v normě");
              measurement.curve = Curve(2000);
-             return WriteEdf(path, measurement) == EdfResult::Written;
+             return WriteEdf(path, measurement);
          }},
     };
     return exporters;
@@ -79,7 +79,7 @@ TEST(ExportFile, FullDiskLeavesNoPartOfTheFile) {
     for (const Exporter& exporter : Exporters()) {
         SCOPED_TRACE(exporter.name);
         fs::create_directory("sized");
-        ASSERT_TRUE(exporter.write("sized/whole"));
+        ASSERT_EQ(exporter.write("sized/whole"), ExportResult::Written);
         const auto wholeSize = fs::file_size("sized/whole");
         fs::remove_all("sized");
         for (const rlim_t limit :
@@ -90,12 +90,12 @@ TEST(ExportFile, FullDiskLeavesNoPartOfTheFile) {
                 if (older) {
                     WriteWholeFile("out/export", "an older export\n");
                 }
-                bool written = true;
+                ExportResult result = ExportResult::Written;
                 {
                     const FileSizeLimit full(limit);
-                    written = exporter.write("out/export");
+                    result = exporter.write("out/export");
                 }
-                EXPECT_FALSE(written);
+                EXPECT_EQ(result, ExportResult::CannotWrite);
                 if (older) {
                     EXPECT_EQ(ReadWholeFile("out/export"), "an older export\n");
                     EXPECT_EQ(Names("out"), std::vector<std::string>{"export"});
@@ -123,7 +123,7 @@ TEST(ExportFile, FolderKeepsItsModeAndTheFileFollowsTheUmask) {
             SCOPED_TRACE(testing::Message() << exporter.name << ", umask " << std::oct << mask);
             for (const bool replacing : {false, true}) {
                 const Umask umask(mask);
-                ASSERT_TRUE(exporter.write("shared/export"));
+                ASSERT_EQ(exporter.write("shared/export"), ExportResult::Written);
                 EXPECT_EQ(ModeOf("shared/export"), 0666u & ~mask) << "replacing " << replacing;
                 EXPECT_EQ(ModeOf("shared"), 02775u);
             }
@@ -134,25 +134,42 @@ TEST(ExportFile, FolderKeepsItsModeAndTheFileFollowsTheUmask) {
 }
 
 // Only a regular file is replaced: anything else in the file's place is
-// left as it is, a link and what it points to included.
+// left as it is, a link and what it points to included, down to its mode,
+// and the export says why it wrote nothing.
 TEST(ExportFile, NothingButARegularFileIsReplaced) {
     TempWorkDir work;
     WriteWholeFile("pointed-at", "not to be written through a link\n");
+    ASSERT_EQ(::chmod("pointed-at", 0644), 0);
     fs::create_directory("folder");
     fs::create_symlink("pointed-at", "link");
+    fs::create_symlink("folder", "folder-link");
+    fs::create_symlink("nowhere", "dangling-link");
     ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const std::vector<std::string> before = Names(".");
     for (const Exporter& exporter : Exporters()) {
         SCOPED_TRACE(exporter.name);
-        for (const char* target : {"folder", "link", "fifo", "missing-folder/export"}) {
+        const std::vector<std::pair<const char*, ExportResult>> targets = {
+            {"folder", ExportResult::TargetNotAFile},
+            {"fifo", ExportResult::TargetNotAFile},
+            {"link", ExportResult::TargetIsLink},
+            {"folder-link", ExportResult::TargetIsLink},
+            {"dangling-link", ExportResult::TargetIsLink},
+            {"missing-folder/export", ExportResult::NoFolder},
+        };
+        for (const auto& [target, result] : targets) {
             SCOPED_TRACE(target);
-            EXPECT_FALSE(exporter.write(target));
+            EXPECT_EQ(exporter.write(target), result);
         }
         EXPECT_TRUE(fs::is_directory("folder"));
         EXPECT_TRUE(fs::is_symlink("link"));
         EXPECT_TRUE(fs::is_fifo("fifo"));
         EXPECT_EQ(ReadWholeFile("pointed-at"), "not to be written through a link\n");
-        EXPECT_EQ(Names("."), (std::vector<std::string>{"fifo", "folder", "link", "pointed-at"}));
+        EXPECT_EQ(ModeOf("pointed-at"), 0644u);
+        EXPECT_EQ(Names("."), before);
     }
+    EXPECT_EQ(std::string(ExportFailureText(ExportResult::TargetIsLink)),
+              "Na místě souboru je symbolický odkaz. Program přes odkazy nezapisuje, zvolte "
+              "jiný název.");
 }
 
 } // namespace

@@ -896,7 +896,8 @@ TEST_F(GraphReadingsTest, RangeBetweenTheCursorsGoesToCsv) {
     page.SaveCursorRangeTo(QStringLiteral("no-folder/range.csv"));
     ASSERT_EQ(messages.service.shown.size(), 1u);
     EXPECT_EQ(messages.service.shown[0].text,
-              QStringLiteral("Soubor no-folder/range.csv nelze zapsat."));
+              QStringLiteral("Soubor no-folder/range.csv nelze zapsat. Složka pro soubor "
+                             "neexistuje nebo ji nelze otevřít."));
 }
 
 // Runs a poppler tool on the file and gives what it printed.

@@ -10,6 +10,11 @@
 #include "widgets/PaintBox.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -299,6 +304,17 @@ TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
     EXPECT_GT(fs::file_size("older.edf"), 256u * 6);
     EXPECT_TRUE(rec.service.shown.empty());
 
+    // A link in the file's place is refused alike by both, and says so.
+    WriteWholeFile("target", "kept\n");
+    fs::create_symlink("target", "link");
+    page.ExportSelectedAsCsvTo(QStringLiteral("link"));
+    page.ExportSelectedAsEdfTo(QStringLiteral("link"));
+    const QString linkRefused = QStringLiteral(
+        "Na místě souboru je symbolický odkaz. Program přes odkazy nezapisuje, zvolte jiný název.");
+    EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{linkRefused, linkRefused}));
+    EXPECT_EQ(ReadWholeFile("target"), "kept\n");
+    rec.service.shown.clear();
+
     // A measurement whose samples are gone cannot be exported: the store
     // says its record names a missing file, the export that it failed.
     fs::remove(Path("0.mer"));
@@ -306,6 +322,47 @@ TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
     EXPECT_EQ(rec.service.Texts(),
               (std::vector<QString>{databaseAccessError, QStringLiteral("Měření nelze načíst.")}));
     EXPECT_FALSE(fs::exists("gone.edf"));
+}
+
+// The file is offered under the measurement's name, at first in the
+// user's home (he has no documents folder here), then in the folder he
+// chose last.
+TEST_F(InfoPageTest, ExportIsOfferedUnderTheMeasurementsNameInTheFolderChosenLast) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString home = QDir::current().absoluteFilePath(QStringLiteral("home"));
+    const QString usb = QDir::current().absoluteFilePath(QStringLiteral("usb"));
+    fs::create_directory("home");
+    fs::create_directory("usb");
+    qputenv("HOME", QFile::encodeName(home));
+    Store(1, QStringLiteral("první"));
+    Store(2, QStringLiteral("druhá"));
+    page.FillMeasurementLists();
+    List().setCurrentRow(1);
+
+    QObject watch;
+    QStringList offered;
+    const auto chooseIn = [&](const QString& folder) {
+        WhenShown<QFileDialog>(watch, [&, folder](QFileDialog& files) {
+            offered << files.selectedFiles().value(0);
+            files.selectFile(folder + QStringLiteral("/") +
+                             QFileInfo(files.selectedFiles().value(0)).fileName());
+            auto* buttons = files.findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(QDialogButtonBox::Save)->click();
+        });
+    };
+    chooseIn(usb);
+    Get<QPushButton>("ExportCsvButton").click();
+    List().setCurrentRow(0);
+    chooseIn(usb);
+    Get<QPushButton>("ExportEdfButton").click();
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(offered, QStringList({home + QStringLiteral("/Novak_2003-03-01_1407_0.csv"),
+                                    usb + QStringLiteral("/Novak_2003-03-02_1407_1.edf")}));
+    EXPECT_TRUE(fs::is_regular_file("usb/Novak_2003-03-01_1407_0.csv"));
+    EXPECT_TRUE(fs::is_regular_file("usb/Novak_2003-03-02_1407_1.edf"));
+    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 TEST_F(InfoPageTest, ADamagedRecordIsListedButShownAsDamaged) {
