@@ -49,7 +49,6 @@ std::vector<MaintenanceMessage> ProblemsText(const std::vector<StoreCopy::Proble
     return told;
 }
 
-
 // True when the folder is data/ or lies inside it, by where both really are.
 bool IsInsideData(const Directory& folder) {
     const Directory data = Directory::Open(DataPaths::dataDirectory);
@@ -99,7 +98,9 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
     const QString path = QString::fromStdString(archivePath);
     if (!folder.IsOpen() || name.empty()) {
         return MaintenanceOutcome::NotDone(
-            {{MaintenanceText::BackupFolderUnopenable, {}, path,
+            {{MaintenanceText::BackupFolderUnopenable,
+              {},
+              path,
               CauseOf(folder.IsOpen() ? OpenFailure::WrongKind : folder.Failure())}});
     }
     if (IsInsideData(folder)) {
@@ -123,7 +124,9 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
             written = file.IsOpen()
                           ? WriteArchive(file, path, lockEachPart, progress, expectedBytes)
                           : Attempt{Attempt::End::Refused,
-                                    {{MaintenanceText::BackupFileUnwritable, {}, path,
+                                    {{MaintenanceText::BackupFileUnwritable,
+                                      {},
+                                      path,
                                       CauseOf(file.Failure())}}};
         }
         if (written.end == Attempt::End::Written &&
@@ -142,7 +145,8 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
             // Tells the login page, and the reminder, that a backup exists;
             // the backup stands even where data/ takes no new file.
             if (!WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc())) {
-                saved.warnings.push_back({MaintenanceText::BackupTimeNotRecorded, {},
+                saved.warnings.push_back({MaintenanceText::BackupTimeNotRecorded,
+                                          {},
                                           AbsoluteName(lastBackupFile),
                                           CauseOf(OpenFailure::Other)});
             }

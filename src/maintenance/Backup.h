@@ -14,7 +14,6 @@
 // StoreNames); the quarantine of the consistency check and the lock file
 // stay out.
 
-
 // Work done and work in all, in bytes.
 using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 

@@ -183,8 +183,7 @@ BackupManifest ReadManifest(FileHandle& archiveFile, const MaintenanceProgress& 
             std::string_view bytes;
             while (!(bytes = reading.Read(entry->path)).empty()) {
                 if (!manifest->Add(bytes)) {
-                    throw manifest->IsBackup() ? Damaged(manifestName)
-                                               : notABackup;
+                    throw manifest->IsBackup() ? Damaged(manifestName) : notABackup;
                 }
             }
         }
@@ -194,8 +193,7 @@ BackupManifest ReadManifest(FileHandle& archiveFile, const MaintenanceProgress& 
     }
     auto read = manifest ? manifest->Finish() : std::nullopt;
     if (!read) {
-        throw manifest && manifest->IsBackup() ? Damaged(manifestName)
-                                               : notABackup;
+        throw manifest && manifest->IsBackup() ? Damaged(manifestName) : notABackup;
     }
     return std::move(*read);
 }

@@ -138,6 +138,64 @@ const char* Text(MaintenanceText text) {
         return "obsah složky nelze přečíst";
     case T::CauseTooLong:
         return "je delší, než jaký program zapisuje";
+    case T::FindingTornRecordFile:
+        return "Soubor záznamů nemá délku celých záznamů: {file}";
+    case T::FindingMissingDirectory:
+        return "Záznam odkazuje na chybějící složku: {file}";
+    case T::FindingMissingFile:
+        return "Záznam odkazuje na chybějící soubor: {file}";
+    case T::FindingOrphan:
+        return "Na soubor nebo složku neodkazuje žádný záznam: {file}";
+    case T::FindingLeftover:
+        return "Zbytek přerušeného zápisu: {file}";
+    case T::FindingImpossibleSampleFile:
+        return "Soubor vzorků nemožné délky: {file}";
+    case T::FindingImpossibleNotesFile:
+        return "Soubor poznámek nemožné délky: {file}";
+    case T::FindingWrongKind:
+        return "Odkaz nebo jiný druh souboru, než kam patří: {file}";
+    case T::FindingLooseMode:
+        return "Přístupová práva %1 místo %2: {file}";
+    case T::FindingUnreadableRecordFile:
+        return "Soubor záznamů nelze přečíst, a proto nebylo posouzeno, na co odkazuje: {file}";
+    case T::FindingBusyRecordFile:
+        return "Soubor záznamů právě používá jiná kopie programu, a proto nebylo posouzeno, na co "
+               "odkazuje: {file}";
+    case T::FindingUnreadableFolder:
+        return "Složku nelze přečíst, a proto nebyl posouzen její obsah: {file}";
+    case T::FindingTwinIsRecordFile:
+        return "Záložní kopie není samostatný soubor, jen druhé jméno souboru záznamů: {file}";
+    case T::FindingLocksUnusable:
+        return "Zámky datové složky nelze použít, a proto nebyla data dále kontrolována: {file}";
+    case T::ReasonNotAFolder:
+        return "data/karantena není složka";
+    case T::ReasonNoQuarantine:
+        return "složku data/karantena nelze vytvořit ani otevřít";
+    case T::ReasonFolderInUse:
+        return "jiná kopie programu v ní právě zapisuje; opakujte opravu za chvíli";
+    case T::ReasonNotMoved:
+        return "přesun do složky data/karantena se nezdařil";
+    case T::ReasonModeUnchangeable:
+        return "přístupová práva nelze změnit (patří jinému uživateli, nebo je disk jen pro čtení)";
+    case T::ReasonWriting:
+        return "jiná kopie programu právě zapisuje; opakujte opravu za chvíli";
+    case T::ReasonLocksUnusable:
+        return "zámky datové složky (data/store.lock) nelze použít";
+    case T::ReasonTwinUnwritable:
+        return "samostatnou záložní kopii nelze zapsat";
+    case T::ReasonRecordsUnchanged:
+        return "oprava záznamy nemění; chybějící nebo poškozená data vrátí jen obnovení ze zálohy";
+    case T::ReasonStandsInPlace:
+        return "stojí na místě souboru nebo složky programu; odstraňte jej ručně";
+    case T::ReasonUnreadable:
+        return "nelze číst; zkontrolujte vlastníka, přístupová práva a disk";
+    case T::ReasonInUse:
+        return "jiná kopie programu jej právě používá; opakujte kontrolu za chvíli";
+    case T::ReasonNoLocks:
+        return "bez zámků nelze bezpečně opravovat; soubor data/store.lock musí být obyčejný "
+               "soubor s právy 0600";
+    case T::ReasonFailed:
+        return "oprava se nezdařila";
     }
     return "";
 }

@@ -57,8 +57,8 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
     }
     const Directory working = Directory::Open(".");
     if (!working.IsOpen()) {
-        return RefusedUntouched({ErrorCode::DiskAccess, {}, AbsoluteName("."),
-                                 CauseOf(working.Failure())});
+        return RefusedUntouched(
+            {ErrorCode::DiskAccess, {}, AbsoluteName("."), CauseOf(working.Failure())});
     }
     // Another restore waits here, so the leftovers below are never the
     // folder of one still running; what one stopped midway left is put

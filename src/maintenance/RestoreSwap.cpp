@@ -119,9 +119,9 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
             !working.Rename(swap->unpacked, swap->kept)) {
             // Not done: the unpacked folder's name would let the next
             // restore remove the old data as a leftover.
-            return MaintenanceOutcome::NotDone({{MaintenanceText::SwapOldDataNotRenamed,
-                                                 {QString::fromStdString(swap->unpacked),
-                                                  QString::fromStdString(swap->kept)}}});
+            return MaintenanceOutcome::NotDone(
+                {{MaintenanceText::SwapOldDataNotRenamed,
+                  {QString::fromStdString(swap->unpacked), QString::fromStdString(swap->kept)}}});
         }
         outcome = MaintenanceOutcome::Done(FinishedText(swap->kept));
     } else if (dataStatus) {
@@ -226,9 +226,7 @@ MaintenanceOutcome FinishInterruptedRestore() {
     }
     if (!mark.IsOpen()) {
         return MaintenanceOutcome::NotDone(
-            {{ErrorCode::DiskAccess, {},
-              AbsoluteName(restoreMarkName),
-              CauseOf(mark.Failure())}});
+            {{ErrorCode::DiskAccess, {}, AbsoluteName(restoreMarkName), CauseOf(mark.Failure())}});
     }
     return FinishStoppedSwap(working, mark);
 }

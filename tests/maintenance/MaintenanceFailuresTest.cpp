@@ -67,7 +67,8 @@ TEST_F(MaintenanceFailuresTest, EachFailureNamesItsMessageFileAndCause) {
         {"a backup into a folder that cannot be written",
          [] { return BackUpStore("zamceno/zaloha.tar.zst"); },
          {{T::BackupFileUnwritable, {}, "zamceno/zaloha.tar.zst", "přístup odepřen"}}},
-        {"a backup into a missing folder", [] { return BackUpStore("chybi/zaloha.tar.zst"); },
+        {"a backup into a missing folder",
+         [] { return BackUpStore("chybi/zaloha.tar.zst"); },
          {{T::BackupFolderUnopenable, {}, "chybi/zaloha.tar.zst", "neexistuje"}}},
         {"a backup whose name the disk does not confirm",
          [] {
@@ -75,7 +76,8 @@ TEST_F(MaintenanceFailuresTest, EachFailureNamesItsMessageFileAndCause) {
              return BackUpStore("zaloha.tar.zst");
          },
          {{ErrorCode::CannotWriteToDisk, {}, "zaloha.tar.zst", "chyba disku"}}},
-        {"a restore of a missing archive", [] { return RestoreStore("chybi.tar.zst"); },
+        {"a restore of a missing archive",
+         [] { return RestoreStore("chybi.tar.zst"); },
          {refused, {T::ArchiveUnopenable, {}, "chybi.tar.zst", "neexistuje"}}},
         {"a restore of a damaged archive",
          [&] {
@@ -133,9 +135,11 @@ TEST(MaintenanceMessageText, TheDialogWordsItAndALineAppendsFileAndCause) {
          "Zálohu nelze uložit do souboru, jeho složku nelze otevřít: /z/zaloha.tar.zst: "
          "neexistuje"},
         {{ErrorCode::CannotWriteToDisk, {}, "/z/zaloha.tar.zst", "chyba disku"},
-         "Nemohu zapisovat na disk.", "Nemohu zapisovat na disk: /z/zaloha.tar.zst: chyba disku"},
+         "Nemohu zapisovat na disk.",
+         "Nemohu zapisovat na disk: /z/zaloha.tar.zst: chyba disku"},
         {{T::BackupItem, {}, "data/0", "je to symbolický odkaz"},
-         "\ndata/0: je to symbolický odkaz", "data/0: je to symbolický odkaz"},
+         "\ndata/0: je to symbolický odkaz",
+         "data/0: je to symbolický odkaz"},
         {{T::DamagedAsTheLibrarySays, {}, {}, "Truncated input"},
          "Záloha je poškozená nebo neúplná.\nPodrobnosti: Truncated input",
          "Záloha je poškozená nebo neúplná. Podrobnosti: Truncated input"},
