@@ -40,7 +40,7 @@ MaintenanceMessage LockRefusal(OpenFailure failure) {
                                          : LockFailureText(failure)};
 }
 
-std::vector<MaintenanceMessage> ProblemsText(const std::vector<StoreCopy::Problem>& problems) {
+std::vector<MaintenanceMessage> RefusedItems(const std::vector<StoreCopy::Problem>& problems) {
     std::vector<MaintenanceMessage> told = {{MaintenanceText::BackupItemsRefused}};
     for (const StoreCopy::Problem& problem : problems) {
         told.push_back(
@@ -74,7 +74,7 @@ Attempt WriteArchive(FileHandle& file, const QString& path, bool lockEachPart,
         return {Attempt::End::Refused, {LockRefusal(copy.LockFailure())}};
     }
     if (!copy.Problems().empty()) {
-        return {Attempt::End::Refused, ProblemsText(copy.Problems())};
+        return {Attempt::End::Refused, RefusedItems(copy.Problems())};
     }
     // A restore takes no more: such a backup could never be restored.
     if (archive.EntryCount() > mostStoreEntries) {

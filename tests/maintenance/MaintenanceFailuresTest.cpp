@@ -116,6 +116,33 @@ TEST_F(MaintenanceFailuresTest, EachFailureNamesItsMessageFileAndCause) {
     EXPECT_TRUE(NamesIn("zamceno").empty());
 }
 
+// A backup whose time data/ does not take is still a backup: done, with a
+// warning after it, and vaskolin-admin ends with success.
+TEST_F(MaintenanceFailuresTest, ABackupWhoseTimeCannotBeRecordedIsDoneWithAWarning) {
+    fs::remove("data/zaloha.per");
+    const QString timeFile = Here("data/zaloha.per");
+    PermissionChecks asOrdinaryUser;
+    fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
+    const MaintenanceOutcome backup = BackUpStore("zaloha.tar.zst");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = RunBackup({"druha.tar.zst", "--data", "data"}, out, err);
+    fs::current_path(work.Path());
+    fs::permissions("data", fs::perms::owner_all);
+    EXPECT_TRUE(backup.Succeeded());
+    const std::vector<Message> warned = {
+        {T::BackupTimeNotRecorded, {}, timeFile, QStringLiteral("chyba disku")}};
+    EXPECT_EQ(backup.warnings, warned);
+    EXPECT_FALSE(fs::exists("data/zaloha.per"));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out.str().rfind("Záloha byla uložena do souboru ", 0), 0u) << out.str();
+    EXPECT_NE(err.str().find("vaskolin-admin: Čas zálohy nelze zapsat do souboru, program proto "
+                             "může připomínat zálohu, i když byla provedena: " +
+                             timeFile.toStdString() + ": chyba disku\n"),
+              std::string::npos)
+        << err.str();
+}
+
 // The dialog shows the file and the cause inside the message; a line of
 // vaskolin-admin puts them after it, and a message of the program's error
 // table gets them only there.
