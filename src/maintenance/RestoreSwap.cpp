@@ -72,13 +72,13 @@ bool ClearMark(FileHandle& mark) {
 }
 
 // Named absolutely: the administrator finds the folder from anywhere.
-MaintenanceMessage KeptText(const std::string& kept) {
+MaintenanceMessage KeptMessage(const std::string& kept) {
     return {MaintenanceText::OldDataKept, {AbsoluteName(kept)}};
 }
 
 // A swap that a stopped restore left, finished now.
-std::vector<MaintenanceMessage> FinishedText(const std::string& kept) {
-    return {{MaintenanceText::SwapFinished}, KeptText(kept)};
+std::vector<MaintenanceMessage> FinishedMessages(const std::string& kept) {
+    return {{MaintenanceText::SwapFinished}, KeptMessage(kept)};
 }
 
 MaintenanceOutcome CannotFinish(const std::string& folder) {
@@ -123,7 +123,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
                 {{MaintenanceText::SwapOldDataNotRenamed,
                   {QString::fromStdString(swap->unpacked), QString::fromStdString(swap->kept)}}});
         }
-        outcome = MaintenanceOutcome::Done(FinishedText(swap->kept));
+        outcome = MaintenanceOutcome::Done(FinishedMessages(swap->kept));
     } else if (dataStatus) {
         // Not swapped: data/ is the old folder.
         if (unpackedThere) {
@@ -135,7 +135,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
         if (!working.Rename(swap->unpacked, data)) {
             return CannotFinish(swap->unpacked);
         }
-        outcome = MaintenanceOutcome::Done(FinishedText(swap->kept));
+        outcome = MaintenanceOutcome::Done(FinishedMessages(swap->kept));
     } else if (working.KindOf(swap->kept)) {
         if (!working.Rename(swap->kept, data)) {
             return CannotFinish(swap->kept);
@@ -182,7 +182,7 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     case Directory::Exchanged::Done:
         // A failed rename leaves the mark, and the next start renames.
         if (!working.Rename(unpackedName, keptName)) {
-            return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptText(unpackedName)});
+            return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptMessage(unpackedName)});
         }
         break;
     case Directory::Exchanged::Unsupported:
@@ -206,10 +206,10 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
         return RefusedUntouched(NotWrittenHere(data));
     }
     if (!working.Sync()) {
-        return RestoredUnconfirmed(KeptText(keptName));
+        return RestoredUnconfirmed(KeptMessage(keptName));
     }
     ClearMark(mark);
-    return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptText(keptName)});
+    return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptMessage(keptName)});
 }
 
 MaintenanceOutcome FinishInterruptedRestore() {
