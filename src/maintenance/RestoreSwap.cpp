@@ -182,7 +182,8 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     case Directory::Exchanged::Done:
         // A failed rename leaves the mark, and the next start renames.
         if (!working.Rename(unpackedName, keptName)) {
-            return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptMessage(unpackedName)});
+            return MaintenanceOutcome::Done(
+                {{MaintenanceText::Restored}, KeptMessage(unpackedName)});
         }
         break;
     case Directory::Exchanged::Unsupported:

@@ -8,9 +8,9 @@
 
 #include "PermissionChecks.h"
 #include "RecordingMessageService.h"
+#include "RefusedRestore.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
-#include "RefusedRestore.h"
 #include "TempWorkDir.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"

@@ -7,10 +7,10 @@
 #include "maintenance/RestoreSwap.h"
 
 #include "RecordingMessageService.h"
+#include "RefusedRestore.h"
 #include "SmallDisk.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
-#include "RefusedRestore.h"
 #include "TempWorkDir.h"
 
 #include <gtest/gtest.h>

@@ -122,7 +122,7 @@ TEST_P(StoppedSwapTest, NextStartFinishesOrRollsBackAndKeepsTheOldDataUnderTheKe
     const MaintenanceOutcome start = FinishInterruptedRestore();
     ASSERT_TRUE(start.done) << start.Text().toStdString();
     EXPECT_TRUE(start.Text().contains(stopped.finished ? QStringLiteral("dokončena")
-                                                        : QStringLiteral("zůstala")))
+                                                       : QStringLiteral("zůstala")))
         << start.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), stopped.finished ? second : first);
     const std::vector<std::string> kept = NamesStartingWith("data.pred-obnovou-");
