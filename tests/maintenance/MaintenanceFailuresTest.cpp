@@ -9,7 +9,7 @@
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
 #include "TempWorkDir.h"
-#include "admin/MaintenanceCommands.h"
+#include "admin/AdminProgram.h"
 #include "maintenance/Backup.h"
 #include "maintenance/Restore.h"
 #include "maintenance/RestoreSwap.h"
@@ -126,7 +126,7 @@ TEST_F(MaintenanceFailuresTest, ABackupWhoseTimeCannotBeRecordedIsDoneWithAWarni
     const MaintenanceOutcome backup = BackUpStore("zaloha.tar.zst");
     std::ostringstream out;
     std::ostringstream err;
-    const int exitCode = RunBackup({"druha.tar.zst", "--data", "data"}, out, err);
+    const int exitCode = RunAdmin({"backup", "druha.tar.zst", "--data", "data"}, out, err);
     fs::current_path(work.Path());
     fs::permissions("data", fs::perms::owner_all);
     EXPECT_TRUE(backup.Succeeded());
@@ -227,23 +227,20 @@ TEST_F(MaintenanceFailuresTest, AdminPrintsMessageFileAndCauseOnStandardError) {
         std::string said;
     };
     const Case cases[] = {
-        {{"zamceno/zaloha.tar.zst"},
+        {{"backup", "zamceno/zaloha.tar.zst"},
          "vaskolin-admin: Zálohu nelze uložit do souboru: " + fs::absolute("zamceno").string() +
              "/zaloha.tar.zst: přístup odepřen\n"},
-        {{"chybi.tar.zst"},
+        {{"restore", "chybi.tar.zst"},
          "vaskolin-admin: Data nebyla obnovena, současná data zůstala beze změny.\n"
          "vaskolin-admin: Soubor zálohy nelze otevřít: " +
              fs::absolute("chybi.tar.zst").string() + ": neexistuje\n"},
     };
     PermissionChecks asOrdinaryUser;
     for (const Case& c : cases) {
-        const bool backup = c.arguments[0].startsWith(QLatin1String("zamceno"));
-        SCOPED_TRACE(backup ? "backup" : "restore");
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
         std::ostringstream out;
         std::ostringstream err;
-        const QStringList arguments = c.arguments + QStringList{"--data", "data"};
-        const int exitCode =
-            backup ? RunBackup(arguments, out, err) : RunRestore(arguments, out, err);
+        const int exitCode = RunAdmin(c.arguments + QStringList{"--data", "data"}, out, err);
         fs::current_path(work.Path());
         EXPECT_EQ(exitCode, 1);
         EXPECT_EQ(out.str(), "");
