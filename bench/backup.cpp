@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     fs::remove_all("data");
     if (failed || messages.shown != 0) {
         std::printf("failures_during_steps: %d messages, %s\n", messages.shown,
-                    outcome.message.toUtf8().constData());
+                    outcome.Text().toUtf8().constData());
         return 1;
     }
     return 0;

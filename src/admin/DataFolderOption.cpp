@@ -39,8 +39,8 @@ bool EnterDataDirectory(const QString& directory, std::ostream& err, DataFolderN
     // may be missing until then.
     if (FileSystem::DirectoryExists(parent) && FileSystem::ChangeDirectory(parent)) {
         const MaintenanceOutcome left = FinishInterruptedRestore();
-        if (!left.message.isEmpty()) {
-            err << "vaskolin-admin: " << left.message.toStdString() << "\n";
+        if (const QString told = left.Text(); !told.isEmpty()) {
+            err << "vaskolin-admin: " << told.toStdString() << "\n";
         }
         if (!left.done) {
             return false;

@@ -137,10 +137,28 @@ MaintenanceProgress ReportingTo(std::ostream& err) {
     };
 }
 
+// Each message on a line of its own: "vaskolin-admin: <message>: <file>:
+// <cause>".
+void PrintLines(const std::vector<MaintenanceMessage>& messages, std::ostream& err) {
+    for (const MaintenanceMessage& message : messages) {
+        err << "vaskolin-admin: " << LineText(message).toStdString() << "\n";
+    }
+}
+
+// What was done goes to standard output as the dialog words it; a failure,
+// an unconfirmed result and a warning go to standard error.
 int Report(const MaintenanceOutcome& outcome, std::ostream& out, std::ostream& err) {
-    const bool succeeded = outcome.done && !outcome.unconfirmed;
-    (succeeded ? out : err) << outcome.message.toStdString() << "\n";
-    return succeeded ? Done : Failed;
+    if (outcome.Succeeded()) {
+        QString text;
+        for (const MaintenanceMessage& message : outcome.messages) {
+            text += DialogText(message);
+        }
+        out << text.toStdString() << "\n";
+    } else {
+        PrintLines(outcome.messages, err);
+    }
+    PrintLines(outcome.warnings, err);
+    return outcome.Succeeded() ? Done : Failed;
 }
 
 } // namespace

@@ -98,11 +98,11 @@ bool EnterProgramHome() {
 bool FinishRestoreOfDataFolder() {
     const MaintenanceOutcome left = FinishInterruptedRestore();
     if (!left.done) {
-        QMessageBox::critical(nullptr, QStringLiteral("Vaskolin"), left.message);
+        QMessageBox::critical(nullptr, QStringLiteral("Vaskolin"), left.Text());
         return false;
     }
-    if (!left.message.isEmpty()) {
-        QMessageBox::information(nullptr, QStringLiteral("Vaskolin"), left.message);
+    if (!left.Text().isEmpty()) {
+        QMessageBox::information(nullptr, QStringLiteral("Vaskolin"), left.Text());
     }
     return true;
 }

@@ -47,7 +47,10 @@ void BackupReminder::RemindIfDue() const {
     if (step == ReminderStep::None) {
         return;
     }
-    WriteMoment(lastReminderFile, moment);
+    // A moment that cannot be noted leaves the reminder due, so that it
+    // comes again at the next login instead of a week later; the reminder
+    // itself is not held back for it.
+    static_cast<void>(WriteMoment(lastReminderFile, moment));
     if (step == ReminderStep::Remind) {
         ShowInformation(QStringLiteral("Data programu nebyla zálohována déle než 7 dní. "
                                        "Zálohujte je prosím tlačítkem „Správa dat“."),

@@ -309,7 +309,7 @@ void DataManagementDialog::ShowProgress() {
 }
 
 void DataManagementDialog::ShowOutcome() {
-    resultText->setPlainText(WithUnbrokenNames(outcome.message));
+    resultText->setPlainText(WithUnbrokenNames(outcome.Text()));
 }
 
 void DataManagementDialog::ShowRecoveryFiles() {

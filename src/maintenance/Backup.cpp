@@ -7,7 +7,6 @@
 #include "StoreContents.h"
 #include "StoreCopy.h"
 #include "StoreNames.h"
-#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -24,32 +23,30 @@ namespace {
 // "1 soubor", "3 soubory", "7 souborů": the count with the noun in the form
 // Czech gives it after that number.
 QString FileCount(std::size_t count) {
-    const char* noun = "souborů";
+    MaintenanceText words = MaintenanceText::ManyFiles;
     if (count == 1) {
-        noun = "soubor";
+        words = MaintenanceText::OneFile;
     } else if (count >= 2 && count <= 4) {
-        noun = "soubory";
+        words = MaintenanceText::FewFiles;
     }
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+    return TextOf(words).arg(count);
 }
 
 // Copies taken part by part before the last, which holds the whole store.
 constexpr int partwiseAttempts = 2;
 
-QString LockRefusal(OpenFailure failure) {
-    return failure == OpenFailure::Busy
-               ? QStringLiteral("Data právě zapisuje jiná kopie programu. Zálohujte prosím znovu "
-                                "za chvíli.")
-               : LockFailureText(failure);
+MaintenanceMessage LockRefusal(OpenFailure failure) {
+    return {failure == OpenFailure::Busy ? MaintenanceText::BackupWhileWriting
+                                         : LockFailureText(failure)};
 }
 
-QString ProblemsText(const std::vector<StoreCopy::Problem>& problems) {
-    QString text = QStringLiteral("Záloha nebyla uložena, tyto položky datové složky nelze "
-                                  "zálohovat:");
+std::vector<MaintenanceMessage> RefusedItems(const std::vector<StoreCopy::Problem>& problems) {
+    std::vector<MaintenanceMessage> told = {{MaintenanceText::BackupItemsRefused}};
     for (const StoreCopy::Problem& problem : problems) {
-        text += QStringLiteral("\n%1: %2").arg(QString::fromStdString(problem.path), problem.cause);
+        told.push_back(
+            {MaintenanceText::BackupItem, {}, QString::fromStdString(problem.path), problem.cause});
     }
-    return text;
+    return told;
 }
 
 // True when the folder is data/ or lies inside it, by where both really are.
@@ -64,30 +61,28 @@ bool IsInsideData(const Directory& folder) {
 // One attempt at the archive under its temporary name.
 struct Attempt {
     enum class End { Written, Changed, Refused } end = End::Refused;
-    QString refusal;
+    std::vector<MaintenanceMessage> refusal;
     std::size_t files = 0;
 };
 
-Attempt WriteArchive(FileHandle& file, bool lockEachPart, const MaintenanceProgress& progress,
-                     std::uint64_t expectedBytes) {
+Attempt WriteArchive(FileHandle& file, const QString& path, bool lockEachPart,
+                     const MaintenanceProgress& progress, std::uint64_t expectedBytes) {
     BackupArchive archive(file);
     StoreCopy copy(archive, lockEachPart, progress, expectedBytes);
     const bool ran = copy.Run();
     if (!ran && copy.LockFailure() != OpenFailure::None) {
-        return {Attempt::End::Refused, LockRefusal(copy.LockFailure())};
+        return {Attempt::End::Refused, {LockRefusal(copy.LockFailure())}};
     }
     if (!copy.Problems().empty()) {
-        return {Attempt::End::Refused, ProblemsText(copy.Problems())};
+        return {Attempt::End::Refused, RefusedItems(copy.Problems())};
     }
     // A restore takes no more: such a backup could never be restored.
     if (archive.EntryCount() > mostStoreEntries) {
         return {Attempt::End::Refused,
-                QStringLiteral("Záloha nebyla uložena: datová složka má víc než %1 složek a "
-                               "souborů, víc, než záloha pojme.")
-                    .arg(mostStoreEntries)};
+                {{MaintenanceText::BackupTooManyEntries, {QString::number(mostStoreEntries)}}}};
     }
     if (!ran || !archive.Finish() || !file.Flush()) {
-        return {Attempt::End::Refused, ErrorText(ErrorCode::CannotWriteToDisk)};
+        return {Attempt::End::Refused, {NotWritten(path)}};
     }
     if (copy.Changed()) {
         return {Attempt::End::Changed, {}};
@@ -102,15 +97,14 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
     const auto [folder, name] = Directory::OfPath(archivePath);
     const QString path = QString::fromStdString(archivePath);
     if (!folder.IsOpen() || name.empty()) {
-        return {false, QStringLiteral("Zálohu nelze uložit do souboru %1, jeho složku nelze "
-                                      "otevřít: %2.")
-                           .arg(path, CauseOf(folder.IsOpen() ? OpenFailure::WrongKind
-                                                              : folder.Failure()))};
+        return MaintenanceOutcome::NotDone(
+            {{MaintenanceText::BackupFolderUnopenable,
+              {},
+              path,
+              CauseOf(folder.IsOpen() ? OpenFailure::WrongKind : folder.Failure())}});
     }
     if (IsInsideData(folder)) {
-        return {
-            false,
-            QStringLiteral("Zálohu nelze uložit do datové složky, kterou zálohuje: %1").arg(path)};
+        return MaintenanceOutcome::NotDone({{MaintenanceText::BackupIntoData, {}, path}});
     }
     const std::uint64_t expectedBytes = StoreContentsSize();
     for (int attempt = 1;; ++attempt) {
@@ -120,7 +114,7 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         if (!lockEachPart) {
             everyRecordFile.emplace(DataPaths::lockFile, RecordFileLock::patience);
             if (!everyRecordFile->IsHeld()) {
-                return {false, LockRefusal(everyRecordFile->Failure())};
+                return MaintenanceOutcome::NotDone({LockRefusal(everyRecordFile->Failure())});
             }
         }
         const std::string temporaryName = TemporaryNameFor(name);
@@ -128,27 +122,35 @@ MaintenanceOutcome BackUpStore(const std::string& archivePath,
         {
             FileHandle file = FileHandle::CreateNew(folder, temporaryName);
             written = file.IsOpen()
-                          ? WriteArchive(file, lockEachPart, progress, expectedBytes)
+                          ? WriteArchive(file, path, lockEachPart, progress, expectedBytes)
                           : Attempt{Attempt::End::Refused,
-                                    QStringLiteral("Zálohu nelze uložit do souboru %1: %2.")
-                                        .arg(path, CauseOf(file.Failure()))};
+                                    {{MaintenanceText::BackupFileUnwritable,
+                                      {},
+                                      path,
+                                      CauseOf(file.Failure())}}};
         }
         if (written.end == Attempt::End::Written &&
             !(folder.Rename(temporaryName, name) && folder.Sync())) {
-            written = {Attempt::End::Refused, ErrorText(ErrorCode::CannotWriteToDisk)};
+            written = {Attempt::End::Refused, {NotWritten(path)}};
         }
         if (written.end != Attempt::End::Written) {
             folder.RemoveFile(temporaryName);
         }
         if (written.end == Attempt::End::Refused) {
-            return {false, written.refusal};
+            return MaintenanceOutcome::NotDone(std::move(written.refusal));
         }
         if (written.end == Attempt::End::Written) {
+            MaintenanceOutcome saved = MaintenanceOutcome::Done(
+                {{MaintenanceText::BackupSaved, {FileCount(written.files)}, path}});
             // Tells the login page, and the reminder, that a backup exists;
             // the backup stands even where data/ takes no new file.
-            WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc());
-            return {true, QStringLiteral("Záloha byla uložena do souboru %1 (%2).")
-                              .arg(path, FileCount(written.files))};
+            if (!WriteMoment(lastBackupFile, QDateTime::currentDateTimeUtc())) {
+                saved.warnings.push_back({MaintenanceText::BackupTimeNotRecorded,
+                                          {},
+                                          AbsoluteName(lastBackupFile),
+                                          CauseOf(OpenFailure::Other)});
+            }
+            return saved;
         }
     }
 }

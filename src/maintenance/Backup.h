@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "MaintenanceOutcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,14 +13,6 @@
 // the time of the backup. Only the names the store makes are carried (see
 // StoreNames); the quarantine of the consistency check and the lock file
 // stay out.
-
-struct [[nodiscard]] MaintenanceOutcome {
-    bool done = false;
-    QString message; // what to tell the user, in Czech
-    // Done, but the disk did not confirm that it holds what was done: a
-    // power cut may still undo it.
-    bool unconfirmed = false;
-};
 
 // Work done and work in all, in bytes.
 using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
@@ -36,7 +28,8 @@ using MaintenanceProgress = std::function<void(std::uint64_t done, std::uint64_t
 // under a temporary name beside the path, flushed and renamed, so that a
 // crash never leaves part of an archive under the path; a failure removes
 // the temporary file. A backup made records its time in data/ (see
-// BackupTimes).
+// BackupTimes); a time that cannot be recorded leaves the backup done, with
+// a warning.
 [[nodiscard]] MaintenanceOutcome BackUpStore(const std::string& archivePath,
                                              const MaintenanceProgress& progress = {});
 

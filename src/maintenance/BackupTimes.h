@@ -20,4 +20,4 @@ inline const std::string lastReminderFile = "data/" + lastReminderName;
 [[nodiscard]] std::optional<QDateTime> ReadMoment(const std::string& path);
 
 // Replaces the file with the moment; false when it cannot be written.
-bool WriteMoment(const std::string& path, const QDateTime& moment);
+[[nodiscard]] bool WriteMoment(const std::string& path, const QDateTime& moment);

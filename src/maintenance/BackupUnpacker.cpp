@@ -1,9 +1,9 @@
 #include "BackupUnpacker.h"
 
 #include "BackupManifest.h"
+#include "FailureCause.h"
 #include "Sha256.h"
 #include "StoreNames.h"
-#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 
@@ -20,22 +20,32 @@ constexpr std::size_t chunkSize = 64 * 1024;
 
 using Archive = std::unique_ptr<archive, int (*)(archive*)>;
 
-const QString notABackup = QStringLiteral("Soubor není záloha programu Vaskolin.");
+const Refusal notABackup = {{MaintenanceText::NotABackup}};
 
 Refusal Damaged(const QString& what) {
-    return {QStringLiteral("Záloha je poškozená: %1").arg(what)};
+    return {{MaintenanceText::Damaged, {}, what}};
+}
+
+Refusal Damaged(const std::string& path) {
+    return Damaged(QString::fromStdString(path));
 }
 
 // The library's own words, in English, follow the program's only as a
 // detail.
 Refusal DamagedAsTheLibrarySays(archive* in) {
-    return {QStringLiteral("Záloha je poškozená nebo neúplná.\nPodrobnosti: %1")
-                .arg(QString::fromLocal8Bit(archive_error_string(in)))};
+    return {{MaintenanceText::DamagedAsTheLibrarySays,
+             {},
+             {},
+             QString::fromLocal8Bit(archive_error_string(in))}};
 }
 
 Refusal NotAllowed(const std::string& path) {
-    return {QStringLiteral("Záloha obsahuje nepřípustnou položku: %1")
-                .arg(QString::fromStdString(path))};
+    return {{MaintenanceText::NotAllowed, {}, QString::fromStdString(path)}};
+}
+
+// A refusal about one of the backup's files.
+Refusal AboutFile(MaintenanceText text, const std::string& path) {
+    return {{text, {}, QString::fromStdString(path)}};
 }
 
 struct ReadSource {
@@ -79,7 +89,7 @@ public:
         archive_read_support_format_tar(in.get());
         if (archive_read_open2(in.get(), &source, nullptr, &ReadFromFile, nullptr, nullptr) !=
             ARCHIVE_OK) {
-            throw compressed ? DamagedAsTheLibrarySays(in.get()) : Refusal{notABackup};
+            throw compressed ? DamagedAsTheLibrarySays(in.get()) : notABackup;
         }
     }
 
@@ -91,13 +101,13 @@ public:
             return std::nullopt;
         }
         if (result != ARCHIVE_OK) {
-            throw seenAny || compressed ? DamagedAsTheLibrarySays(in.get()) : Refusal{notABackup};
+            throw seenAny || compressed ? DamagedAsTheLibrarySays(in.get()) : notABackup;
         }
         seenAny = true;
         // The manifest is the last entry: an archive of more entries than a
         // backup may hold is refused before they are all read.
         if (++entries > mostStoreEntries + 1) {
-            throw Refusal{QStringLiteral("Záloha má víc položek, než kolik jich program ukládá.")};
+            throw Refusal{{MaintenanceText::TooManyEntries}};
         }
         return Checked(entry);
     }
@@ -106,14 +116,14 @@ public:
     std::string_view Read(const std::string& path) {
         const la_ssize_t read = archive_read_data(in.get(), chunk.data(), chunk.size());
         if (read < 0) {
-            throw Damaged(QString::fromStdString(path));
+            throw Damaged(path);
         }
         return {chunk.data(), std::size_t(read)};
     }
 
     void Skip(const std::string& path) {
         if (archive_read_data_skip(in.get()) != ARCHIVE_OK) {
-            throw Damaged(QString::fromStdString(path));
+            throw Damaged(path);
         }
     }
 
@@ -133,8 +143,7 @@ private:
             std::uint64_t(std::max<la_int64_t>(archive_entry_size(entry), 0));
         if (type == AE_IFREG && path == manifestName) {
             if (size > LargestManifest()) {
-                throw Refusal{QStringLiteral("Seznam souborů zálohy je delší, než jaký program "
-                                             "zapisuje.")};
+                throw Refusal{{MaintenanceText::ManifestTooLong}};
             }
             return {EntryKind::Manifest, path, size};
         }
@@ -143,9 +152,7 @@ private:
         }
         if (type == AE_IFREG && IsStoreFilePath(path)) {
             if (size > LargestStoreFile(path)) {
-                throw Refusal{QStringLiteral("Záloha obsahuje soubor delší, než jaký program "
-                                             "zapisuje: %1")
-                                  .arg(QString::fromStdString(path))};
+                throw AboutFile(MaintenanceText::FileTooLong, path);
             }
             return {EntryKind::File, path, size};
         }
@@ -176,8 +183,7 @@ BackupManifest ReadManifest(FileHandle& archiveFile, const MaintenanceProgress& 
             std::string_view bytes;
             while (!(bytes = reading.Read(entry->path)).empty()) {
                 if (!manifest->Add(bytes)) {
-                    throw manifest->IsBackup() ? Damaged(QString::fromStdString(manifestName))
-                                               : Refusal{notABackup};
+                    throw manifest->IsBackup() ? Damaged(manifestName) : notABackup;
                 }
             }
         }
@@ -187,8 +193,7 @@ BackupManifest ReadManifest(FileHandle& archiveFile, const MaintenanceProgress& 
     }
     auto read = manifest ? manifest->Finish() : std::nullopt;
     if (!read) {
-        throw manifest && manifest->IsBackup() ? Damaged(QString::fromStdString(manifestName))
-                                               : Refusal{notABackup};
+        throw manifest && manifest->IsBackup() ? Damaged(manifestName) : notABackup;
     }
     return std::move(*read);
 }
@@ -204,7 +209,7 @@ void MakeDirectory(const std::string& folderName, const std::string& path) {
     }
     const auto [parent, last] = Directory::OfPath(Inside(folderName, path));
     if (!parent.IsOpen() || !parent.MakeDirectory(last)) {
-        throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
+        throw Refusal{NotWrittenHere(Inside(folderName, path))};
     }
 }
 
@@ -221,15 +226,15 @@ void UnpackFile(ArchiveReading& reading, const std::string& folderName, const En
     while (!(bytes = reading.Read(entry.path)).empty()) {
         size += bytes.size();
         if (size > listed.size) {
-            throw Damaged(QString::fromStdString(entry.path));
+            throw Damaged(entry.path);
         }
         digest.Add(bytes.data(), bytes.size());
         if (out.Write(bytes.data(), bytes.size()) != bytes.size()) {
-            throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
+            throw Refusal{NotWrittenHere(Inside(folderName, entry.path))};
         }
     }
     if (size != listed.size || digest.Hex() != listed.sha256) {
-        throw Damaged(QString::fromStdString(entry.path));
+        throw Damaged(entry.path);
     }
 }
 
@@ -244,7 +249,7 @@ QDateTime UnpackBackup(FileHandle& archiveFile, const std::string& folderName,
         if (entry->kind == EntryKind::Directory) {
             const auto listed = manifest.directories.find(entry->path);
             if (listed == manifest.directories.end()) {
-                throw Damaged(QStringLiteral("seznam složek"));
+                throw Damaged(TextOf(MaintenanceText::FolderList));
             }
             if (listed->second) {
                 throw NotAllowed(entry->path);
@@ -254,15 +259,13 @@ QDateTime UnpackBackup(FileHandle& archiveFile, const std::string& folderName,
         } else if (entry->kind == EntryKind::File) {
             const auto listed = manifest.files.find(entry->path);
             if (listed == manifest.files.end()) {
-                throw Refusal{
-                    QStringLiteral("Záloha obsahuje soubor, který není v jejím seznamu: %1")
-                        .arg(QString::fromStdString(entry->path))};
+                throw AboutFile(MaintenanceText::FileNotListed, entry->path);
             }
             if (listed->second.unpacked) {
                 throw NotAllowed(entry->path);
             }
             if (entry->size != listed->second.size) {
-                throw Damaged(QString::fromStdString(entry->path));
+                throw Damaged(entry->path);
             }
             listed->second.unpacked = true;
             UnpackFile(reading, folderName, *entry, listed->second);
@@ -275,13 +278,12 @@ QDateTime UnpackBackup(FileHandle& archiveFile, const std::string& folderName,
     }
     for (const auto& [path, listed] : manifest.files) {
         if (!listed.unpacked) {
-            throw Refusal{QStringLiteral("V záloze chybí soubor ze seznamu: %1")
-                              .arg(QString::fromStdString(path))};
+            throw AboutFile(MaintenanceText::ListedFileMissing, path);
         }
     }
     for (const auto& [path, unpacked] : manifest.directories) {
         if (!unpacked) {
-            throw Damaged(QStringLiteral("seznam složek"));
+            throw Damaged(TextOf(MaintenanceText::FolderList));
         }
     }
     return manifest.madeAt;

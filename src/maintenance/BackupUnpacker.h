@@ -9,9 +9,9 @@
 
 class FileHandle;
 
-// Why a restore refuses a backup, in Czech, naming what is wrong.
+// Why a restore refuses a backup, naming what is wrong.
 struct Refusal {
-    QString message;
+    MaintenanceMessage message;
 };
 
 // Unpacks a backup archive into a new folder in the working directory

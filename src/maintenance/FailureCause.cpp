@@ -1,35 +1,50 @@
 #include "FailureCause.h"
 
+#include <QDir>
+#include <QFile>
+
 QString CauseOf(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::Missing:
-        return QStringLiteral("neexistuje");
+        return TextOf(MaintenanceText::CauseMissing);
     case OpenFailure::Busy:
-        return QStringLiteral("používá ho jiný program");
+        return TextOf(MaintenanceText::CauseBusy);
     case OpenFailure::Link:
-        return QStringLiteral("je to symbolický odkaz");
+        return TextOf(MaintenanceText::CauseLink);
     case OpenFailure::WrongKind:
-        return QStringLiteral("není to obyčejný soubor");
+        return TextOf(MaintenanceText::CauseNotRegularFile);
     case OpenFailure::Denied:
-        return QStringLiteral("přístup odepřen");
+        return TextOf(MaintenanceText::CauseDenied);
     case OpenFailure::None:
     case OpenFailure::Other:
         break;
     }
-    return QStringLiteral("chyba disku");
+    return TextOf(MaintenanceText::CauseDiskError);
 }
 
 QString WrongKindCause(Directory::Kind found, bool folderWanted) {
     switch (found) {
     case Directory::Kind::Link:
-        return QStringLiteral("je to symbolický odkaz");
+        return TextOf(MaintenanceText::CauseLink);
     case Directory::Kind::File:
-        return QStringLiteral("je to soubor, ne složka");
+        return TextOf(MaintenanceText::CauseFileNotFolder);
     case Directory::Kind::Directory:
-        return QStringLiteral("je to složka, ne soubor");
+        return TextOf(MaintenanceText::CauseFolderNotFile);
     case Directory::Kind::Other:
         break;
     }
-    return folderWanted ? QStringLiteral("je to zařízení, roura nebo soket, ne složka")
-                        : QStringLiteral("je to zařízení, roura nebo soket, ne soubor");
+    return folderWanted ? TextOf(MaintenanceText::CauseDeviceNotFolder)
+                        : TextOf(MaintenanceText::CauseDeviceNotFile);
+}
+
+MaintenanceMessage NotWritten(const QString& path) {
+    return {ErrorCode::CannotWriteToDisk, {}, path, CauseOf(OpenFailure::Other)};
+}
+
+QString AbsoluteName(const std::string& name) {
+    return QDir::current().absoluteFilePath(QFile::decodeName(name.c_str()));
+}
+
+MaintenanceMessage NotWrittenHere(const std::string& name) {
+    return NotWritten(AbsoluteName(name));
 }

@@ -44,21 +44,19 @@ FolderLocks::FolderLocks(const std::string& folder) {
     }
 }
 
-QString LockFailureText(OpenFailure failure) {
+MaintenanceText LockFailureText(OpenFailure failure) {
     switch (failure) {
     case OpenFailure::Link:
     case OpenFailure::WrongKind:
-        return QStringLiteral("Datová složka nebo její soubor zámků data/store.lock je odkaz nebo "
-                              "jiný druh souboru, než kam patří.");
+        return MaintenanceText::LocksWrongKind;
     case OpenFailure::Denied:
-        return QStringLiteral("Datovou složku nebo její soubor zámků data/store.lock nelze pro "
-                              "přístupová práva otevřít.");
+        return MaintenanceText::LocksDenied;
     case OpenFailure::Missing:
-        return QStringLiteral("Datová složka chybí.");
+        return MaintenanceText::DataFolderMissing;
     case OpenFailure::None:
     case OpenFailure::Busy:
     case OpenFailure::Other:
         break;
     }
-    return QStringLiteral("Zámky datové složky (data/store.lock) nelze na tomto disku použít.");
+    return MaintenanceText::LocksUnusable;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "MaintenanceTexts.h"
 #include "platform/OpenFailure.h"
 #include "store/RecordFileLock.h"
-
-#include <QString>
 
 #include <memory>
 #include <string>
@@ -45,7 +44,7 @@ private:
     std::string notLocked;
 };
 
-// Why the store's locks cannot be had at all, in Czech: for any failure but
-// Busy, another copy's write, which each caller words for what it was about
-// to do.
-QString LockFailureText(OpenFailure failure);
+// Why the store's locks cannot be had at all: for any failure but Busy,
+// another copy's write, which each caller words for what it was about to
+// do.
+MaintenanceText LockFailureText(OpenFailure failure);

@@ -6,7 +6,6 @@
 #include "FolderLocks.h"
 #include "RestoreSwap.h"
 #include "StoreNames.h"
-#include "model/ReportError.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
@@ -51,24 +50,25 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
         FileHandle::Open(archivePath, FileHandle::Access::Read, FileHandle::Creation::MustExist,
                          FileHandle::Sharing::SharedRead);
     if (!archiveFile.IsOpen()) {
-        return RefusedUntouched(
-            QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
-                .arg(QString::fromStdString(archivePath), CauseOf(archiveFile.Failure())));
+        return RefusedUntouched({MaintenanceText::ArchiveUnopenable,
+                                 {},
+                                 QString::fromStdString(archivePath),
+                                 CauseOf(archiveFile.Failure())});
     }
     const Directory working = Directory::Open(".");
     if (!working.IsOpen()) {
-        return RefusedUntouched(ErrorText(ErrorCode::DiskAccess));
+        return RefusedUntouched(
+            {ErrorCode::DiskAccess, {}, AbsoluteName("."), CauseOf(working.Failure())});
     }
     // Another restore waits here, so the leftovers below are never the
     // folder of one still running; what one stopped midway left is put
     // right first.
     FileHandle mark = TakeRestoreMark(working, patience);
     if (mark.Failure() == OpenFailure::Busy) {
-        return RefusedUntouched(QStringLiteral("Data právě obnovuje jiná kopie programu. Obnovte "
-                                               "prosím data znovu za chvíli."));
+        return RefusedUntouched({MaintenanceText::RestoreWhileRestoring});
     }
     if (!mark.IsOpen()) {
-        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
+        return RefusedUntouched(NotWrittenHere(restoreMarkName));
     }
     if (const MaintenanceOutcome left = FinishStoppedSwap(working, mark); !left.done) {
         return left;
@@ -78,42 +78,47 @@ MaintenanceOutcome RestoreStore(const std::string& archivePath, const Maintenanc
     const bool hadData = working.KindOf(DataPaths::dataDirectory).has_value();
     const RecordLock everyRecordFile(DataPaths::lockFile, patience);
     if (hadData && everyRecordFile.Failure() == OpenFailure::Busy) {
-        return RefusedUntouched(QStringLiteral("Data právě zapisuje jiná kopie programu. Obnovte "
-                                               "prosím data znovu za chvíli."));
+        return RefusedUntouched({MaintenanceText::RestoreWhileWriting});
     }
     if (hadData && !everyRecordFile.IsHeld()) {
-        return RefusedUntouched(LockFailureText(everyRecordFile.Failure()));
+        return RefusedUntouched({LockFailureText(everyRecordFile.Failure())});
     }
     RemoveUnfinishedRestores(working);
     const std::string folderName = TemporaryNameFor(unpackedName);
     if (!working.MakeDirectory(folderName)) {
-        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
+        return RefusedUntouched(NotWrittenHere(folderName));
     }
+    // The restored data were last backed up when this backup was made; a
+    // time that cannot be recorded only brings the next reminder sooner.
+    bool timeRecorded = true;
     try {
         const QDateTime madeAt = UnpackBackup(archiveFile, folderName, progress);
-        // The restored data were last backed up when this backup was made.
         if (madeAt.isValid()) {
-            WriteMoment(folderName + "/" + lastBackupName, madeAt);
+            timeRecorded = WriteMoment(folderName + "/" + lastBackupName, madeAt);
         }
         // The unpacked files and their names are on the disk before the
         // folder takes data/'s place.
         if (!working.Child(folderName).SyncFileSystem()) {
-            throw Refusal{ErrorText(ErrorCode::CannotWriteToDisk)};
+            throw Refusal{NotWrittenHere(folderName)};
         }
     } catch (const Refusal& refusal) {
         RemoveUnpacked(working, folderName);
         return RefusedUntouched(refusal.message);
     }
 
+    MaintenanceOutcome restored;
     if (!hadData) {
         if (!working.Rename(folderName, DataPaths::dataDirectory)) {
             RemoveUnpacked(working, folderName);
-            return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
+            return RefusedUntouched(NotWrittenHere(DataPaths::dataDirectory));
         }
-        if (!working.Sync()) {
-            return RestoredUnconfirmed();
-        }
-        return {true, QStringLiteral("Data byla obnovena ze zálohy.")};
+        restored = working.Sync() ? MaintenanceOutcome::Done({{MaintenanceText::Restored}})
+                                  : RestoredUnconfirmed();
+    } else {
+        restored = SwapIntoData(working, mark, folderName, FreeNameForOldData(working));
     }
-    return SwapIntoData(working, mark, folderName, FreeNameForOldData(working));
+    if (restored.done && !timeRecorded) {
+        restored.warnings.push_back({MaintenanceText::RestoreTimeNotRecorded});
+    }
+    return restored;
 }

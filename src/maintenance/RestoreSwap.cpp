@@ -1,13 +1,10 @@
 #include "RestoreSwap.h"
 
-#include "model/ReportError.h"
+#include "FailureCause.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
 #include "store/DataPaths.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <array>
 #include <functional>
@@ -75,42 +72,31 @@ bool ClearMark(FileHandle& mark) {
 }
 
 // Named absolutely: the administrator finds the folder from anywhere.
-QString KeptText(const std::string& kept) {
-    return QStringLiteral("Původní data jsou uložena ve složce %1.")
-        .arg(QDir::current().absoluteFilePath(QFile::decodeName(kept.c_str())));
+MaintenanceMessage KeptMessage(const std::string& kept) {
+    return {MaintenanceText::OldDataKept, {AbsoluteName(kept)}};
 }
 
 // A swap that a stopped restore left, finished now.
-QString FinishedText(const std::string& kept) {
-    return QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a nyní byla "
-                          "dokončena. ") +
-           KeptText(kept);
+std::vector<MaintenanceMessage> FinishedMessages(const std::string& kept) {
+    return {{MaintenanceText::SwapFinished}, KeptMessage(kept)};
 }
 
-const QString notRenamable =
-    QStringLiteral("Data nelze obnovit: složku data nelze na tomto disku přejmenovat. Zavřete "
-                   "program na všech počítačích, které složku používají, a obnovu opakujte. "
-                   "Nepomůže-li to, obnovte data na místním disku a složku data pak na tento "
-                   "disk zkopírujte.");
-
 MaintenanceOutcome CannotFinish(const std::string& folder) {
-    return {false,
-            QStringLiteral("Obnovu dat ze zálohy přerušenou při výměně složek nelze dokončit, "
-                           "složku nelze přejmenovat. Obnovená data jsou ve složce %1. Zavřete "
-                           "program na všech počítačích, které složku používají, a spusťte jej "
-                           "znovu; nepomůže-li to, přejmenujte složku %1 na data.")
-                .arg(QString::fromStdString(folder))};
+    return MaintenanceOutcome::NotDone(
+        {{MaintenanceText::SwapCannotFinish, {QString::fromStdString(folder)}}});
 }
 
 } // namespace
 
 FileHandle TakeRestoreMark(const Directory& working, std::chrono::milliseconds patience) {
+    const bool existed = working.KindOf(restoreMarkName).has_value();
     FileHandle mark = FileHandle::OpenIn(working, restoreMarkName, FileHandle::Access::ReadWrite,
                                          FileHandle::Creation::CreateIfMissing,
                                          FileHandle::Sharing::Exclusive, patience);
-    if (mark.IsOpen()) {
-        // A mark made just now lasts only with its name on the disk.
-        working.Sync();
+    // A mark made just now lasts only with its name on the disk: one that
+    // may be lost is let go, and the restore does not start.
+    if (mark.IsOpen() && !existed && !working.Sync()) {
+        return FileHandle();
     }
     return mark;
 }
@@ -119,7 +105,7 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
     const std::optional<Swap> swap = ReadMark(mark);
     if (!swap) {
         ClearMark(mark);
-        return {true, {}};
+        return MaintenanceOutcome::Done({});
     }
     const std::string& data = DataPaths::dataDirectory;
     const auto dataStatus = working.StatusOf(data);
@@ -133,56 +119,54 @@ MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark)
             !working.Rename(swap->unpacked, swap->kept)) {
             // Not done: the unpacked folder's name would let the next
             // restore remove the old data as a leftover.
-            return {false, QStringLiteral("Data byla obnovena ze zálohy, ale složku %1 s původními "
-                                          "daty nelze přejmenovat. Přejmenujte ji prosím na %2.")
-                               .arg(QString::fromStdString(swap->unpacked),
-                                    QString::fromStdString(swap->kept))};
+            return MaintenanceOutcome::NotDone(
+                {{MaintenanceText::SwapOldDataNotRenamed,
+                  {QString::fromStdString(swap->unpacked), QString::fromStdString(swap->kept)}}});
         }
-        outcome = {true, FinishedText(swap->kept)};
+        outcome = MaintenanceOutcome::Done(FinishedMessages(swap->kept));
     } else if (dataStatus) {
         // Not swapped: data/ is the old folder.
         if (unpackedThere) {
             RemoveUnpacked(working, swap->unpacked);
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena dříve, než data "
-                                        "nahradila; data zůstala, jak byla. Obnovte je prosím "
-                                        "znovu.")};
+        outcome = MaintenanceOutcome::Done({{MaintenanceText::SwapUndoneBeforeReplacing}});
     } else if (unpackedThere && working.KindOf(swap->kept)) {
         // Between the two renames: the old data have their kept name.
         if (!working.Rename(swap->unpacked, data)) {
             return CannotFinish(swap->unpacked);
         }
-        outcome = {true, FinishedText(swap->kept)};
+        outcome = MaintenanceOutcome::Done(FinishedMessages(swap->kept));
     } else if (working.KindOf(swap->kept)) {
         if (!working.Rename(swap->kept, data)) {
             return CannotFinish(swap->kept);
         }
-        outcome = {true, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek; "
-                                        "data zůstala, jak byla. Obnovte je prosím znovu.")};
+        outcome = MaintenanceOutcome::Done({{MaintenanceText::SwapUndone}});
     } else {
-        return {false, QStringLiteral("Obnova dat ze zálohy byla přerušena při výměně složek a "
-                                      "složka data ani původní data ve složce %1 nejsou k "
-                                      "nalezení. Obnovte data prosím znovu ze zálohy.")
-                           .arg(QString::fromStdString(swap->kept))};
+        return MaintenanceOutcome::NotDone(
+            {{MaintenanceText::SwapFoldersLost, {QString::fromStdString(swap->kept)}}});
     }
-    working.Sync();
+    // Names the disk did not confirm may be undone by a power cut: the
+    // mark stays, so that the next start looks at the folders again.
+    if (!working.Sync()) {
+        outcome.unconfirmed = true;
+        outcome.warnings.push_back({MaintenanceText::SwapUnconfirmed});
+        return outcome;
+    }
     ClearMark(mark);
     return outcome;
 }
 
-MaintenanceOutcome RestoredUnconfirmed(const QString& kept) {
-    QString text = QStringLiteral("Data byla obnovena ze zálohy, ale disk nepotvrdil, že výměnu "
-                                  "složek uložil. Po výpadku napájení mohou být data opět taková, "
-                                  "jaká byla před obnovou; obnovu pak opakujte.");
-    if (!kept.isEmpty()) {
-        text += QStringLiteral(" ") + kept;
+MaintenanceOutcome RestoredUnconfirmed(std::optional<MaintenanceMessage> kept) {
+    MaintenanceOutcome outcome = MaintenanceOutcome::Done({{MaintenanceText::RestoredUnconfirmed}});
+    outcome.unconfirmed = true;
+    if (kept) {
+        outcome.messages.push_back(std::move(*kept));
     }
-    return {true, text, true};
+    return outcome;
 }
 
-MaintenanceOutcome RefusedUntouched(const QString& why) {
-    return {false,
-            QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n") + why};
+MaintenanceOutcome RefusedUntouched(MaintenanceMessage why) {
+    return MaintenanceOutcome::NotDone({{MaintenanceText::RestoreRefused}, std::move(why)});
 }
 
 MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
@@ -192,21 +176,21 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
     if (!unpacked || !WriteMark(mark, {unpackedName, keptName, unpacked->identity})) {
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
+        return RefusedUntouched(NotWrittenHere(restoreMarkName));
     }
-    const QString restored = QStringLiteral("Data byla obnovena ze zálohy. ");
     switch (working.Exchange(unpackedName, data)) {
     case Directory::Exchanged::Done:
         // A failed rename leaves the mark, and the next start renames.
         if (!working.Rename(unpackedName, keptName)) {
-            return {true, restored + KeptText(unpackedName)};
+            return MaintenanceOutcome::Done(
+                {{MaintenanceText::Restored}, KeptMessage(unpackedName)});
         }
         break;
     case Directory::Exchanged::Unsupported:
         if (!working.Rename(data, keptName)) {
             ClearMark(mark);
             RemoveUnpacked(working, unpackedName);
-            return RefusedUntouched(notRenamable);
+            return RefusedUntouched({MaintenanceText::NotRenamable});
         }
         if (!working.Rename(unpackedName, data)) {
             if (!working.Rename(keptName, data)) {
@@ -214,36 +198,36 @@ MaintenanceOutcome SwapIntoData(const Directory& working, FileHandle& mark,
             }
             ClearMark(mark);
             RemoveUnpacked(working, unpackedName);
-            return RefusedUntouched(notRenamable);
+            return RefusedUntouched({MaintenanceText::NotRenamable});
         }
         break;
     case Directory::Exchanged::Failed:
         ClearMark(mark);
         RemoveUnpacked(working, unpackedName);
-        return RefusedUntouched(ErrorText(ErrorCode::CannotWriteToDisk));
+        return RefusedUntouched(NotWrittenHere(data));
     }
     if (!working.Sync()) {
-        return RestoredUnconfirmed(KeptText(keptName));
+        return RestoredUnconfirmed(KeptMessage(keptName));
     }
     ClearMark(mark);
-    return {true, restored + KeptText(keptName)};
+    return MaintenanceOutcome::Done({{MaintenanceText::Restored}, KeptMessage(keptName)});
 }
 
 MaintenanceOutcome FinishInterruptedRestore() {
     const Directory working = Directory::Open(".");
     const auto status = working.IsOpen() ? working.StatusOf(restoreMarkName) : std::nullopt;
     if (!status || status->size == 0) {
-        return {true, {}};
+        return MaintenanceOutcome::Done({});
     }
     FileHandle mark =
         FileHandle::OpenIn(working, restoreMarkName, FileHandle::Access::ReadWrite,
                            FileHandle::Creation::MustExist, FileHandle::Sharing::Exclusive);
     if (mark.Failure() == OpenFailure::Busy) {
-        return {false, QStringLiteral("Právě probíhá obnova dat ze zálohy a vyměňuje složku "
-                                      "data. Spusťte program znovu, až obnova skončí.")};
+        return MaintenanceOutcome::NotDone({{MaintenanceText::RestoreInProgress}});
     }
     if (!mark.IsOpen()) {
-        return {false, ErrorText(ErrorCode::DiskAccess)};
+        return MaintenanceOutcome::NotDone(
+            {{ErrorCode::DiskAccess, {}, AbsoluteName(restoreMarkName), CauseOf(mark.Failure())}});
     }
     return FinishStoppedSwap(working, mark);
 }

@@ -3,6 +3,7 @@
 #include "Backup.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 class Directory;
@@ -32,13 +33,16 @@ inline const std::string restoreMarkName = "data.obnova.stav";
 
 // The mark of the working directory, made when missing and held
 // exclusively; closed with the failure when another restore holds it
-// longer than `patience`.
+// longer than `patience`, and closed with no failure when a mark made now
+// could not be put on the disk.
 [[nodiscard]] FileHandle TakeRestoreMark(const Directory& working,
                                          std::chrono::milliseconds patience);
 
 // Finishes or rolls back the swap of a restore that the held mark says was
 // stopped midway, and empties the mark. Done without a message when the
-// mark names no swap; done with a message that says what was done; not
+// mark names no swap; done with a message that says what was done
+// (unconfirmed, the mark left written, when the disk did not confirm the
+// folders' names); not
 // done, with why and what to do, when the folders cannot be put right
 // (the mark then stays for another attempt).
 [[nodiscard]] MaintenanceOutcome FinishStoppedSwap(const Directory& working, FileHandle& mark);
@@ -61,10 +65,11 @@ inline const std::string restoreMarkName = "data.obnova.stav";
 
 // A restore whose new data/ the disk did not confirm; `kept` names where
 // the old data lie, when they were kept.
-[[nodiscard]] MaintenanceOutcome RestoredUnconfirmed(const QString& kept = {});
+[[nodiscard]] MaintenanceOutcome
+RestoredUnconfirmed(std::optional<MaintenanceMessage> kept = std::nullopt);
 
 // A restore refused before data/ was touched: says so first, then why.
-[[nodiscard]] MaintenanceOutcome RefusedUntouched(const QString& why);
+[[nodiscard]] MaintenanceOutcome RefusedUntouched(MaintenanceMessage why);
 
 // Removes a folder that a restore unpacked: files in it and its folders up
 // to the depth the store has.

@@ -2,6 +2,7 @@
 
 #include "FolderCheck.h"
 #include "FolderLocks.h"
+#include "MaintenanceTexts.h"
 #include "store/DataPaths.h"
 
 namespace {
@@ -57,6 +58,42 @@ private:
     bool stopped = false;
 };
 
+// The finding's text in the table.
+MaintenanceText TextOfFinding(Kind kind) {
+    using T = MaintenanceText;
+    switch (kind) {
+    case Kind::TornRecordFile:
+        return T::FindingTornRecordFile;
+    case Kind::MissingDirectory:
+        return T::FindingMissingDirectory;
+    case Kind::MissingFile:
+        return T::FindingMissingFile;
+    case Kind::Orphan:
+        return T::FindingOrphan;
+    case Kind::Leftover:
+        return T::FindingLeftover;
+    case Kind::ImpossibleSampleFile:
+        return T::FindingImpossibleSampleFile;
+    case Kind::ImpossibleNotesFile:
+        return T::FindingImpossibleNotesFile;
+    case Kind::WrongKind:
+        return T::FindingWrongKind;
+    case Kind::LooseMode:
+        return T::FindingLooseMode;
+    case Kind::UnreadableRecordFile:
+        return T::FindingUnreadableRecordFile;
+    case Kind::BusyRecordFile:
+        return T::FindingBusyRecordFile;
+    case Kind::UnreadableFolder:
+        return T::FindingUnreadableFolder;
+    case Kind::TwinIsRecordFile:
+        return T::FindingTwinIsRecordFile;
+    case Kind::LocksUnusable:
+        return T::FindingLocksUnusable;
+    }
+    return T::FindingOrphan;
+}
+
 QString OctalMode(unsigned mode) {
     return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
 }
@@ -72,46 +109,9 @@ std::vector<StoreFinding> CheckStore() {
 }
 
 QString FindingText(const StoreFinding& finding) {
-    const QString path = QString::fromStdString(finding.path);
-    switch (finding.kind) {
-    case Kind::TornRecordFile:
-        return QStringLiteral("Soubor záznamů nemá délku celých záznamů: %1").arg(path);
-    case Kind::MissingDirectory:
-        return QStringLiteral("Záznam odkazuje na chybějící složku: %1").arg(path);
-    case Kind::MissingFile:
-        return QStringLiteral("Záznam odkazuje na chybějící soubor: %1").arg(path);
-    case Kind::Orphan:
-        return QStringLiteral("Na soubor nebo složku neodkazuje žádný záznam: %1").arg(path);
-    case Kind::Leftover:
-        return QStringLiteral("Zbytek přerušeného zápisu: %1").arg(path);
-    case Kind::ImpossibleSampleFile:
-        return QStringLiteral("Soubor vzorků nemožné délky: %1").arg(path);
-    case Kind::ImpossibleNotesFile:
-        return QStringLiteral("Soubor poznámek nemožné délky: %1").arg(path);
-    case Kind::WrongKind:
-        return QStringLiteral("Odkaz nebo jiný druh souboru, než kam patří: %1").arg(path);
-    case Kind::LooseMode:
-        return QStringLiteral("Přístupová práva %1 místo %2: %3")
-            .arg(OctalMode(finding.mode), OctalMode(finding.wantedMode), path);
-    case Kind::UnreadableRecordFile:
-        return QStringLiteral("Soubor záznamů nelze přečíst, a proto nebylo posouzeno, na co "
-                              "odkazuje: %1")
-            .arg(path);
-    case Kind::BusyRecordFile:
-        return QStringLiteral("Soubor záznamů právě používá jiná kopie programu, a proto nebylo "
-                              "posouzeno, na co odkazuje: %1")
-            .arg(path);
-    case Kind::UnreadableFolder:
-        return QStringLiteral("Složku nelze přečíst, a proto nebyl posouzen její obsah: %1")
-            .arg(path);
-    case Kind::TwinIsRecordFile:
-        return QStringLiteral("Záložní kopie není samostatný soubor, jen druhé jméno souboru "
-                              "záznamů: %1")
-            .arg(path);
-    case Kind::LocksUnusable:
-        return QStringLiteral("Zámky datové složky nelze použít, a proto nebyla data dále "
-                              "kontrolována: %1")
-            .arg(path);
+    QStringList modes;
+    if (finding.kind == Kind::LooseMode) {
+        modes << OctalMode(finding.mode) << OctalMode(finding.wantedMode);
     }
-    return path;
+    return DialogText({TextOfFinding(finding.kind), modes, QString::fromStdString(finding.path)});
 }

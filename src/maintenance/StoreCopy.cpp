@@ -3,6 +3,7 @@
 #include "BackupArchive.h"
 #include "FailureCause.h"
 #include "FolderLocks.h"
+#include "MaintenanceTexts.h"
 #include "StoreNames.h"
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
@@ -120,7 +121,7 @@ bool StoreCopy::CopyFolder(const std::string& path, int level, int inherited,
     const Directory folder = parent.Child(name);
     auto entries = folder.IsOpen() ? folder.List() : std::nullopt;
     if (!entries) {
-        Report(path, folder.IsOpen() ? QStringLiteral("obsah složky nelze přečíst")
+        Report(path, folder.IsOpen() ? TextOf(MaintenanceText::CauseFolderUnreadable)
                                      : CauseOf(folder.Failure()));
         return true;
     }
@@ -149,7 +150,7 @@ bool StoreCopy::CopyFolder(const std::string& path, int level, int inherited,
         }
         entries = folder.List();
         if (!entries) {
-            Report(path, QStringLiteral("obsah složky nelze přečíst"));
+            Report(path, TextOf(MaintenanceText::CauseFolderUnreadable));
             return true;
         }
     }
@@ -213,7 +214,7 @@ void StoreCopy::CopyFile(const Directory& folder, const std::string& path,
         bytes.append(chunk.data(), read);
     }
     if (bytes.size() > largest) {
-        Report(path, QStringLiteral("je delší, než jaký program zapisuje"));
+        Report(path, TextOf(MaintenanceText::CauseTooLong));
         return;
     }
     // A read error reads as the end of the file; a file that its lock holds

@@ -2,6 +2,7 @@
 
 #include "FolderCheck.h"
 #include "FolderLocks.h"
+#include "MaintenanceTexts.h"
 #include "platform/Directory.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
@@ -62,9 +63,8 @@ Attempt MoveToQuarantine(const std::string& path) {
     if (!quarantine.IsOpen()) {
         const bool wrongKind = quarantine.Failure() == OpenFailure::Link ||
                                quarantine.Failure() == OpenFailure::WrongKind;
-        return {AttemptEnd::Failed,
-                wrongKind ? QStringLiteral("data/karantena není složka")
-                          : QStringLiteral("složku data/karantena nelze vytvořit ani otevřít")};
+        return {AttemptEnd::Failed, wrongKind ? TextOf(MaintenanceText::ReasonNotAFolder)
+                                              : TextOf(MaintenanceText::ReasonNoQuarantine)};
     }
     // A folder that a record of another copy's stale view may still name
     // moves while no write into it can be in progress.
@@ -73,15 +73,13 @@ Attempt MoveToQuarantine(const std::string& path) {
     if (LevelOf(folder) != StoreLevel::Patient && IsDirectoryNumber(NameOf(path))) {
         inner.emplace(RecordFileOf(path));
         if (!inner->IsHeld()) {
-            return {AttemptEnd::Failed,
-                    QStringLiteral("jiná kopie programu v ní právě zapisuje; opakujte opravu "
-                                   "za chvíli")};
+            return {AttemptEnd::Failed, TextOf(MaintenanceText::ReasonFolderInUse)};
         }
     }
     const Directory directory = Directory::Open(folder);
     if (!directory.IsOpen() ||
         !directory.MoveTo(NameOf(path), quarantine, QuarantineName(quarantine, path))) {
-        return {AttemptEnd::Failed, QStringLiteral("přesun do složky data/karantena se nezdařil")};
+        return {AttemptEnd::Failed, TextOf(MaintenanceText::ReasonNotMoved)};
     }
     return {AttemptEnd::Repaired, {}};
 }
@@ -98,17 +96,14 @@ Attempt FixMode(const StoreFinding& finding) {
         return {AttemptEnd::Gone, {}};
     }
     if (!directory.SetMode(name, wanted)) {
-        return {AttemptEnd::Failed,
-                QStringLiteral("přístupová práva nelze změnit (patří jinému uživateli, nebo je "
-                               "disk jen pro čtení)")};
+        return {AttemptEnd::Failed, TextOf(MaintenanceText::ReasonModeUnchangeable)};
     }
     return {AttemptEnd::Repaired, {}};
 }
 
 QString LockReason(const FolderLocks& locks) {
-    return locks.Failure() == OpenFailure::Busy
-               ? QStringLiteral("jiná kopie programu právě zapisuje; opakujte opravu za chvíli")
-               : QStringLiteral("zámky datové složky (data/store.lock) nelze použít");
+    return locks.Failure() == OpenFailure::Busy ? TextOf(MaintenanceText::ReasonWriting)
+                                                : TextOf(MaintenanceText::ReasonLocksUnusable);
 }
 
 // Judges the findings of one folder again under its locks and repairs
@@ -131,10 +126,10 @@ void RepairFolder(const std::string& folder, const std::vector<StoreFinding>& fi
         if (current.count(KeyOf(finding)) == 0) {
             attempt = {AttemptEnd::Gone, {}};
         } else if (finding.kind == Kind::TwinIsRecordFile) {
-            attempt = CopyToTwin(finding.path, RecordFileOf(folder))
-                          ? Attempt{AttemptEnd::Repaired, {}}
-                          : Attempt{AttemptEnd::Failed,
-                                    QStringLiteral("samostatnou záložní kopii nelze zapsat")};
+            attempt =
+                CopyToTwin(finding.path, RecordFileOf(folder))
+                    ? Attempt{AttemptEnd::Repaired, {}}
+                    : Attempt{AttemptEnd::Failed, TextOf(MaintenanceText::ReasonTwinUnwritable)};
         } else {
             attempt = MoveToQuarantine(finding.path);
         }
@@ -149,25 +144,23 @@ QString ReasonLeftAlone(Kind kind) {
     case Kind::MissingFile:
     case Kind::ImpossibleSampleFile:
     case Kind::ImpossibleNotesFile:
-        return QStringLiteral("oprava záznamy nemění; chybějící nebo poškozená data vrátí jen "
-                              "obnovení ze zálohy");
+        return TextOf(MaintenanceText::ReasonRecordsUnchanged);
     case Kind::WrongKind:
-        return QStringLiteral("stojí na místě souboru nebo složky programu; odstraňte jej ručně");
+        return TextOf(MaintenanceText::ReasonStandsInPlace);
     case Kind::UnreadableRecordFile:
     case Kind::UnreadableFolder:
-        return QStringLiteral("nelze číst; zkontrolujte vlastníka, přístupová práva a disk");
+        return TextOf(MaintenanceText::ReasonUnreadable);
     case Kind::BusyRecordFile:
-        return QStringLiteral("jiná kopie programu jej právě používá; opakujte kontrolu za chvíli");
+        return TextOf(MaintenanceText::ReasonInUse);
     case Kind::LocksUnusable:
-        return QStringLiteral("bez zámků nelze bezpečně opravovat; soubor data/store.lock musí "
-                              "být obyčejný soubor s právy 0600");
+        return TextOf(MaintenanceText::ReasonNoLocks);
     case Kind::Orphan:
     case Kind::Leftover:
     case Kind::LooseMode:
     case Kind::TwinIsRecordFile:
         break;
     }
-    return QStringLiteral("oprava se nezdařila");
+    return TextOf(MaintenanceText::ReasonFailed);
 }
 
 } // namespace

@@ -52,12 +52,16 @@ TEST_F(AdminMaintenanceTest, ChecksRepairsBacksUpAndRestoresWithItsExitCodes) {
 
     WriteWholeFile("garbage", "not a backup");
     EXPECT_EQ(Run({"restore", "garbage"}), 1);
-    EXPECT_EQ(err.str(), "Data nebyla obnovena, současná data zůstala beze změny.\n\n"
-                         "Soubor není záloha programu Vaskolin.\n");
+    EXPECT_EQ(err.str(), "vaskolin-admin: Data nebyla obnovena, současná data zůstala beze "
+                         "změny.\n"
+                         "vaskolin-admin: Soubor není záloha programu Vaskolin.\n");
 }
 
 TEST_F(AdminMaintenanceTest, ARestoreThatTheDiskDoesNotConfirmEndsWithAFailure) {
     ASSERT_EQ(Run({"backup", "zaloha.tar.zst"}), 0);
+    // A restore before has put the restores' mark on the disk: one made
+    // now would be refused before anything is swapped.
+    ASSERT_EQ(Run({"restore", "zaloha.tar.zst"}), 0);
     Directory::SetNameChangeSeam({false, {}, true});
     const int restored = Run({"restore", "zaloha.tar.zst"});
     Directory::SetNameChangeSeam({});
@@ -111,8 +115,9 @@ TEST_F(AdminMaintenanceTest, ADataFolderWithATrailingSlashIsTaken) {
 // Only a lock that another copy holds is another copy writing: a lock file
 // or data folder that cannot be used at all is said to be what it is.
 TEST_F(AdminMaintenanceTest, ABrokenLockFileOrLinkedDataFolderIsNoOtherCopyWriting) {
-    const std::string unusable = "Datová složka nebo její soubor zámků data/store.lock je odkaz "
-                                 "nebo jiný druh souboru, než kam patří.\n";
+    const std::string unusable = "vaskolin-admin: Datová složka nebo její soubor zámků "
+                                 "data/store.lock je odkaz nebo jiný druh souboru, než kam "
+                                 "patří.\n";
     fs::remove("data/store.lock");
     fs::create_directory("data/store.lock");
     EXPECT_EQ(Run({"backup", "zaloha.tar.zst"}), 1);

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (...) {
         Require(false, "a restore throws nothing");
     }
-    Require(!outcome.message.isEmpty(), "a restore says what it did");
+    Require(!outcome.Text().isEmpty(), "a restore says what it did");
     const auto names = NamesHere();
     if (!outcome.done) {
         Require(TreeUnder("data") == before, "a refused restore leaves data/ as it was");

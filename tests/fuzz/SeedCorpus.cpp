@@ -169,7 +169,8 @@ void CurveColoursSeeds() {
 void BackupTimesSeeds() {
     TempWorkDir dir;
     fs::create_directory("data");
-    WriteMoment(lastBackupFile, QDateTime(QDate(2026, 12, 16), QTime(2, 30), Qt::UTC));
+    Require(WriteMoment(lastBackupFile, QDateTime(QDate(2026, 12, 16), QTime(2, 30), Qt::UTC)),
+            "the moment of the backup is stored");
     Put("backup_times", "written", ReadWholeFile(lastBackupFile));
     Put("backup_times", "empty", "");
     Put("backup_times", "with-offset-and-milliseconds", "2026-12-16T03:30:00.250+01:00");

@@ -8,6 +8,7 @@
 
 #include "PermissionChecks.h"
 #include "RecordingMessageService.h"
+#include "RefusedRestore.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
 #include "TempWorkDir.h"
@@ -92,11 +93,11 @@ TEST(BackupOfUncarriableEntries, IsRefusedNamingEachEntryAndItsCause) {
         PermissionChecks asOrdinaryUser;
         const MaintenanceOutcome backup = BackUpStore("out/zaloha.tar.zst");
         EXPECT_FALSE(backup.done);
-        EXPECT_TRUE(backup.message.startsWith(QStringLiteral("Záloha nebyla uložena")))
-            << backup.message.toStdString();
+        EXPECT_TRUE(backup.Text().startsWith(QStringLiteral("Záloha nebyla uložena")))
+            << backup.Text().toStdString();
         for (const QString& line : c.named) {
-            EXPECT_TRUE(backup.message.contains(QStringLiteral("\n") + line))
-                << backup.message.toStdString();
+            EXPECT_TRUE(backup.Text().contains(QStringLiteral("\n") + line))
+                << backup.Text().toStdString();
         }
         EXPECT_TRUE(NamesIn("out").empty());
         fs::permissions("data/0/0", fs::perms::owner_all, fs::perm_options::add);
@@ -114,7 +115,7 @@ TEST_F(BackupFaultsTest, ADestinationInsideTheDataFolderIsRefused) {
         SCOPED_TRACE(path);
         const MaintenanceOutcome backup = BackUpStore(path);
         EXPECT_FALSE(backup.done);
-        EXPECT_EQ(backup.message,
+        EXPECT_EQ(backup.Text(),
                   QStringLiteral("Zálohu nelze uložit do datové složky, kterou zálohuje: %1")
                       .arg(QString::fromStdString(path)));
         EXPECT_EQ(TreeOf("data"), before);
@@ -135,7 +136,7 @@ TEST_F(BackupFaultsTest, ADestinationThatCannotBeWrittenIsNamedWithItsCause) {
     for (const auto& [path, message] : cases) {
         const MaintenanceOutcome backup = BackUpStore(path);
         EXPECT_FALSE(backup.done);
-        EXPECT_EQ(backup.message, QString::fromUtf8(message));
+        EXPECT_EQ(backup.Text(), QString::fromUtf8(message));
     }
     EXPECT_TRUE(NamesIn("zamceno").empty());
 }
@@ -149,7 +150,7 @@ TEST_F(BackupFaultsTest, ABackupWhileARunIsRecordedKeepsTheRunSoFar) {
         run.Append({t, 1, 2, 3, 4, t});
     }
     const MaintenanceOutcome backup = BackUpStore("out/zaloha.tar.zst");
-    ASSERT_TRUE(backup.done) << backup.message.toStdString();
+    ASSERT_TRUE(backup.done) << backup.Text().toStdString();
     run.Finish();
 
     fs::create_directory("check");
@@ -157,7 +158,7 @@ TEST_F(BackupFaultsTest, ABackupWhileARunIsRecordedKeepsTheRunSoFar) {
     const MaintenanceOutcome restore = RestoreStore("../out/zaloha.tar.zst");
     const auto recovered = RecoveryFile::Read("data/0/obnova.per");
     fs::current_path("..");
-    ASSERT_TRUE(restore.done) << restore.message.toStdString();
+    ASSERT_TRUE(restore.done) << restore.Text().toStdString();
     ASSERT_TRUE(recovered.has_value());
     // The samples flushed so far; the rest were held for the next flush.
     EXPECT_EQ(recovered->curve->LastTime(), int(RecoveryRecorder::samplesPerFlush) - 1);
@@ -187,7 +188,7 @@ TEST_F(BackupFaultsTest, OtherPatientsStayWritableThroughoutABackup) {
                 ++blocked;
             }
         });
-    ASSERT_TRUE(backup.done) << backup.message.toStdString();
+    ASSERT_TRUE(backup.done) << backup.Text().toStdString();
     EXPECT_GT(moments, 4);
     EXPECT_EQ(blocked, 0);
 }
@@ -206,10 +207,9 @@ TEST(RestoreOfAnArchiveThatCannotBeOpened, NamesTheFileAndTheCause) {
     for (const auto& [path, cause] : cases) {
         const MaintenanceOutcome restore = RestoreStore(path);
         EXPECT_FALSE(restore.done);
-        EXPECT_EQ(restore.message,
-                  RefusedUntouched(QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
-                                       .arg(QString::fromUtf8(path), QString::fromUtf8(cause)))
-                      .message);
+        EXPECT_EQ(restore.Text(),
+                  RefusedRestoreText(QStringLiteral("Soubor zálohy %1 nelze otevřít: %2.")
+                                         .arg(QString::fromUtf8(path), QString::fromUtf8(cause))));
     }
 }
 

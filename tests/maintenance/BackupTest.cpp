@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "HandMadeArchive.h"
 #include "RecordingMessageService.h"
+#include "RefusedRestore.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
 #include "TempWorkDir.h"
@@ -41,7 +42,7 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     std::vector<std::uint64_t> progress;
     const MaintenanceOutcome backup = BackUpStore(
         "zaloha.tar.zst", [&](std::uint64_t done, std::uint64_t) { progress.push_back(done); });
-    ASSERT_TRUE(backup.done) << backup.message.toStdString();
+    ASSERT_TRUE(backup.done) << backup.Text().toStdString();
     EXPECT_FALSE(progress.empty());
     EXPECT_EQ(fs::status("zaloha.tar.zst").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -50,7 +51,7 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     WriteWholeFile("data/0/0.mem", "changed");
     fs::remove_all("data/0/0");
     const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
-    ASSERT_TRUE(restore.done) << restore.message.toUtf8().constData();
+    ASSERT_TRUE(restore.done) << restore.Text().toUtf8().constData();
     EXPECT_EQ(DataNow(), before);
     std::vector<std::string> kept;
     for (const auto& entry : fs::directory_iterator(".")) {
@@ -60,7 +61,7 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     }
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadWholeFile(kept[0] + "/0/0.mem"), "changed");
-    EXPECT_TRUE(restore.message.contains(QString::fromStdString(kept[0])));
+    EXPECT_TRUE(restore.Text().contains(QString::fromStdString(kept[0])));
 }
 
 // The message counts the files carried with the noun's Czech form for
@@ -79,8 +80,8 @@ TEST(BackupMessage, CountsTheFilesInCzech) {
             WriteWholeFile("data/" + file, "x");
         }
         const MaintenanceOutcome backup = BackUpStore("zaloha.tar.zst");
-        ASSERT_TRUE(backup.done) << backup.message.toStdString();
-        EXPECT_TRUE(backup.message.endsWith(ending)) << backup.message.toStdString();
+        ASSERT_TRUE(backup.done) << backup.Text().toStdString();
+        EXPECT_TRUE(backup.Text().endsWith(ending)) << backup.Text().toStdString();
     }
 }
 
@@ -90,13 +91,13 @@ TEST_F(BackupTest, RestoresInTheSameSecondEachKeepTheirOldData) {
     for (const char* notes : {"first", "second"}) {
         WriteWholeFile("data/0/0.mem", notes);
         const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
-        ASSERT_TRUE(restore.done) << restore.message.toStdString();
+        ASSERT_TRUE(restore.done) << restore.Text().toStdString();
         EXPECT_EQ(DataNow(), before);
         for (const std::string& name : NamesIn(".")) {
             if (name.rfind("data.pred-obnovou-", 0) == 0 &&
                 ReadWholeFile(name + "/0/0.mem") == notes) {
                 keptNames.push_back(name);
-                EXPECT_TRUE(restore.message.contains(QString::fromStdString(name)));
+                EXPECT_TRUE(restore.Text().contains(QString::fromStdString(name)));
             }
         }
     }
@@ -118,8 +119,8 @@ TEST_F(BackupTest, ARestoreWhileAWriterHoldsTheStoreIsRefused) {
     const MaintenanceOutcome restore =
         RestoreStore("zaloha.tar.zst", {}, std::chrono::milliseconds(50));
     EXPECT_FALSE(restore.done);
-    EXPECT_TRUE(restore.message.startsWith(RefusedUntouched(busy).message))
-        << restore.message.toStdString();
+    EXPECT_TRUE(restore.Text().startsWith(RefusedRestoreText(busy)))
+        << restore.Text().toStdString();
     EXPECT_EQ(DataNow(), changed);
     EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName, "zaloha.tar.zst"}));
 }
@@ -281,8 +282,8 @@ TEST_F(BackupTest, AFaultyArchiveIsRefusedAndTheDataStaysAsItWas) {
             outcome = RestoreStore("bad.tar.zst");
         }
         EXPECT_FALSE(outcome.done);
-        EXPECT_TRUE(outcome.message.startsWith(RefusedUntouched(c.messageStart).message))
-            << outcome.message.toUtf8().constData();
+        EXPECT_TRUE(outcome.Text().startsWith(RefusedRestoreText(c.messageStart)))
+            << outcome.Text().toUtf8().constData();
         EXPECT_EQ(DataNow(), before);
         EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"bad.tar.zst", "data", restoreMarkName,
                                                           "good.tar.zst"}));

@@ -51,7 +51,7 @@ TEST(BackupWhileWritingTest, EveryBackupRestoresToAStoreWithoutFaults) {
             fs::absolute("zaloha-" + std::to_string(archives.size()) + ".tar.zst").string());
         const MaintenanceOutcome backup = BackUpStore(archives.back());
         if (!backup.done) {
-            refusal = backup.message;
+            refusal = backup.Text();
             break;
         }
     }
@@ -69,7 +69,7 @@ TEST(BackupWhileWritingTest, EveryBackupRestoresToAStoreWithoutFaults) {
         const MaintenanceOutcome restore = RestoreStore(archives[i]);
         const std::vector<StoreFinding> findings = CheckStore();
         fs::current_path("..");
-        ASSERT_TRUE(restore.done) << restore.message.toStdString();
+        ASSERT_TRUE(restore.done) << restore.Text().toStdString();
         EXPECT_TRUE(findings.empty()) << FindingsText(findings);
         if (i == 0) {
             first = DataTreeOf(folder / "data");

@@ -7,6 +7,7 @@
 #include "maintenance/RestoreSwap.h"
 
 #include "RecordingMessageService.h"
+#include "RefusedRestore.h"
 #include "SmallDisk.h"
 #include "StoreOfOneRun.h"
 #include "StoreTree.h"
@@ -45,7 +46,7 @@ TEST_F(FullDiskTest, ABackupOntoAFullDiskIsRefusedAndLeavesNoFile) {
         ASSERT_TRUE(disk.LeaveFree(free));
         const MaintenanceOutcome outcome = BackUpStore("disk/zaloha.tar.zst");
         if (!outcome.done) {
-            EXPECT_EQ(outcome.message, diskFull);
+            EXPECT_EQ(outcome.Text(), diskFull);
             EXPECT_TRUE(NamesIn("disk").empty());
             ++refused;
             continue;
@@ -55,7 +56,7 @@ TEST_F(FullDiskTest, ABackupOntoAFullDiskIsRefusedAndLeavesNoFile) {
         fs::current_path("check");
         const MaintenanceOutcome restore = RestoreStore("../disk/zaloha.tar.zst");
         fs::current_path("..");
-        ASSERT_TRUE(restore.done) << restore.message.toStdString();
+        ASSERT_TRUE(restore.done) << restore.Text().toStdString();
         EXPECT_EQ(DataTreeOf("check/data"), stored);
         break;
     }
@@ -84,7 +85,7 @@ TEST_F(FullDiskTest, ARestoreOntoAFullDiskIsRefusedAndTheDataStaysAsItWas) {
         ASSERT_TRUE(disk.LeaveFree(free));
         const MaintenanceOutcome outcome = RestoreStore(archive);
         if (!outcome.done) {
-            EXPECT_EQ(outcome.message, RefusedUntouched(diskFull).message);
+            EXPECT_EQ(outcome.Text(), RefusedRestoreText(diskFull));
             EXPECT_EQ(DataTreeOf("data"), before);
             EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"data", restoreMarkName}));
             ++refused;

@@ -63,7 +63,7 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
                         [&](unsigned kill) {
                             SCOPED_TRACE(testing::Message() << "kill " << kill);
                             const MaintenanceOutcome nextStart = FinishInterruptedRestore();
-                            ASSERT_TRUE(nextStart.done) << nextStart.message.toStdString();
+                            ASSERT_TRUE(nextStart.done) << nextStart.Text().toStdString();
                             const auto data = DataTreeOf("data");
                             ASSERT_TRUE(data == first || data == second);
                             int unfinished = 0;
@@ -87,7 +87,7 @@ TEST_P(KilledRestoreTest, DataIsAlwaysTheOldOrTheRestoredFolderWhole) {
                         restoreTime * 5);
 
     const MaintenanceOutcome last = RestoreStore(archive);
-    ASSERT_TRUE(last.done) << last.message.toStdString();
+    ASSERT_TRUE(last.done) << last.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), archive == "first.tar.zst" ? first : second);
     for (const std::string& name : NamesIn(".")) {
         EXPECT_FALSE(StartsWith(name, "data.obnova.") && name != restoreMarkName) << name;

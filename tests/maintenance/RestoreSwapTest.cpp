@@ -120,10 +120,10 @@ TEST_P(StoppedSwapTest, NextStartFinishesOrRollsBackAndKeepsTheOldDataUnderTheKe
     RestoreKilledBefore(stopped.exchangeUnsupported, stopped.killedBefore);
 
     const MaintenanceOutcome start = FinishInterruptedRestore();
-    ASSERT_TRUE(start.done) << start.message.toStdString();
-    EXPECT_TRUE(start.message.contains(stopped.finished ? QStringLiteral("dokončena")
-                                                        : QStringLiteral("zůstala")))
-        << start.message.toStdString();
+    ASSERT_TRUE(start.done) << start.Text().toStdString();
+    EXPECT_TRUE(start.Text().contains(stopped.finished ? QStringLiteral("dokončena")
+                                                       : QStringLiteral("zůstala")))
+        << start.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), stopped.finished ? second : first);
     const std::vector<std::string> kept = NamesStartingWith("data.pred-obnovou-");
     if (stopped.finished) {
@@ -136,9 +136,9 @@ TEST_P(StoppedSwapTest, NextStartFinishesOrRollsBackAndKeepsTheOldDataUnderTheKe
     EXPECT_EQ(fs::file_size(restoreMarkName), 0u);
 
     // A second start finds nothing to do, and the next restore works.
-    EXPECT_EQ(FinishInterruptedRestore().message, QString());
+    EXPECT_EQ(FinishInterruptedRestore().Text(), QString());
     const MaintenanceOutcome again = RestoreStore("second.tar.zst");
-    ASSERT_TRUE(again.done) << again.message.toStdString();
+    ASSERT_TRUE(again.done) << again.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), second);
 }
 
@@ -154,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RestoreSwapTest, WithoutExchangeARestoreSwapsByTwoRenames) {
     Directory::SetNameChangeSeam({true, {}});
     const MaintenanceOutcome restored = RestoreStore("second.tar.zst");
-    ASSERT_TRUE(restored.done) << restored.message.toStdString();
+    ASSERT_TRUE(restored.done) << restored.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), second);
     const std::vector<std::string> kept = NamesStartingWith("data.pred-obnovou-");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(restored.message.contains(QString::fromStdString(kept.front())));
+    EXPECT_TRUE(restored.Text().contains(QString::fromStdString(kept.front())));
     EXPECT_EQ(DataTreeOf(kept.front()), first);
 }
 
@@ -180,16 +180,16 @@ TEST_F(RestoreSwapTest, AFlushThatFailsAfterTheSwapIsNoSuccess) {
         Directory::SetNameChangeSeam({});
         EXPECT_TRUE(restored.done);
         EXPECT_TRUE(restored.unconfirmed);
-        EXPECT_TRUE(restored.message.startsWith(unconfirmed)) << restored.message.toStdString();
+        EXPECT_TRUE(restored.Text().startsWith(unconfirmed)) << restored.Text().toStdString();
         EXPECT_EQ(DataTreeOf("data"), second);
         const std::vector<std::string> kept = NamesStartingWith("data.pred-obnovou-");
         EXPECT_EQ(kept.size(), hadData ? 1u : 0u);
         if (hadData) {
-            EXPECT_TRUE(restored.message.contains(QString::fromStdString(kept.front())));
-            EXPECT_TRUE(FinishInterruptedRestore().message.contains(QStringLiteral("dokončena")));
+            EXPECT_TRUE(restored.Text().contains(QString::fromStdString(kept.front())));
+            EXPECT_TRUE(FinishInterruptedRestore().Text().contains(QStringLiteral("dokončena")));
             fs::remove_all(kept.front());
         }
-        EXPECT_EQ(FinishInterruptedRestore().message, QString());
+        EXPECT_EQ(FinishInterruptedRestore().Text(), QString());
     }
 }
 
@@ -202,11 +202,11 @@ TEST_F(RestoreSwapTest, WhereNotEvenARenameWorksTheRestoreSaysWhyAndDataStay) {
                                   }});
     const MaintenanceOutcome refused = RestoreStore("second.tar.zst");
     EXPECT_FALSE(refused.done);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("nelze na tomto disku přejmenovat")))
-        << refused.message.toStdString();
+    EXPECT_TRUE(refused.Text().contains(QStringLiteral("nelze na tomto disku přejmenovat")))
+        << refused.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), first);
     EXPECT_EQ(UnpackedFolders(), std::vector<std::string>{});
-    EXPECT_EQ(FinishInterruptedRestore().message, QString());
+    EXPECT_EQ(FinishInterruptedRestore().Text(), QString());
 }
 
 TEST_F(RestoreSwapTest, AStartWhileARestoreIsBetweenItsRenamesWaitsForIt) {
@@ -234,13 +234,13 @@ TEST_F(RestoreSwapTest, AStartWhileARestoreIsBetweenItsRenamesWaitsForIt) {
     close(stopped[1]);
     ASSERT_TRUE(between) << "not stopped between the two renames";
     EXPECT_FALSE(start.done);
-    EXPECT_TRUE(start.message.contains(QStringLiteral("Právě probíhá obnova dat ze zálohy")))
-        << start.message.toStdString();
+    EXPECT_TRUE(start.Text().contains(QStringLiteral("Právě probíhá obnova dat ze zálohy")))
+        << start.Text().toStdString();
     EXPECT_FALSE(otherRestore.done);
     EXPECT_TRUE(untouched) << "the folders were touched meanwhile";
 
     const MaintenanceOutcome afterKill = FinishInterruptedRestore();
-    ASSERT_TRUE(afterKill.done) << afterKill.message.toStdString();
+    ASSERT_TRUE(afterKill.done) << afterKill.Text().toStdString();
     EXPECT_EQ(DataTreeOf("data"), second);
 }
 
