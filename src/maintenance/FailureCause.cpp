@@ -1,5 +1,7 @@
 #include "FailureCause.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -37,8 +39,20 @@ QString WrongKindCause(Directory::Kind found, bool folderWanted) {
                         : TextOf(MaintenanceText::CauseDeviceNotFile);
 }
 
+namespace {
+
+// A full disk or an input/output error: the system's words say which. Taken
+// before anything else can change what the system last said.
+QString CauseOfFailedWrite() {
+    const std::string systemCause = FileSystem::LastFailureCause();
+    return systemCause.empty() ? CauseOf(OpenFailure::Other)
+                               : QString::fromLocal8Bit(systemCause.c_str());
+}
+
+} // namespace
+
 MaintenanceMessage NotWritten(const QString& path) {
-    return {ErrorCode::CannotWriteToDisk, {}, path, CauseOf(OpenFailure::Other)};
+    return {ErrorCode::CannotWriteToDisk, {}, path, CauseOfFailedWrite()};
 }
 
 QString AbsoluteName(const std::string& name) {
@@ -46,5 +60,6 @@ QString AbsoluteName(const std::string& name) {
 }
 
 MaintenanceMessage NotWrittenHere(const std::string& name) {
-    return NotWritten(AbsoluteName(name));
+    const QString cause = CauseOfFailedWrite();
+    return {ErrorCode::CannotWriteToDisk, {}, AbsoluteName(name), cause};
 }

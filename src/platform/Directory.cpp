@@ -237,6 +237,7 @@ std::string Directory::AbsolutePath() const {
 
 bool Directory::Sync() const {
     if (Seam().syncFails) {
+        errno = EIO;
         return false;
     }
     return ::fsync(fd) == 0;

@@ -54,7 +54,7 @@ bool SyncDirectory(const std::string& path) {
 }
 
 std::string LastFailureCause() {
-    return std::generic_category().message(errno);
+    return errno == 0 ? std::string() : std::generic_category().message(errno);
 }
 
 bool ChangeDirectory(const std::string& path) {

@@ -33,7 +33,8 @@ bool RemoveDirectory(const std::string& path);
 // it) are on the disk.
 bool SyncDirectory(const std::string& path);
 
-// The system's words for why the call just made failed.
+// The system's words for why the call just made failed; empty when it
+// gave no reason.
 std::string LastFailureCause();
 
 // Makes the path the working directory, in which data/ lies.

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <system_error>
 
 // A message as a failing assertion shows it: its text as the dialog words
 // it.
@@ -36,6 +38,9 @@ using Message = MaintenanceMessage;
 using T = MaintenanceText;
 
 const Message refused = {T::RestoreRefused};
+// What the system says of a disk that fails to write.
+const QString systemSaysIoError =
+    QString::fromLocal8Bit(std::generic_category().message(EIO).c_str());
 
 QString Here(const std::string& name) {
     return QString::fromStdString(fs::absolute(name).string());
@@ -75,7 +80,7 @@ TEST_F(MaintenanceFailuresTest, EachFailureNamesItsMessageFileAndCause) {
              Directory::SetNameChangeSeam({false, {}, true});
              return BackUpStore("zaloha.tar.zst");
          },
-         {{ErrorCode::CannotWriteToDisk, {}, "zaloha.tar.zst", "chyba disku"}}},
+         {{ErrorCode::CannotWriteToDisk, {}, "zaloha.tar.zst", systemSaysIoError}}},
         {"a restore of a missing archive",
          [] { return RestoreStore("chybi.tar.zst"); },
          {refused, {T::ArchiveUnopenable, {}, "chybi.tar.zst", "neexistuje"}}},
@@ -100,7 +105,7 @@ TEST_F(MaintenanceFailuresTest, EachFailureNamesItsMessageFileAndCause) {
              Directory::SetNameChangeSeam({false, {}, true});
              return RestoreStore("dobra.tar.zst");
          },
-         {refused, {ErrorCode::CannotWriteToDisk, {}, Here(restoreMarkName), "chyba disku"}}},
+         {refused, {ErrorCode::CannotWriteToDisk, {}, Here(restoreMarkName), systemSaysIoError}}},
     };
     PermissionChecks asOrdinaryUser;
     for (const Case& c : cases) {
