@@ -28,4 +28,6 @@ struct MeasurementRun {
 
     // No run, high priority, no calibration.
     void SetStartValues();
+    // The current run has been stored under this file number.
+    void RecordStored(const FixedText<9>& fileNumber);
 };
