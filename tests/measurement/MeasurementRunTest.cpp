@@ -1,10 +1,9 @@
 #include "CurveSamples.h"
 #include "PageHost.h"
 #include "PseudoTerminal.h"
-#include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
+#include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
-#include "TempWorkDir.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
@@ -42,9 +41,14 @@ constexpr std::int64_t ms = SteppedTickClock::millisecond;
 // simulated probe. Readout k (0 being the one before the first tick) gives
 // the values the test's function makes of k. The readouts keep time on a
 // clock that the test moves, so a tick comes when the test says.
-class MeasurementRunTest : public ::testing::Test {
+class MeasurementRunTest : public ::testing::Test, protected SimulatedProbeRig {
 protected:
     void SetUp() override {
+        values = [](int k) {
+            const auto v = std::uint8_t(k % 200);
+            return ProbeValues{v, std::uint8_t(v + 1), std::uint8_t(v + 2), std::uint8_t(v + 3),
+                               std::uint8_t(v + 4)};
+        };
         host = std::make_unique<PageHost>(state.session, state.run);
         page().UseReadoutClock(clock);
         auto* settingsDialog = new ProbeSettingsDialog(state.session, state.run, port, host.get());
@@ -79,18 +83,8 @@ protected:
         return SamplesOf(page().Run().IsRunning() ? *page().Run().Curve() : *state.run.curve);
     }
 
-    TempWorkDir workDir;
-    MessageRecorder rec;
     AppState state;
     SteppedTickClock clock;
-    int readouts = 0;
-    std::function<ProbeValues(int)> values = [](int k) {
-        const auto v = std::uint8_t(k % 200);
-        return ProbeValues{v, std::uint8_t(v + 1), std::uint8_t(v + 2), std::uint8_t(v + 3),
-                           std::uint8_t(v + 4)};
-    };
-    SimulatedProbe probe{[this] { return values(readouts++); }};
-    ProbePort port{probe};
     std::unique_ptr<PageHost> host;
     std::optional<RunEnding> lastEnding;
 };
