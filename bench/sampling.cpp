@@ -16,6 +16,7 @@
 #include "platform/RunPriority.h"
 #include "platform/SimulatedProbe.h"
 #include "probe/ProbePort.h"
+#include "probe/ProbeRun.h"
 #include "widgets/PaintBox.h"
 
 #include <QApplication>
@@ -242,7 +243,10 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     host.show();
 
     bool ended = false;
+    std::uint32_t reportedLate = 0;
     QObject::connect(&host.Page(), &MeasurementPage::RunEnded, &host, [&] { ended = true; });
+    QObject::connect(&host.Page().Run(), &ProbeRun::Ended, &host,
+                     [&](const RunEnding& ending) { reportedLate = ending.samplesReadLate; });
     auto* start = host.Page().findChild<QPushButton*>(QStringLiteral("Button4"));
     std::int64_t blocked = 0;
     BareTimer bare([&clock] { return clock.firstDeadline.load(); },
@@ -275,8 +279,7 @@ void MeasureRun(bool stalled, std::int32_t priorityMode) {
     print.Spread("tick_to_readout", tickToReadout);
     print.Figure("samples_late_over_2ms", double(CountOver(tickToReadout, lateLimit)), "%.0f",
                  "samples");
-    print.Figure("samples_late_reported_by_run", double(state.run.samplesReadLate), "%.0f",
-                 "samples");
+    print.Figure("samples_late_reported_by_run", double(reportedLate), "%.0f", "samples");
     const double readoutP50 = Percentile(readouts, 0.5) / 1e3;
     print.Figure("readout_p50", readoutP50, "%.1f", "us");
     print.Figure("readout_ratio_to_nominal", readoutP50 / nominalReadoutMicroseconds, "%.3f", "x");

@@ -206,7 +206,7 @@ bool MainWindow::MayClose() {
         AskToFinishPatientEdit();
         return false;
     }
-    if (state.run.timer.measuring) {
+    if (state.run.inProgress) {
         Messages().Beep();
         return false;
     }

@@ -40,7 +40,8 @@ bool PatientClosing::SettleUnsavedRun() {
         return SaveMeasurement(state.session, state.run, saveDialog);
     }
     if (answer == MessageAnswer::No) {
-        RecoveryFile::Discard(state.run);
+        RecoveryFile::Discard(state.run.recoveryFile);
+        state.run.recoveryFile.clear();
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "model/Session.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
+#include "store/RecoveryFile.h"
 #include "ui_InfoPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -174,8 +175,13 @@ void InfoPage::DeleteSelectedMeasurement() {
     }
     const Result<MeasurementStore::Deletion> deletion =
         MeasurementStore(session, run).DeleteMeasurement(SelectedRecordNumber(), shownNumber);
+    const bool currentRunUnsaved =
+        deletion.Value() == MeasurementStore::Deletion::DeletedCurrentRun;
+    if (currentRunUnsaved) {
+        KeepUnsavedRun();
+    }
     ReportFailures(deletion.Failures());
-    if (deletion.Value() == MeasurementStore::Deletion::DeletedCurrentRun) {
+    if (currentRunUnsaved) {
         Q_EMIT CurrentRunUnsaved();
     }
     if (deletion.Value() != MeasurementStore::Deletion::NotDeleted) {
@@ -183,6 +189,15 @@ void InfoPage::DeleteSelectedMeasurement() {
     }
     ClearMeasurementInfo();
     ShowSelectedMeasurement();
+}
+
+void InfoPage::KeepUnsavedRun() {
+    run.saved = false;
+    RecoveryFile::Discard(run.recoveryFile);
+    run.recoveryFile.clear();
+    if (run.curve) {
+        run.recoveryFile = RecoveryFile::Keep(session, *run.curve).value_or(std::string());
+    }
 }
 
 void InfoPage::ClearMeasurementInfo() {

@@ -79,6 +79,9 @@ Q_SIGNALS:
     void CurrentRunUnsaved();
 
 private:
+    // Its stored copy deleted, the current run counts as unsaved again and
+    // is kept for recovery, as a run that has just ended.
+    void KeepUnsavedRun();
     void NameControls();
     int SelectedRecordNumber() const;
     void FocusChanged(QWidget* previous, QWidget* now);

@@ -5,14 +5,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
-#include "platform/FileSystem.h"
-#include "platform/RunPriority.h"
-#include "probe/CalibratedSample.h"
 #include "probe/PortFailureText.h"
-#include "probe/ProbePort.h"
-#include "probe/ReadProbe.h"
-#include "probe/SampleTimerControl.h"
-#include "store/PortSetting.h"
 #include "ui_MeasurementPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -20,7 +13,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QSocketNotifier>
 
 #include <exception>
 
@@ -29,7 +21,6 @@ namespace {
 const QString startCaption = QStringLiteral("&Start");
 const QString stopCaption = QStringLiteral("S&top");
 constexpr int samplesPerPage = 600;
-constexpr std::int16_t normalPriority = 2;
 
 } // namespace
 
@@ -37,10 +28,10 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
                                  QImage& liveBitmap, QWidget* parent)
     : QWidget(parent), session(doctorSession), run(measurementRun),
       ui(std::make_unique<Ui::MeasurementPage>()), liveDisplay(new PaintBox(liveBitmap, this)),
-      readouts(std::make_unique<ReadoutThread>()), recovery(std::make_unique<RecoveryWriter>()) {
+      probeRun(std::make_unique<ProbeRun>()) {
     ui->setupUi(this);
     NameControls();
-    WatchReadouts();
+    ConnectRun();
     liveDisplay->move(20, 2);
     liveDisplay->lower();
 
@@ -109,23 +100,26 @@ void MeasurementPage::AttachSettingsDialog(ProbeSettingsDialog& dialog) {
 }
 
 void MeasurementPage::UseReadoutClock(TickClock& clock) {
-    StopSampleTimer(run.timer, *readouts);
-    delete readoutsWaiting;
-    readouts = std::make_unique<ReadoutThread>(clock);
-    WatchReadouts();
+    probeRun->UseReadoutClock(clock);
 }
 
 void MeasurementPage::UseRecoveryClock(TickClock& clock) {
-    recovery = std::make_unique<RecoveryWriter>(clock);
+    probeRun->UseRecoveryClock(clock);
 }
 
-// A sampling step belongs to the main window, as the tick it answers once
-// did: what it throws is reported with the window as the sender.
-void MeasurementPage::WatchReadouts() {
-    readoutsWaiting =
-        new QSocketNotifier(readouts->WakeUpDescriptor(), QSocketNotifier::Read, this);
-    connect(readoutsWaiting, &QSocketNotifier::activated, this,
-            [this] { RunGuarded(window(), [this] { SamplingStep(); }); });
+// The run's samples and its end come as its readouts are taken, in a step
+// that belongs to the main window, as the tick it answers once did: what it
+// throws is reported with the window as the sender.
+void MeasurementPage::ConnectRun() {
+    ConnectGuarded(probeRun.get(), &ProbeRun::Started, this, &MeasurementPage::ShowStartedRun);
+    ConnectGuarded(probeRun.get(), &ProbeRun::Refused, this, &MeasurementPage::RefusePort);
+    connect(probeRun.get(), &ProbeRun::SampleTaken, this,
+            [this](std::uint32_t index, const ChannelValues& values) {
+                RunGuarded(window(), [&] { ShowSample(index, values); });
+            });
+    connect(probeRun.get(), &ProbeRun::Ended, this, [this](const RunEnding& ending) {
+        RunGuarded(window(), [&] { RecordEndedRun(ending); });
+    });
 }
 
 void MeasurementPage::FocusProbeSettings() {
@@ -133,46 +127,29 @@ void MeasurementPage::FocusProbeSettings() {
 }
 
 void MeasurementPage::StartOrStopRun() {
-    if (ui->startStopButton->text() != startCaption) {
+    if (probeRun->IsRunning()) {
         EndRun();
         return;
     }
-    if (run.portName == PortSetting::noPort || port == nullptr) {
-        RefusePort(PortFailure{PortFault::NotChosen, 0, {}, {}});
-        return;
-    }
-    if (!port->Open(run.portName.View())) {
-        RefusePort(port->Failure());
-        return;
-    }
-    // The first step reads again; this readout brings the probe's lines into
-    // their resting state before the first tick, and shows that they answer.
-    if (!ReadProbe(*port)) {
-        const PortFailure failure = port->Failure();
-        port->Close();
-        RefusePort(failure);
-        return;
-    }
+    const RunSettings settings{std::string(run.portName.View()), run.calibration,
+                               std::int16_t(run.priorityMode),
+                               std::uint32_t(session.doctor.timeAxisSeconds) * 100};
+    // A start refused is told through the run's signal.
+    static_cast<void>(probeRun->Start(port, settings, session));
+}
+
+// The run before, if it was not saved, is dropped without asking; its
+// recovery file stays until the doctor discards it.
+void MeasurementPage::ShowStartedRun() {
     ClearDisplay(*liveDisplay);
-    run.sampleIndex = 0;
     ui->startStopButton->setText(stopCaption);
     run.inProgress = true;
+    run.curve.reset();
+    run.recoveryFile.clear();
     SetSaveButtonsEnabled(false);
     ui->probeSettingsButton->setEnabled(false);
-    SetRunPriority(std::int16_t(run.priorityMode));
-    run.curve = std::make_unique<PressureCurve>();
-    run.penUp = true;
-    run.sampleLimit = std::uint32_t(session.doctor.timeAxisSeconds) * 100;
-    // A sample for each slot up to the limit and the one that ends the run:
-    // appending them never moves the curve's samples during the run.
-    run.curve->Reserve(std::size_t(run.sampleLimit) + 1);
-    run.samplesReadLate = 0;
-    run.livePage = 1;
-    StartSampleTimer(run.timer, *readouts, *port, run.sampleLimit + 1,
-                     std::int16_t(run.priorityMode));
-    // Once the readouts have started: the file is kept from the queue they
-    // fill for it.
-    KeepNewRunForRecovery();
+    penUp = true;
+    livePage = 1;
 }
 
 void MeasurementPage::RefusePort(const PortFailure& failure) {
@@ -180,47 +157,8 @@ void MeasurementPage::RefusePort(const PortFailure& failure) {
     ui->probeSettingsButton->setFocus();
 }
 
-void MeasurementPage::KeepNewRunForRecovery() {
-    run.recoveryFile.clear();
-    const auto path = RecoveryFile::TakeNewPath(session);
-    if (!path) {
-        return;
-    }
-    if (recovery->Start(*path, RecoveryHeader::For(session, run.curve->recorded), *readouts,
-                        run.calibration)) {
-        run.recoveryFile = *path;
-    } else {
-        FileSystem::RemoveFile(*path);
-    }
-}
-
-void MeasurementPage::SamplingStep() {
-    readouts->ClearWakeUp();
-    // Seen before the queue is emptied: every readout made before the
-    // failure is then in the queue.
-    const std::exception_ptr failure = readouts->Failure();
-    const bool portFailed = readouts->PortFailed();
-    TimedReadout readout;
-    // Readouts still queued when the run ended are not used.
-    while (run.timer.measuring && readouts->TakeReadout(readout)) {
-        Step(readout);
-    }
-    if (portFailed && run.timer.measuring) {
-        EndRunOnPortFailure();
-        return;
-    }
-    if (failure && run.timer.measuring) {
-        EndRun();
-        std::rethrow_exception(failure);
-    }
-}
-
-void MeasurementPage::Step(const TimedReadout& readout) {
-    if (ReadLate(readout)) {
-        ++run.samplesReadLate;
-    }
-    const ChannelValues values = Calibrated(readout.values, run.calibration);
-    const int x = int(run.sampleIndex) - (run.livePage - 1) * samplesPerPage;
+void MeasurementPage::ShowSample(std::uint32_t index, const ChannelValues& values) {
+    const int x = int(index) - (livePage - 1) * samplesPerPage;
     DrawLiveSample(x, values);
     const std::array<QLabel*, 5> valueLabels = {ui->channelAValueLabel, ui->channelBValueLabel,
                                                 ui->channelCValueLabel, ui->channelDValueLabel,
@@ -228,71 +166,49 @@ void MeasurementPage::Step(const TimedReadout& readout) {
     for (std::size_t channel = 0; channel < valueLabels.size(); ++channel) {
         valueLabels[channel]->setText(QString::number(values[channel]));
     }
-    ui->sampleTimeLabel->setText(QString::number(std::uint64_t(run.sampleIndex) * 10));
-    // The recovery file takes this same sample from the readout on its own
-    // thread: the probe settings, and so the calibration, cannot change
-    // during a run, and the steps take the readouts from slot 0 in order.
-    const SampleWords sample = SampleOf(values, run.sampleIndex);
-    run.curve->Append(sample[5], sample[0], sample[1], sample[2], sample[3], sample[4]);
-    ++run.sampleIndex;
-    if (run.sampleIndex > run.sampleLimit) {
-        StopSampleTimer(run.timer, *readouts);
-        EndRun();
-    } else if (run.sampleIndex > std::uint32_t(run.livePage) * samplesPerPage) {
-        ++run.livePage;
+    ui->sampleTimeLabel->setText(QString::number(std::uint64_t(index) * 10));
+    // The run's last sample ends it with the picture as it is.
+    const bool lastSample = index >= probeRun->Settings().sampleLimit;
+    if (!lastSample && index + 1 > std::uint32_t(livePage) * samplesPerPage) {
+        ++livePage;
         ClearDisplay(*liveDisplay);
-        run.penUp = true;
+        penUp = true;
     }
 }
 
 void MeasurementPage::EndRun() {
-    FinishRun();
-    ReportLateSamples();
-}
-
-void MeasurementPage::EndRunOnPortFailure() {
-    // Taken before the port is closed.
-    const PortFailure failure = port->Failure();
-    FinishRun();
-    ReportPortFailure(run.portName.View(), failure);
-    ReportLateSamples();
-}
-
-void MeasurementPage::ReportLateSamples() {
-    if (run.samplesReadLate > 0 && !closingQuietly) {
-        ReportError(ErrorCode::SamplesReadLate, QString::number(run.samplesReadLate));
-    }
+    probeRun->Stop();
 }
 
 void MeasurementPage::EndRunWithoutMessages() {
-    closingQuietly = true;
-    StopSampleTimer(run.timer, *readouts);
-    // A step may end the run at its last sample.
-    TimedReadout readout;
-    while (run.inProgress && readouts->TakeReadout(readout)) {
-        Step(readout);
-    }
-    if (run.inProgress) {
-        FinishRun();
-    }
-    closingQuietly = false;
+    probeRun->EndQuietly();
 }
 
-void MeasurementPage::FinishRun() {
-    StopSampleTimer(run.timer, *readouts);
-    if (port != nullptr) {
-        port->Close();
-    }
-    SetRunPriority(normalPriority);
-    // Readouts left in the queue when the run ended are not the run's.
-    recovery->Finish(run.sampleIndex);
+void MeasurementPage::RecordEndedRun(const RunEnding& ending) {
+    run.curve = probeRun->TakeCurve();
+    run.recoveryFile = probeRun->RecoveryFilePath();
     ui->probeSettingsButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
-    run.penUp = true;
+    penUp = true;
     ShowIdleReadouts();
     run.inProgress = false;
     ShowEndedRun();
     Messages().Beep();
+    if (ending.portFailure) {
+        ReportPortFailure(run.portName.View(), *ending.portFailure);
+    }
+    if (!ending.quiet) {
+        ReportLateSamples(ending.samplesReadLate);
+    }
+    if (ending.readoutFailure) {
+        std::rethrow_exception(ending.readoutFailure);
+    }
+}
+
+void MeasurementPage::ReportLateSamples(std::uint32_t samplesReadLate) {
+    if (samplesReadLate > 0) {
+        ReportError(ErrorCode::SamplesReadLate, QString::number(samplesReadLate));
+    }
 }
 
 void MeasurementPage::TakeRecoveredRun(std::unique_ptr<PressureCurve> curve,
@@ -311,7 +227,7 @@ void MeasurementPage::ShowEndedRun() {
 }
 
 void MeasurementPage::DrawLiveSample(int x, const ChannelValues& values) {
-    liveTrace.Draw(liveDisplay->Image(), x, values, run.penUp);
+    liveTrace.Draw(liveDisplay->Image(), x, values, penUp);
     // Only this column and the one before it, where a line comes from, have
     // changed; repainting just them keeps the step short.
     liveDisplay->update(QRect(x - 1, 0, 2, liveDisplay->height()));
@@ -326,7 +242,7 @@ void MeasurementPage::ShowIdleReadouts() {
 }
 
 void MeasurementPage::ChooseDisplayChannel(QRadioButton* button) {
-    run.penUp = true;
+    penUp = true;
     const std::array<QRadioButton*, 5> channelButtons = {
         ui->channelARadioButton, ui->channelBRadioButton, ui->channelCRadioButton,
         ui->channelDRadioButton, ui->channelERadioButton};

@@ -2,9 +2,7 @@
 
 #include "LiveTrace.h"
 #include "platform/PortFailure.h"
-#include "probe/ReadProbe.h"
-#include "probe/ReadoutThread.h"
-#include "probe/RecoveryWriter.h"
+#include "probe/ProbeRun.h"
 
 #include <QWidget>
 
@@ -17,15 +15,16 @@ class MeasurementPage;
 class PaintBox;
 class QImage;
 class QRadioButton;
-class QSocketNotifier;
 class ProbeSettingsDialog;
 class ProbePort;
 struct MeasurementRun;
 struct Session;
 
-// The measurement page: a run started and stopped with one button, sampled
-// every 10 ms, drawn on the live display and shown in the value labels;
-// the calibration in use and the way to the probe settings.
+// The measurement page: a run started and stopped with one button, its
+// samples drawn on the live display and shown in the value labels as the run
+// takes them, and what the run did told to the user and recorded in the
+// program's measurement run; the calibration in use and the way to the probe
+// settings.
 class MeasurementPage : public QWidget {
     Q_OBJECT
 
@@ -35,6 +34,7 @@ public:
     ~MeasurementPage() override;
 
     PaintBox& LiveDisplay() { return *liveDisplay; }
+    const ProbeRun& Run() const { return *probeRun; }
 
     // The probe's port, which exists for the whole program, and whether it
     // is only the simulated probe, which the page then says plainly.
@@ -48,13 +48,12 @@ public:
     // Puts the focus on the probe settings button, for a first start.
     void FocusProbeSettings();
 
-    // "&Start" starts a run, "S&top" ends it.
+    // Starts a run, or ends the one going on.
     void StartOrStopRun();
     void EndRun();
     // Ends the run for a close that asks nothing: the system is ending the
     // program and nobody may be there to answer, so no message is shown.
-    // Every readout made until now is the run's, also those not yet taken
-    // up, so that the run kept for recovery holds everything read.
+    // Every readout made until now is the run's.
     void EndRunWithoutMessages();
     // Makes a run found in its recovery file the current run, unsaved, as
     // if it had just ended; the file goes on keeping it.
@@ -84,23 +83,15 @@ protected:
 
 private:
     void NameControls();
-    void WatchReadouts();
-    // Takes the readouts that the readout thread has made since the last
-    // call, one sampling step each, in the order of their slots. A readout
-    // that failed ends the run and its exception is thrown on from here.
-    void SamplingStep();
-    void Step(const TimedReadout& readout);
-    // What ending a run does, before any message about it.
-    void FinishRun();
-    // A line of the port failed during the run: the run ends with the
-    // samples read until then, and the port error names the cause.
-    void EndRunOnPortFailure();
-    void ReportLateSamples();
+    void ConnectRun();
+    void ShowStartedRun();
     // The port error instead of a run that cannot start.
     void RefusePort(const PortFailure& failure);
-    // Starts the new run's recovery file, one of its own; the run before,
-    // if it was not saved, keeps its file: only the doctor discards a run.
-    void KeepNewRunForRecovery();
+    void ShowSample(std::uint32_t index, const ChannelValues& values);
+    // The run is over: its curve and recovery file are the program's current
+    // run, unsaved; then what ended it, and how many samples were read late.
+    void RecordEndedRun(const RunEnding& ending);
+    void ReportLateSamples(std::uint32_t samplesReadLate);
     // The run is over: unsaved, its curve handed on, save buttons as the
     // patient allows.
     void ShowEndedRun();
@@ -116,11 +107,10 @@ private:
     ProbePort* port = nullptr;
     ProbeSettingsDialog* settingsDialog = nullptr;
     LiveTrace liveTrace;
-    std::unique_ptr<ReadoutThread> readouts;
-    // After the readouts, so that it stops taking them before they go.
-    std::unique_ptr<RecoveryWriter> recovery;
-    // Set while a close that asks nothing ends the run.
-    bool closingQuietly = false;
-    QSocketNotifier* readoutsWaiting = nullptr;
+    // The page of samples the live display shows, 1 for the first 600, and
+    // whether its lines start afresh at the next sample.
+    int livePage = 1;
+    bool penUp = true;
+    std::unique_ptr<ProbeRun> probeRun;
     QMetaObject::Connection focusTracking;
 };

@@ -5,6 +5,7 @@
 #include "model/ReportError.h"
 #include "store/MeasurementStore.h"
 #include "store/RecordingTime.h"
+#include "store/RecoveryFile.h"
 
 bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialog& dialog) {
     if (!run.curve) {
@@ -17,6 +18,12 @@ bool SaveMeasurement(Session& session, MeasurementRun& run, SaveMeasurementDialo
     }
     const Result<FixedText<9>> stored =
         MeasurementStore(session, run).StoreCurrentMeasurement(dialog.Notes());
+    if (stored.HasValue()) {
+        // Stored, the run needs its recovery file no more.
+        run.RecordStored(stored.Value());
+        RecoveryFile::Discard(run.recoveryFile);
+        run.recoveryFile.clear();
+    }
     ReportFailures(stored.Failures());
     return stored.HasValue();
 }

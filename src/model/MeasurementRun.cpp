@@ -7,3 +7,8 @@ void MeasurementRun::SetStartValues() {
     priorityMode = 1;
     calibration.fill(0);
 }
+
+void MeasurementRun::RecordStored(const FixedText<9>& fileNumber) {
+    storedAsNumber = fileNumber;
+    saved = true;
+}

@@ -12,7 +12,6 @@
 #include "store/PatientsFile.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
-#include "store/RecoveryFile.h"
 
 #include <array>
 #include <optional>
@@ -107,7 +106,7 @@ Result<NewEntry> ChooseNewEntry(FileHandle& index, const std::string& directory)
 
 } // namespace
 
-MeasurementStore::MeasurementStore(Session& currentSession, MeasurementRun& currentRun)
+MeasurementStore::MeasurementStore(Session& currentSession, const MeasurementRun& currentRun)
     : session(currentSession), run(currentRun) {}
 
 std::optional<std::string> MeasurementStore::PatientDirectory() const {
@@ -261,9 +260,6 @@ Result<FixedText<9>> MeasurementStore::StoreCurrentMeasurement(const QString& no
         RemoveMeasurementFiles(stem);
         return {std::nullopt, failures};
     }
-    run.storedAsNumber = record.fileNumber;
-    run.saved = true;
-    RecoveryFile::Discard(run);
     return {record.fileNumber, failures};
 }
 
@@ -330,8 +326,6 @@ MeasurementStore::DeleteMeasurement(int position,
     }
     RemoveMeasurementFiles(stem.Value());
     if (run.saved && run.storedAsNumber == record.Value().fileNumber) {
-        run.saved = false;
-        RecoveryFile::Keep(session, run);
         return {Deletion::DeletedCurrentRun, failures};
     }
     return {Deletion::Deleted, failures};

@@ -22,11 +22,11 @@ struct Session;
 // failures, in the order the user is to be told of them, for the caller
 // to show.
 // The session names the doctor and the patient; the run is the current
-// one, which is stored here and counts as unsaved again when its record is
-// deleted.
+// one, which is stored here; the store reads it and never changes it: the
+// caller records what an operation did to it.
 class MeasurementStore {
 public:
-    MeasurementStore(Session& session, MeasurementRun& run);
+    MeasurementStore(Session& session, const MeasurementRun& run);
 
     // The current patient's directory; nothing when no patient number or
     // doctor's directory can name one.
@@ -59,11 +59,10 @@ public:
     // Stores the current measurement with these notes under the lowest free
     // file number and appends its index record. The file number it was
     // stored under only when the samples, the notes and the record are all
-    // on the disk; then the run is saved and its storedAsNumber names the
-    // record (a twin that could not be refreshed first is a failure beside
-    // it). Otherwise what was written is removed again, mer.per is as before
-    // and the run is unchanged; the notes' EFCreateError is thrown on after
-    // that.
+    // on the disk; the run is then saved under it (a twin that could not be
+    // refreshed first is a failure beside it). Otherwise what was written is
+    // removed again and mer.per is as before; the notes' EFCreateError is
+    // thrown on after that.
     [[nodiscard]] Result<FixedText<9>> StoreCurrentMeasurement(const QString& notes);
 
     // Appends the samples of the measurement at this index position to an
@@ -78,8 +77,8 @@ public:
 
     // Removes the record at this position and the sample and notes files
     // of the file number that the record itself names. When it is the
-    // record under which the current run was saved, the run counts as
-    // unsaved again (DeletedCurrentRun). With a file number given, the
+    // record under which the current run was saved (DeletedCurrentRun), the
+    // run counts as unsaved again. With a file number given, the
     // record is removed only while it still names that number: another
     // copy of the program on the same data folder may have removed an
     // earlier record since the list was read, and the position then names
@@ -91,5 +90,5 @@ public:
 
 private:
     Session& session;
-    MeasurementRun& run;
+    const MeasurementRun& run;
 };

@@ -4,7 +4,6 @@
 #include "DirectoryNumber.h"
 #include "UsersFile.h"
 #include "model/LittleEndian.h"
-#include "model/MeasurementRun.h"
 #include "model/Session.h"
 #include "platform/Directory.h"
 #include "platform/FileSystem.h"
@@ -238,32 +237,27 @@ std::optional<Recovered> Read(const std::string& path) {
     return recovered;
 }
 
-void Discard(MeasurementRun& run) {
-    if (!run.recoveryFile.empty()) {
-        FileSystem::RemoveFile(run.recoveryFile);
-        run.recoveryFile.clear();
+void Discard(const std::string& path) {
+    if (!path.empty()) {
+        FileSystem::RemoveFile(path);
     }
 }
 
-void Keep(const Session& session, MeasurementRun& run) {
-    Discard(run);
-    if (!run.curve) {
-        return;
-    }
+std::optional<std::string> Keep(const Session& session, const PressureCurve& curve) {
     const auto path = TakeNewPath(session);
     if (!path) {
-        return;
+        return std::nullopt;
     }
     RecoveryRecorder recorder;
-    if (!recorder.Start(*path, RecoveryHeader::For(session, run.curve->recorded))) {
+    if (!recorder.Start(*path, RecoveryHeader::For(session, curve.recorded))) {
         FileSystem::RemoveFile(*path);
-        return;
+        return std::nullopt;
     }
-    run.recoveryFile = *path;
-    for (const CurveSample& sample : *run.curve) {
+    for (const CurveSample& sample : curve) {
         recorder.Append(sample.Words());
     }
     recorder.Finish();
+    return path;
 }
 
 } // namespace RecoveryFile

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-struct MeasurementRun;
 struct Session;
 
 // A run kept for recovery. While a run takes samples they are appended to
@@ -106,13 +105,14 @@ struct Recovered {
 // holds it (its run goes on), or its header is short or damaged.
 [[nodiscard]] std::optional<Recovered> Read(const std::string& path);
 
-// Removes the file that keeps the current run, if any: the run has been
-// saved or discarded.
-void Discard(MeasurementRun& run);
+// Removes the file that keeps a run, if there is one (an empty path names
+// none): the run has been saved or discarded.
+void Discard(const std::string& path);
 
-// Keeps the current run, already ended, whole in a new file of this
-// session's, as a run that has just ended leaves it.
-void Keep(const Session& session, MeasurementRun& run);
+// Keeps a run, already ended, whole in a new file of this session's, as a
+// run that has just ended leaves it; the file's path, or nothing when none
+// could be made or written.
+[[nodiscard]] std::optional<std::string> Keep(const Session& session, const PressureCurve& curve);
 
 } // namespace RecoveryFile
 

@@ -107,11 +107,11 @@ TEST_F(ClosingThePatient, AnswerNoDropsTheRun) {
 
 TEST_F(ClosingThePatient, WindowStaysOpenDuringARunAndWhenClosingIsCancelled) {
     ShowAndActivate();
-    state.run.timer.measuring = true;
+    state.run.inProgress = true;
     EXPECT_FALSE(mainWindow->close());
     EXPECT_EQ(rec.service.beeps, 1);
     EXPECT_TRUE(rec.service.shown.empty());
-    state.run.timer.measuring = false;
+    state.run.inProgress = false;
 
     OpenPatient();
     GiveUnsavedRun(state);

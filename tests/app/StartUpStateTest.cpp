@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "measurement/MeasurementPage.h"
 #include "widgets/PaintBox.h"
 
 #include <QLineEdit>
@@ -75,9 +76,7 @@ TEST_F(StartUpState, ApplicationStateHoldsItsStartValues) {
     EXPECT_EQ(state.session.doctor.timeAxisSeconds, 6);
     EXPECT_EQ(state.run.priorityMode, 1);
     EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(state.run.sampleIndex, 0u);
-    EXPECT_FALSE(state.run.timer.measuring);
-    EXPECT_EQ(state.run.timer.timerId, 0u);
+    EXPECT_FALSE(mainWindow->Measurement().Run().IsRunning());
     EXPECT_TRUE(state.run.portName.Empty());
 }
 

@@ -88,7 +88,7 @@ TEST_F(SystemsRequestToEnd, ARunInProgressEndsAndAnOpenDialogIsLeftUnanswered) {
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_FALSE(mainWindow->isVisible());
     EXPECT_FALSE(state.run.inProgress);
-    EXPECT_FALSE(state.run.timer.measuring);
+    EXPECT_FALSE(mainWindow->Measurement().Run().IsRunning());
     ASSERT_NE(state.run.curve, nullptr);
     EXPECT_FALSE(state.run.saved);
     EXPECT_TRUE(rec.service.shown.empty());

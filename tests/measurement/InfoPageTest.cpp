@@ -7,6 +7,7 @@
 #include "model/Exceptions.h"
 #include "model/ReportError.h"
 #include "store/MeasurementStore.h"
+#include "store/RecoveryFile.h"
 #include "widgets/PaintBox.h"
 
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -44,8 +47,10 @@ protected:
     // Stores a run recorded on that day of March 2003 with these notes.
     void Store(int day, const QString& notes) {
         state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
-        ASSERT_TRUE(
-            MeasurementStore(state.session, state.run).StoreCurrentMeasurement(notes).HasValue());
+        const Result<FixedText<9>> stored =
+            MeasurementStore(state.session, state.run).StoreCurrentMeasurement(notes);
+        ASSERT_TRUE(stored.HasValue());
+        state.run.RecordStored(stored.Value());
     }
 
     template <class T> T& Get(const char* name) {
@@ -275,6 +280,10 @@ TEST_F(InfoPageTest, DeletesTheSelectedMeasurementOnlyAfterYes) {
     // The run stored last was saved under number 1, not under the one left.
     EXPECT_EQ(unsaved, 1);
     EXPECT_FALSE(state.run.saved);
+    // Unsaved again, the run is kept for recovery as one that has just ended.
+    ASSERT_FALSE(state.run.recoveryFile.empty());
+    EXPECT_EQ(std::filesystem::file_size(state.run.recoveryFile),
+              RecoveryHeader::size + state.run.curve->size() * 12);
 
     rec.service.answers = {MessageAnswer::Yes};
     Get<QPushButton>("Button20").click();

@@ -1,10 +1,9 @@
 #include "CurveSamples.h"
 #include "PageHost.h"
 #include "PseudoTerminal.h"
-#include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
+#include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
-#include "TempWorkDir.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
@@ -42,9 +41,14 @@ constexpr std::int64_t ms = SteppedTickClock::millisecond;
 // simulated probe. Readout k (0 being the one before the first tick) gives
 // the values the test's function makes of k. The readouts keep time on a
 // clock that the test moves, so a tick comes when the test says.
-class MeasurementRunTest : public ::testing::Test {
+class MeasurementRunTest : public ::testing::Test, protected SimulatedProbeRig {
 protected:
     void SetUp() override {
+        values = [](int k) {
+            const auto v = std::uint8_t(k % 200);
+            return ProbeValues{v, std::uint8_t(v + 1), std::uint8_t(v + 2), std::uint8_t(v + 3),
+                               std::uint8_t(v + 4)};
+        };
         host = std::make_unique<PageHost>(state.session, state.run);
         page().UseReadoutClock(clock);
         auto* settingsDialog = new ProbeSettingsDialog(state.session, state.run, port, host.get());
@@ -52,6 +56,8 @@ protected:
         page().AttachProbe(port, true);
         state.run.portName.Set("COM1");
         state.session.doctor.timeAxisSeconds = 1;
+        QObject::connect(&page().Run(), &ProbeRun::Ended, host.get(),
+                         [this](const RunEnding& ending) { lastEnding = ending; });
     }
 
     MeasurementPage& page() { return host->Page(); }
@@ -72,21 +78,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<SampleWords> Samples() { return SamplesOf(*state.run.curve); }
+    // The samples of the run going on, else of the program's current run.
+    std::vector<SampleWords> Samples() {
+        return SamplesOf(page().Run().IsRunning() ? *page().Run().Curve() : *state.run.curve);
+    }
 
-    TempWorkDir workDir;
-    MessageRecorder rec;
     AppState state;
     SteppedTickClock clock;
-    int readouts = 0;
-    std::function<ProbeValues(int)> values = [](int k) {
-        const auto v = std::uint8_t(k % 200);
-        return ProbeValues{v, std::uint8_t(v + 1), std::uint8_t(v + 2), std::uint8_t(v + 3),
-                           std::uint8_t(v + 4)};
-    };
-    SimulatedProbe probe{[this] { return values(readouts++); }};
-    ProbePort port{probe};
     std::unique_ptr<PageHost> host;
+    std::optional<RunEnding> lastEnding;
 };
 
 TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
@@ -97,11 +97,10 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     StartStopButton()->click();
     EXPECT_EQ(StartStopButton()->text(), QStringLiteral("S&top"));
     EXPECT_TRUE(state.run.inProgress);
-    EXPECT_TRUE(state.run.timer.measuring);
-    EXPECT_NE(state.run.timer.timerId, 0u);
+    EXPECT_TRUE(page().Run().IsRunning());
     EXPECT_FALSE(Find<QPushButton>("Button6")->isEnabled());
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(state.run.sampleLimit, 100u);
+    EXPECT_EQ(page().Run().Settings().sampleLimit, 100u);
 
     for (int ticks = 0; ended.isEmpty() && ticks < 1000; ++ticks) {
         Tick();
@@ -115,8 +114,7 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
         EXPECT_EQ(samples[i], (SampleWords{0, 20, 0, 255, 0, std::uint16_t(i)})) << i;
     }
     EXPECT_EQ(readouts, 102); // one before the first tick, one per sample
-    EXPECT_FALSE(state.run.timer.measuring);
-    EXPECT_EQ(state.run.timer.timerId, 0u);
+    EXPECT_FALSE(page().Run().IsRunning());
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(state.run.inProgress);
     EXPECT_FALSE(state.run.saved);
@@ -128,7 +126,8 @@ TEST_F(MeasurementRunTest, RunsThroughTheTickThreadUntilTheTimeAxisIsFull) {
     EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
     EXPECT_EQ(rec.service.beeps, 1);
     EXPECT_TRUE(rec.service.shown.empty()) << "a run on time shows nothing";
-    EXPECT_EQ(state.run.samplesReadLate, 0u);
+    ASSERT_TRUE(lastEnding);
+    EXPECT_EQ(lastEnding->samplesReadLate, 0u);
 }
 
 TEST_F(MeasurementRunTest, TheRunsSamplesStayInPlaceUntilTheTimeAxisIsFull) {
@@ -136,7 +135,7 @@ TEST_F(MeasurementRunTest, TheRunsSamplesStayInPlaceUntilTheTimeAxisIsFull) {
     StartStopButton()->click();
     Tick();
     ASSERT_EQ(Samples().size(), 1u);
-    const CurveSample* first = &(*state.run.curve)[0];
+    const CurveSample* first = &(*page().Run().Curve())[0];
     for (int ticks = 0; ended.isEmpty() && ticks < 1000; ++ticks) {
         Tick();
     }
@@ -197,7 +196,8 @@ TEST_F(MeasurementRunTest, ABlockedInterfaceThreadDoesNotMoveTheReadouts) {
     Tick();
     EXPECT_EQ(Samples().size(), 23u);
     StartStopButton()->click();
-    EXPECT_EQ(state.run.samplesReadLate, 0u);
+    ASSERT_TRUE(lastEnding);
+    EXPECT_EQ(lastEnding->samplesReadLate, 0u);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(MeasurementRunTest, TheRecoveryFileGrowsEverySecondWhileTheInterfaceThrea
     };
 
     StartStopButton()->click();
-    EXPECT_EQ(state.run.recoveryFile, file);
+    EXPECT_EQ(page().Run().RecoveryFilePath(), file);
     Tick();
     Tick();
     ASSERT_EQ(Samples().size(), 2u);
@@ -341,7 +341,8 @@ TEST_F(MeasurementRunTest, ReadoutsHeldBackMoreThanTwoMillisecondsAreCountedAndR
         clock.Jump(c.heldBack);
         Tick();
         StartStopButton()->click();
-        EXPECT_EQ(state.run.samplesReadLate, c.late);
+        ASSERT_TRUE(lastEnding);
+        EXPECT_EQ(lastEnding->samplesReadLate, c.late);
         EXPECT_EQ(Samples().size(), std::size_t(c.heldBack / (10 * ms) + 1));
         if (c.late == 0) {
             EXPECT_TRUE(rec.service.shown.empty());
@@ -399,7 +400,7 @@ TEST_F(MeasurementRunTest, LabelsShowEachSampleAndItsTime) {
         EXPECT_EQ(Text("Label3"), QString::number(v));
         EXPECT_EQ(Text("Label7"), QString::number(v + 4));
     }
-    EXPECT_EQ(state.run.sampleIndex, 4u);
+    EXPECT_EQ(Samples().size(), 4u);
     StartStopButton()->click();
 }
 
@@ -426,7 +427,6 @@ TEST_F(MeasurementRunTest, RunEndedComesAfterEveryOtherEndStepAndBeforeTheBeep) 
         EXPECT_EQ(rec.service.beeps, 0);
         EXPECT_FALSE(state.run.inProgress);
         EXPECT_FALSE(state.run.saved);
-        EXPECT_TRUE(state.run.penUp);
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(Text("Label8"), QStringLiteral("0"));
         EXPECT_TRUE(Find<QPushButton>("Button16")->isEnabled());
@@ -511,7 +511,7 @@ TEST_F(MeasurementRunTest, NoUsablePortShowsErrorSixAndChangesNothing) {
         EXPECT_EQ(rec.service.shown[0].detail, c.detail);
         EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
         EXPECT_FALSE(state.run.inProgress);
-        EXPECT_FALSE(state.run.timer.measuring);
+        EXPECT_FALSE(page().Run().IsRunning());
         EXPECT_FALSE(state.run.curve->empty());
         EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
         EXPECT_EQ(readouts, 0);
@@ -602,7 +602,7 @@ TEST_F(MeasurementRunTest, AFailedLineEndsTheRunWithThePortErrorAndKeepsTheSampl
         EXPECT_EQ(standardError, "vaskolin: " + cause.toStdString() + "\n");
         EXPECT_FALSE(failingPort.IsOpen());
         EXPECT_FALSE(state.run.inProgress);
-        EXPECT_FALSE(state.run.timer.measuring);
+        EXPECT_FALSE(page().Run().IsRunning());
         EXPECT_EQ(StartStopButton()->text(), QStringLiteral("&Start"));
         EXPECT_TRUE(Find<QPushButton>("Button6")->isEnabled());
         if (c.startRefused) {
@@ -660,7 +660,8 @@ TEST_F(MeasurementRunTest, ANewRunDropsTheUnsavedCurveWithoutAsking) {
     StartStopButton()->click();
     ASSERT_EQ(Samples().size(), 1u);
     StartStopButton()->click();
-    EXPECT_TRUE(state.run.curve->empty());
+    EXPECT_EQ(state.run.curve, nullptr);
+    EXPECT_TRUE(Samples().empty());
     StartStopButton()->click();
     EXPECT_TRUE(rec.service.shown.empty());
 }
@@ -675,10 +676,7 @@ TEST_F(MeasurementRunTest, TheDisplayWrapsAfterSample600) {
     }
     // Samples 0 to 599 lie on row 255 - 110, columns 0 to 599.
     EXPECT_EQ(Display().pixelColor(599, 145), black);
-    EXPECT_EQ(state.run.livePage, 1);
     Tick(); // sample 600: column 600, off the display; then the page wraps
-    EXPECT_EQ(state.run.livePage, 2);
-    EXPECT_TRUE(state.run.penUp);
     EXPECT_EQ(Display().pixelColor(599, 145), white);
     EXPECT_EQ(Display().pixelColor(580, 145), silver);
     Tick(); // sample 601: column 1 of page 2, a line of its own
@@ -713,7 +711,6 @@ TEST_F(MeasurementRunTest, ChannelChoiceSwitchesBetweenDotsAndALineWithoutJoinin
     }
 
     Find<QRadioButton>("RadioButton2")->click();
-    EXPECT_TRUE(state.run.penUp);
     Tick(); // sample 3: the B line starts afresh
     EXPECT_EQ(Display().pixelColor(3, row(80)), black);
     // A stroke from sample 1's point (1, 95) to (3, 175) would cross

@@ -1,8 +1,7 @@
 #include "PageHost.h"
 #include "PseudoTerminal.h"
-#include "RecordingMessageService.h"
 #include "ScriptedModemLines.h"
-#include "TempWorkDir.h"
+#include "SimulatedProbeRig.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
@@ -29,9 +28,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProbeSettings : public ::testing::Test {
+class ProbeSettings : public ::testing::Test, protected SimulatedProbeRig {
 protected:
     void SetUp() override {
+        values = [this](int) {
+            const ProbeValues v = readings.empty() ? ProbeValues{} : readings.front();
+            if (!readings.empty()) {
+                readings.erase(readings.begin());
+            }
+            return v;
+        };
         fs::create_directory("data");
         state.SetStartValues();
         state.run.portName.Set("COM1");
@@ -75,18 +81,8 @@ protected:
         return host->findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
 
-    TempWorkDir workDir;
-    MessageRecorder rec;
     AppState state;
     std::vector<ProbeValues> readings;
-    SimulatedProbe probe{[this] {
-        const ProbeValues v = readings.empty() ? ProbeValues{} : readings.front();
-        if (!readings.empty()) {
-            readings.erase(readings.begin());
-        }
-        return v;
-    }};
-    ProbePort port{probe};
     std::unique_ptr<PageHost> host;
     ProbeSettingsDialog* dialog = nullptr;
 };

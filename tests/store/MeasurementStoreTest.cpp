@@ -32,6 +32,9 @@ protected:
         state.run.curve = MakeRun(count, DateTimeAt(QDate(2003, 3, day), QTime(14, 7, 9)));
         state.run.saved = false;
         const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(notes);
+        if (stored.HasValue()) {
+            state.run.RecordStored(stored.Value());
+        }
         return stored.HasValue() && stored.Failures().Succeeded();
     }
 
@@ -68,8 +71,7 @@ TEST_F(MeasurementStoreTest, FirstSaveWritesIndexEmptyTwinSamplesAndNotes) {
                                                         "\xFF\0\0\0\xFF\xFF\0\x01\x01\0\x01\0",
                                                         24));
     EXPECT_EQ(ReadWholeFile(Path("0.mem")), untouchedNotes);
-    EXPECT_TRUE(state.run.saved);
-    EXPECT_EQ(state.run.storedAsNumber, "0");
+    EXPECT_FALSE(state.run.saved) << "the caller records what the store did";
     EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(fs::status(Path("0.mer")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -349,7 +351,7 @@ TEST_F(MeasurementStoreTest, DeletingTheCurrentRunsRecordMakesItUnsaved) {
     EXPECT_TRUE(state.run.saved);
 
     EXPECT_EQ(store.DeleteMeasurement(0).Value(), MeasurementStore::Deletion::DeletedCurrentRun);
-    EXPECT_FALSE(state.run.saved);
+    EXPECT_TRUE(state.run.saved) << "the caller records what the store did";
     EXPECT_EQ(Index(), "");
 
     ASSERT_TRUE(store.StoreCurrentMeasurement(QString()).HasValue());

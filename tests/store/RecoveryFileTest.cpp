@@ -2,7 +2,6 @@
 #include "CurveSamples.h"
 #include "FileSizeLimit.h"
 #include "TempWorkDir.h"
-#include "model/MeasurementRun.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
 #include "store/FilePrimitives.h"
@@ -336,23 +335,23 @@ TEST_F(RecoveryFileTest, AStartReplacesTheFileThatWasThere) {
 TEST_F(RecoveryFileTest, KeepWritesTheWholeRunAndDiscardRemovesIt) {
     ASSERT_TRUE(EnsureDirectory("data/0").HasValue());
     const Session session = AnnaWithPatient();
-    MeasurementRun run;
-    run.curve = std::make_unique<PressureCurve>(45002.5);
+    PressureCurve curve(45002.5);
     for (std::uint16_t time = 0; time < 42; ++time) {
         const SampleWords s = SampleAt(time);
-        run.curve->Append(s[5], s[0], s[1], s[2], s[3], s[4]);
+        curve.Append(s[5], s[0], s[1], s[2], s[3], s[4]);
     }
-    RecoveryFile::Keep(session, run);
-    EXPECT_EQ(run.recoveryFile, "data/0/obnova0.per");
-    const auto recovered = RecoveryFile::Read(run.recoveryFile);
+    const std::optional<std::string> kept = RecoveryFile::Keep(session, curve);
+    EXPECT_EQ(kept, "data/0/obnova0.per");
+    ASSERT_TRUE(kept);
+    const auto recovered = RecoveryFile::Read(*kept);
     ASSERT_TRUE(recovered);
     EXPECT_TRUE(recovered->header.BelongsTo(session));
     EXPECT_EQ(recovered->header.recorded, 45002.5);
-    EXPECT_EQ(SamplesOf(*recovered->curve), SamplesOf(*run.curve));
+    EXPECT_EQ(SamplesOf(*recovered->curve), SamplesOf(curve));
 
-    RecoveryFile::Discard(run);
-    EXPECT_TRUE(run.recoveryFile.empty());
+    RecoveryFile::Discard(*kept);
     EXPECT_FALSE(FileSystem::Exists("data/0/obnova0.per"));
+    RecoveryFile::Discard(std::string());
 }
 
 } // namespace

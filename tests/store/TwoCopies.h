@@ -257,7 +257,7 @@ private:
         state.run.saved = false;
         const Result<FixedText<9>> stored = store.StoreCurrentMeasurement(QStringLiteral("m"));
         if (stored.HasValue()) {
-            model.measurements[std::string(state.run.storedAsNumber.View())] = value;
+            model.measurements[std::string(stored.Value().View())] = value;
             model.quiet += stored.Failures().Succeeded() ? 1 : 0;
         }
     }
