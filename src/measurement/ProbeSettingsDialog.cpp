@@ -126,7 +126,7 @@ void ProbeSettingsDialog::AcceptSettings() {
         return;
     }
     run.priorityMode = ui->realtimePriorityCheckBox->isChecked() ? 0 : 1;
-    PortSetting::WritePortSetting(run.portName.View());
+    ReportFailures(PortSetting::WritePortSetting(run.portName.View()));
     run.calibration = pendingCalibration;
     StoreUser();
     accept();

@@ -1,6 +1,5 @@
 #include "PortSetting.h"
 
-#include "model/ReportError.h"
 #include "platform/FileHandle.h"
 #include "platform/FileSystem.h"
 
@@ -33,20 +32,20 @@ std::string_view ReadPortSetting() {
     return noPort;
 }
 
-void WritePortSetting(std::string_view portName) {
+Outcome WritePortSetting(std::string_view portName) {
     FileHandle handle =
         FileHandle::Open(file, FileHandle::Access::ReadWrite, FileHandle::Creation::CreateIfMissing,
                          FileHandle::Sharing::Exclusive);
     if (!handle.IsOpen() || !handle.Truncate(0)) {
-        ReportError(ErrorCode::CannotWriteToDisk);
-        return;
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     const std::size_t written = handle.Write(portName.data(), portName.size());
     handle.Close();
     if (written < portName.size()) {
         FileSystem::RemoveFile(file);
-        ReportError(ErrorCode::CannotWriteToDisk);
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
+    return {};
 }
 
 } // namespace PortSetting

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Outcome.h"
+
 #include <string_view>
 
 // The port the probe hangs on, kept for all users in data/cfg.per as the
@@ -17,7 +19,7 @@ inline constexpr std::string_view noPort = "\x9E\xE1"
 std::string_view ReadPortSetting();
 
 // Stores the port name. A file that cannot be written whole is removed and
-// reported as error 1; the caller's name stays as it is.
-void WritePortSetting(std::string_view portName);
+// fails as error 1; the caller's name stays as it is.
+[[nodiscard]] Outcome WritePortSetting(std::string_view portName);
 
 } // namespace PortSetting

@@ -184,7 +184,7 @@ void PortSeeds() {
     TempWorkDir dir;
     fs::create_directory("data");
     for (const std::string_view port : {std::string_view("COM3"), PortSetting::noPort}) {
-        PortSetting::WritePortSetting(port);
+        Require(PortSetting::WritePortSetting(port).Succeeded(), "the port is stored");
         Put("port_setting", port == PortSetting::noPort ? "no-port" : "com3",
             ReadWholeFile(PortSetting::file));
     }

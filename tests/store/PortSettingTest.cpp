@@ -1,5 +1,6 @@
 #include "store/PortSetting.h"
 #include "FileSizeLimit.h"
+#include "OutcomeCodes.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
 #include "model/AppState.h"
@@ -55,25 +56,26 @@ TEST_F(PortSettingFile, IsReadStrictly) {
 TEST_F(PortSettingFile, HoldsTheBareNameInWindows1250) {
     for (const std::string_view name : {std::string_view("COM2"), PortSetting::noPort}) {
         state.run.portName.Set(name);
-        PortSetting::WritePortSetting(state.run.portName.View());
+        EXPECT_TRUE(PortSetting::WritePortSetting(state.run.portName.View()).Succeeded());
         EXPECT_EQ(ReadWholeFile(PortSetting::file), std::string(name));
     }
     EXPECT_EQ(ReadWholeFile(PortSetting::file).size(), 5u);
     EXPECT_TRUE(rec.service.shown.empty());
 }
 
-TEST_F(PortSettingFile, AShortWriteRemovesTheFileAndReportsErrorOne) {
+TEST_F(PortSettingFile, AShortWriteRemovesTheFileAndFailsAsErrorOne) {
     WriteWholeFile(PortSetting::file, "COM1");
     state.run.portName.Set(PortSetting::noPort);
+    std::optional<Outcome> outcome;
     {
         // A disk that takes only two more bytes.
         const FileSizeLimit fullDisk(2);
-        PortSetting::WritePortSetting(state.run.portName.View());
+        outcome = PortSetting::WritePortSetting(state.run.portName.View());
     }
 
     EXPECT_FALSE(fs::exists(PortSetting::file));
-    ASSERT_EQ(rec.service.shown.size(), 1u);
-    EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Nemohu zapisovat na disk."));
+    EXPECT_EQ(Codes(*outcome), std::vector{ErrorCode::CannotWriteToDisk});
+    EXPECT_TRUE(rec.service.shown.empty());
     EXPECT_EQ(state.run.portName.View(), PortSetting::noPort);
 }
 
