@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstring>
@@ -125,6 +126,15 @@ int RunMainWindow(SingleInstance& instance, ProbePort& port, ProbeKind probe) {
     return QApplication::exec();
 }
 
+// The icon of every window, at each size the desktop may ask for.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/cz.vaskolin.Vaskolin-%1.png").arg(size));
+    }
+    return icon;
+}
+
 } // namespace
 
 int RunVaskolin(int argc, char** argv, ProbeKind probe) {
@@ -133,6 +143,7 @@ int RunVaskolin(int argc, char** argv, ProbeKind probe) {
     }
     VaskolinApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskolin"));
+    QApplication::setWindowIcon(ProgramIcon());
     // Ties the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(probe == ProbeKind::Simulated
                                             ? QStringLiteral("cz.vaskolin.VaskolinDemo")
