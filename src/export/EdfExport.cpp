@@ -73,7 +73,9 @@ std::string NotesAnnotation(const QString& notes) {
 
 // A time in samples as seconds for an annotation: "+12.34", "+0".
 std::string Onset(std::size_t sample) {
-    std::string onset = "+" + std::to_string(sample / samplesPerSecond);
+    // Appended, not "+" + ...: GCC 12 warns falsely of overlapping copies.
+    std::string onset = "+";
+    onset += std::to_string(sample / samplesPerSecond);
     const std::size_t hundredths = sample % samplesPerSecond;
     if (hundredths != 0) {
         onset += '.' + std::to_string(hundredths / 10);
