@@ -395,9 +395,8 @@ void GraphPage::ChooseCurveColour(QLabel* label) {
 }
 
 void GraphPage::LoadDoctorColours() {
-    if (curveColours->ShowColoursOf(session.doctor)) {
-        RedrawGraph();
-    }
+    curveColours->ShowColoursOf(session.doctor);
+    RedrawGraph();
 }
 
 void GraphPage::ShowValuesUnderPointer(int x, int y) {

@@ -75,8 +75,8 @@ public:
     // Closing the patient: nothing left to scroll horizontally.
     void ClearHorizontalScrollRanges();
 
-    // A doctor logged in: the curves take the colours he chose before,
-    // where he has chosen any.
+    // A doctor logged in: the curves take the colours he chose before, or
+    // the page's own colours when he has chosen none.
     void LoadDoctorColours();
 
     void RedrawGraph();

@@ -715,10 +715,7 @@ TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
     EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
     EXPECT_EQ(colour("Label12"), QColor(Qt::black));
 
-    // Another doctor without colours, or a damaged file, changes nothing.
-    state.session.doctor.directory.Set("5");
-    next.LoadDoctorColours();
-    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    // A damaged file gives the page's own colours.
     WriteWholeFile("data/4/barvy.per", bytes.substr(0, 47));
     state.session.doctor.directory.Set("4");
     GraphPage third{state.view, state.run, state.session, otherBitmap, nullptr};
@@ -726,6 +723,54 @@ TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
     EXPECT_EQ(
         third.findChild<QLabel*>(QStringLiteral("Label14"))->palette().color(QPalette::WindowText),
         QColor(Qt::black));
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+TEST_F(GraphPageTest, NextDoctorGetsHisOwnColoursAndKeepsThemInHisOwnFile) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    std::filesystem::create_directories("data/5");
+    const auto logIn = [&](const char* directory) {
+        state.session.loggedIn = true;
+        state.session.doctor.directory.Set(directory);
+        page.LoadDoctorColours();
+    };
+    const auto choose = [&](const char* label, const QColor& chosen) {
+        WhenShown<QColorDialog>(page, [chosen](QColorDialog& dialog) {
+            dialog.setCurrentColor(chosen);
+            dialog.accept();
+        });
+        ClickLabel(label);
+    };
+    const auto colour = [&](const char* label) {
+        return Get<QLabel>(label).palette().color(QPalette::WindowText);
+    };
+    EndRun(50, 100);
+
+    logIn("4");
+    choose("Label16", QColor(10, 20, 30)); // the first measurement's E
+    const std::string first = ReadWholeFile("data/4/barvy.per");
+    state.session.loggedIn = false;
+
+    // The next doctor has chosen no colours: he sees the page's own.
+    logIn("5");
+    EXPECT_EQ(colour("Label16"), QColor(Qt::black));
+    EXPECT_EQ(Picture().pixelColor(10, 155), QColor(Qt::black)) << "redrawn in his colours";
+    EXPECT_FALSE(std::filesystem::exists("data/5/barvy.per"));
+
+    // What he chooses is his alone: his file holds none of the first
+    // doctor's colours, whose file stays as it was.
+    choose("Label12", QColor(40, 50, 60));
+    const std::string second = ReadWholeFile("data/5/barvy.per");
+    ASSERT_EQ(second.size(), 48u);
+    EXPECT_EQ(second.substr(0, 4), std::string("\x28\x32\x3C\x00", 4));
+    EXPECT_EQ(second.substr(16, 4), std::string("\x00\x00\x00\x00", 4)) << "E: black";
+    EXPECT_EQ(ReadWholeFile("data/4/barvy.per"), first);
+
+    // Back to the first doctor: his colours, not the second one's.
+    logIn("4");
+    EXPECT_EQ(colour("Label16"), QColor(10, 20, 30));
+    EXPECT_EQ(colour("Label12"), QColor(Qt::black));
     EXPECT_TRUE(messages.service.shown.empty());
 }
 
