@@ -33,8 +33,9 @@ private:
 // column of a sample at zoom-in gives that sample.
 int TimeAtColumn(int x, int position, int zoomNumerator, int zoomDenominator);
 
-// The same time in milliseconds: what the page's "X:" readout shows for
-// the reference measurement, and the pointer tip for each measurement.
+// The same time in milliseconds, as the page's "X:" readout shows it for
+// the reference measurement; the pointer tip shows the same sample's time
+// for each measurement in seconds.
 int MillisecondsAtColumn(int x, int position, int zoomNumerator, int zoomDenominator);
 
 // The time in the other measurement that lies under the reference
