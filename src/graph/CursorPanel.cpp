@@ -1,6 +1,7 @@
 #include "CursorPanel.h"
 
 #include "CursorLines.h"
+#include "CursorPanelPlacement.h"
 #include "CurveReading.h"
 #include "GraphCursors.h"
 #include "GraphScene.h"
@@ -18,7 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -34,28 +35,28 @@ QTableWidgetItem* Cell(const QString& text) {
     return item;
 }
 
-// The first of these rectangles beside the window that lies on the
-// screen, or nothing.
-std::optional<QPoint> PlaceOutside(const QRect& window, const QSize& size, const QRect& screen) {
-    const int gap = 4;
-    const std::array<QPoint, 4> candidates = {
-        QPoint(window.right() + gap, window.top()),
-        QPoint(window.left() - gap - size.width(), window.top()),
-        QPoint(window.left(), window.bottom() + gap),
-        QPoint(window.left(), window.top() - gap - size.height()),
-    };
-    for (const QPoint& topLeft : candidates) {
-        if (screen.contains(QRect(topLeft, size))) {
-            return topLeft;
-        }
+// The note under the table for a measurement whose samples do not reach
+// both cursors; empty when they do.
+QString SpanNote(const ShownMeasurement& shown, const std::optional<RangeReading>& between,
+                 int span) {
+    if (!between) {
+        return QStringLiteral("%1 nemá mezi kurzory žádná data.")
+            .arg(MeasurementCaption(shown.index));
     }
-    return std::nullopt;
+    if (between->lastTime - between->firstTime >= span) {
+        return {};
+    }
+    return QStringLiteral("%1 má mezi kurzory data jen od %2 do %3 (%4): minimum, maximum "
+                          "a průměr platí jen pro ně.")
+        .arg(MeasurementCaption(shown.index), SecondsText(between->firstTime),
+             SecondsText(between->lastTime), SecondsText(between->lastTime - between->firstTime));
 }
 } // namespace
 
 CursorPanel::CursorPanel(QWidget* graphDisplay)
-    : QWidget(graphDisplay, Qt::Tool), display(graphDisplay), timesLabel(new QLabel(this)),
-      table(new QTableWidget(0, ColumnCount, this)),
+    : QWidget(graphDisplay, Qt::Tool), display(graphDisplay), keptClear{graphDisplay},
+      timesLabel(new QLabel(this)), table(new QTableWidget(0, ColumnCount, this)),
+      spanNote(new QLabel(this)), usageLabel(new QLabel(this)),
       saveRangeButton(new QPushButton(QStringLiteral("Uložit úsek do &CSV…"), this)),
       clearButton(new QPushButton(QStringLiteral("&Zrušit kurzory"), this)) {
     setWindowTitle(QStringLiteral("Kurzory"));
@@ -63,6 +64,8 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
         {this, "CursorPanel"},
         {timesLabel, "CursorTimesLabel"},
         {table, "CursorTable"},
+        {spanNote, "CursorSpanNote"},
+        {usageLabel, "CursorUsageLabel"},
         {saveRangeButton, "SaveRangeButton"},
         {clearButton, "ClearCursorsButton"},
     });
@@ -79,6 +82,13 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
 
+    spanNote->setWordWrap(true);
+    spanNote->hide();
+    usageLabel->setWordWrap(true);
+    usageLabel->setText(QStringLiteral(
+        "Klepnutí do grafu postaví kurzor 1, další klepnutí kurzor 2, každé další přesune "
+        "bližší z nich. Shift+klepnutí přesune kurzor 2, Esc kurzory zruší."));
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveRangeButton);
     buttons->addStretch();
@@ -86,6 +96,8 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(timesLabel);
     layout->addWidget(table);
+    layout->addWidget(spanNote);
+    layout->addWidget(usageLabel);
     layout->addLayout(buttons);
     table->setMinimumWidth(ColumnCount * 64 + 2 * table->frameWidth());
 
@@ -112,6 +124,7 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
     saveRangeButton->setEnabled(cursors.Second().has_value());
 
     table->setRowCount(0);
+    QStringList notes;
     const int reference = ReferencePosition(scene);
     for (const ShownMeasurement& shown : ShownMeasurements(scene)) {
         const int firstTime = MatchingTime(first, reference, shown.position);
@@ -122,6 +135,10 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
             const int secondTime = MatchingTime(*cursors.Second(), reference, shown.position);
             atSecond = ReadingAt(shown.samples, secondTime, scene.averageWeights);
             between = ReadingBetween(shown.samples, firstTime, secondTime, scene.averageWeights);
+            if (const QString note = SpanNote(shown, between, std::abs(secondTime - firstTime));
+                !note.isEmpty()) {
+                notes << note;
+            }
         }
         for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
             if (!shown.styles[curve].visible) {
@@ -149,36 +166,60 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
             }
         }
     }
-    // As tall as its rows, so that it finds room beside the window.
-    table->setFixedHeight(table->horizontalHeader()->height() +
-                          table->rowCount() * table->verticalHeader()->defaultSectionSize() +
-                          2 * table->frameWidth());
-    adjustSize();
+    ShowSpanNotes(notes);
+    FitOnScreen();
     if (!isVisible()) {
         show();
+    }
+    // Placed again whenever its size changes, so that it stays on the
+    // screen with its buttons when the rows of a second measurement come.
+    if (frameGeometry().size() != placedSize) {
         PlaceBesideWindow();
     }
 }
 
-// Beside the main window where the screen has room; otherwise below the
-// graph display, which it must never cover.
-void CursorPanel::PlaceBesideWindow() {
-    if (placed) {
-        return;
+void CursorPanel::KeepClearOf(std::vector<const QWidget*> widgets) {
+    keptClear = std::move(widgets);
+    keptClear.push_back(display);
+}
+
+void CursorPanel::ShowSpanNotes(const QStringList& notes) {
+    spanNote->setText(notes.join(QLatin1Char('\n')));
+    spanNote->setVisible(!notes.isEmpty());
+}
+
+// As tall as its rows, so that it finds room beside the window, but never
+// taller than the screen: the table then scrolls.
+void CursorPanel::FitOnScreen() {
+    const int rowsHeight = table->horizontalHeader()->height() +
+                           table->rowCount() * table->verticalHeader()->defaultSectionSize() +
+                           2 * table->frameWidth();
+    table->setFixedHeight(rowsHeight);
+    adjustSize();
+    if (const QScreen* screen = display->screen()) {
+        const int frame = frameGeometry().height() - height();
+        const int excess = height() + frame - screen->availableGeometry().height();
+        if (excess > 0) {
+            table->setFixedHeight(
+                std::max(table->horizontalHeader()->height(), rowsHeight - excess));
+            adjustSize();
+        }
     }
-    placed = true;
+}
+
+void CursorPanel::PlaceBesideWindow() {
+    placedSize = frameGeometry().size();
     const QWidget* window = display->window();
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
-    const QRect available = screen->availableGeometry();
-    const QSize size = frameGeometry().size();
-    if (const auto outside = PlaceOutside(window->frameGeometry(), size, available)) {
-        move(*outside);
-        return;
+    std::vector<QRect> clear;
+    for (const QWidget* widget : keptClear) {
+        clear.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     }
-    move(display->mapToGlobal(QPoint(0, display->height() + 4)));
+    move(CursorPanelPosition(window->frameGeometry(), clear, placedSize,
+                             screen->availableGeometry()));
 }
 
 void CursorPanel::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class GraphCursors;
 class QLabel;
 class QPushButton;
@@ -9,7 +11,7 @@ class QTableWidget;
 struct GraphScene;
 
 // The readings between the two cursors, in a small window of its own
-// beside the main window, so that it never covers the curves: the time
+// beside the main window, so that it does not cover the curves: the time
 // between the cursors and, for each visible curve, its value at each
 // cursor, their difference and the minimum, maximum and mean between them.
 class CursorPanel : public QWidget {
@@ -17,6 +19,10 @@ class CursorPanel : public QWidget {
 
 public:
     explicit CursorPanel(QWidget* display);
+
+    // Parts of the main window the panel must leave uncovered where the
+    // screen has room for it elsewhere (the display is always one).
+    void KeepClearOf(std::vector<const QWidget*> widgets);
 
     // Shows the readings of the cursors that stand; hides the panel when
     // none does.
@@ -33,12 +39,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ShowSpanNotes(const QStringList& notes);
+    void FitOnScreen();
     void PlaceBesideWindow();
 
     QWidget* display;
+    std::vector<const QWidget*> keptClear;
     QLabel* timesLabel;
     QTableWidget* table;
+    QLabel* spanNote;
+    QLabel* usageLabel;
     QPushButton* saveRangeButton;
     QPushButton* clearButton;
-    bool placed = false;
+    QSize placedSize;
 };

@@ -18,7 +18,8 @@ void SetFontColour(QLabel& label, const QColor& colour) {
 }
 } // namespace
 
-CurveColourLabels::CurveColourLabels(const std::array<QLabel*, 12>& labels) : swatches(labels) {}
+CurveColourLabels::CurveColourLabels(const std::array<QLabel*, 12>& labels)
+    : swatches(labels), defaults(Shown()) {}
 
 QColor CurveColourLabels::Colour(std::size_t curve) const {
     return FontColour(*swatches[curve]);
@@ -45,13 +46,12 @@ void CurveColourLabels::Choose(QLabel& swatch, const Session& session, QWidget* 
     }
 }
 
-bool CurveColourLabels::ShowColoursOf(const UserRecord& doctor) {
-    const auto colours = ReadCurveColours(doctor);
-    if (!colours) {
-        return false;
+void CurveColourLabels::ShowColoursOf(const UserRecord& doctor) {
+    Show(ReadCurveColours(doctor).value_or(defaults));
+}
+
+void CurveColourLabels::Show(const CurveColours& colours) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        SetFontColour(*swatches[i], colours[i]);
     }
-    for (std::size_t i = 0; i < colours->size(); ++i) {
-        SetFontColour(*swatches[i], (*colours)[i]);
-    }
-    return true;
 }

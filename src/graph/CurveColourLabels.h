@@ -27,12 +27,15 @@ public:
     // be).
     void Choose(QLabel& swatch, const Session& session, QWidget* parent);
 
-    // Shows the colours the doctor chose before; false when he has chosen
-    // none.
-    bool ShowColoursOf(const UserRecord& doctor);
+    // Shows the colours the doctor chose before, or the page's own colours
+    // when he has chosen none, so that no colour of the doctor logged in
+    // before stays on (and is saved as his).
+    void ShowColoursOf(const UserRecord& doctor);
 
 private:
     CurveColours Shown() const;
+    void Show(const CurveColours& colours);
 
     std::array<QLabel*, 12> swatches;
+    CurveColours defaults;
 };

@@ -37,6 +37,9 @@ std::optional<RangeReading> ReadingBetween(const PressureCurve& curve, int from,
         if (taken.time < first || taken.time > last) {
             continue;
         }
+        const int time = taken.time;
+        range.firstTime = range.samples == 0 ? time : std::min(range.firstTime, time);
+        range.lastTime = range.samples == 0 ? time : std::max(range.lastTime, time);
         const SampleReading sample = ReadSample(taken, weights);
         for (std::size_t i = 0; i < sums.size(); ++i) {
             const int value = sample.values[i];

@@ -31,6 +31,10 @@ struct RangeStatistics {
 
 struct RangeReading {
     int samples = 0;
+    // The times of the first and the last sample read: a shorter span than
+    // asked for where the measurement ends (or starts) between the two.
+    int firstTime = 0;
+    int lastTime = 0;
     std::array<RangeStatistics, curvesPerMeasurement> curves{};
 };
 

@@ -1,12 +1,20 @@
 #include "GraphCursors.h"
 
+#include <cstdlib>
+
+namespace {
+constexpr int millisecondsPerSample = 10;
+} // namespace
+
 void GraphCursors::Click(int time) {
     if (!first) {
         first = time;
     } else if (!second) {
         second = time;
+    } else if (std::abs(time - *second) < std::abs(time - *first)) {
+        second = time;
     } else {
-        Clear();
+        first = time;
     }
 }
 
@@ -25,4 +33,8 @@ void GraphCursors::Clear() {
 
 int TimeAtColumn(int x, int position, int zoomNumerator, int zoomDenominator) {
     return position + x * zoomDenominator / zoomNumerator;
+}
+
+int MillisecondsAtColumn(int x, int position, int zoomNumerator, int zoomDenominator) {
+    return TimeAtColumn(x, position, zoomNumerator, zoomDenominator) * millisecondsPerSample;
 }

@@ -9,10 +9,12 @@
 // cursor's line crosses it.
 class GraphCursors {
 public:
-    // A plain click: the first sets cursor 1, the second cursor 2, a third
-    // clears both.
+    // A plain click: the first sets cursor 1, the second cursor 2; once
+    // both stand, it moves the nearer one (cursor 1 when they are equally
+    // near), so that either can be moved alone.
     void Click(int time);
-    // Shift+click: sets cursor 2 once cursor 1 stands, otherwise cursor 1.
+    // Shift+click: sets or moves cursor 2 once cursor 1 stands, otherwise
+    // sets cursor 1.
     void SetSecond(int time);
     void Clear();
 
@@ -30,6 +32,11 @@ private:
 // numerator:denominator; computed from the whole ratio, so that every
 // column of a sample at zoom-in gives that sample.
 int TimeAtColumn(int x, int position, int zoomNumerator, int zoomDenominator);
+
+// The same time in milliseconds, as the page's "X:" readout shows it for
+// the reference measurement; the pointer tip shows the same sample's time
+// for each measurement in seconds.
+int MillisecondsAtColumn(int x, int position, int zoomNumerator, int zoomDenominator);
 
 // The time in the other measurement that lies under the reference
 // measurement's time `time`, the two scrolled to these positions.

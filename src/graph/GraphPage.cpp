@@ -54,6 +54,8 @@ GraphPage::GraphPage(GraphView& graphView, const MeasurementRun& measurementRun,
     graphDisplay->setFocusPolicy(Qt::ClickFocus);
     graphDisplay->setContextMenuPolicy(Qt::DefaultContextMenu);
     graphDisplay->installEventFilter(this);
+    // The second measurement's colour labels stay in sight beside the graph.
+    cursorPanel->KeepClearOf({ui->curvesPanel});
     connect(cursorPanel, &CursorPanel::ClearRequested, this, &GraphPage::ClearCursors);
     connect(cursorPanel, &CursorPanel::SaveRangeRequested, this, &GraphPage::SaveCursorRange);
 
@@ -242,7 +244,24 @@ void GraphPage::ShowCursors() {
         return PixelX(*time, reference, view.scaleX);
     };
     cursorLines->SetColumns(column(cursors.First()), column(cursors.Second()));
-    cursorPanel->ShowReadings(cursors, scene);
+    if (isVisible()) {
+        cursorPanel->ShowReadings(cursors, scene);
+    }
+}
+
+// The cursor window belongs to this page: it goes when the user turns to
+// another page and comes back with him while the cursors stand.
+void GraphPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (cursors.Any()) {
+        ShowCursors();
+    }
+}
+
+void GraphPage::hideEvent(QHideEvent* event) {
+    cursorPanel->hide();
+    pointerTip->hide();
+    QWidget::hideEvent(event);
 }
 
 void GraphPage::SaveCursorRange() {
@@ -395,17 +414,20 @@ void GraphPage::ChooseCurveColour(QLabel* label) {
 }
 
 void GraphPage::LoadDoctorColours() {
-    if (curveColours->ShowColoursOf(session.doctor)) {
-        RedrawGraph();
-    }
+    curveColours->ShowColoursOf(session.doctor);
+    RedrawGraph();
 }
 
 void GraphPage::ShowValuesUnderPointer(int x, int y) {
-    ui->pointerTimeLabel->setText(QString::number(PointerMilliseconds(x, view.scaleX)) +
-                                  QStringLiteral("ms"));
+    const GraphScene scene = Scene();
+    // The reference measurement's own time, as the tip and the cursors read
+    // it.
+    const int milliseconds = MillisecondsAtColumn(x, ReferencePosition(scene), view.zoomXNumerator,
+                                                  view.zoomXDenominator);
+    ui->pointerTimeLabel->setText(QString::number(milliseconds) + QStringLiteral("ms"));
     ui->pointerValueLabel->setNum(
         PointerValue(y, view.scaleY, ui->valueScrollBar->value(), ui->valueScrollBar->maximum()));
-    pointerTip->ShowAt(x, Scene(), view.zoomXNumerator, view.zoomXDenominator);
+    pointerTip->ShowAt(x, scene, view.zoomXNumerator, view.zoomXDenominator);
 }
 
 void GraphPage::SetSaveButtonEnabled(bool enabled) {

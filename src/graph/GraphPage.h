@@ -75,8 +75,8 @@ public:
     // Closing the patient: nothing left to scroll horizontally.
     void ClearHorizontalScrollRanges();
 
-    // A doctor logged in: the curves take the colours he chose before,
-    // where he has chosen any.
+    // A doctor logged in: the curves take the colours he chose before, or
+    // the page's own colours when he has chosen none.
     void LoadDoctorColours();
 
     void RedrawGraph();
@@ -97,9 +97,9 @@ public:
     void Print();
 
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
-    // neither; with Shift cursor 2 at once.
+    // the nearer of the two moves there; with Shift cursor 2 at once.
     void ClickGraph(int x, bool shift);
-    // Esc, or a third click: no cursor.
+    // Esc or "Zrušit kurzory": no cursor.
     void ClearCursors();
     const GraphCursors& Cursors() const { return cursors; }
     // Asks for a file and writes the first measurement's samples between
@@ -118,6 +118,8 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void NameControls();

@@ -9,7 +9,6 @@ int Trunc(double value) {
 
 constexpr double maxValue = 255.0;
 constexpr double millisecondsAcross = 6000.0;
-constexpr int millisecondsPerSample = 10;
 } // namespace
 
 float ScaleOf(int numerator, int denominator) {
@@ -38,10 +37,6 @@ int BottomEdgeValue(float scaleY, int verticalPosition, int verticalMax) {
 std::string RatioText(char axis, int numerator, int denominator) {
     return std::string(1, axis) + ": " + std::to_string(numerator) + ":" +
            std::to_string(denominator);
-}
-
-int PointerMilliseconds(int x, float scaleX) {
-    return Trunc(double(x) / double(scaleX) * millisecondsPerSample);
 }
 
 int PointerValue(int y, float scaleY, int verticalPosition, int verticalMax) {

@@ -46,8 +46,5 @@ int BottomEdgeValue(float scaleY, int verticalPosition, int verticalMax);
 // "X: 2:1" or "Y: 1:3".
 std::string RatioText(char axis, int numerator, int denominator);
 
-// The time under the pointer in milliseconds, counted from the left edge.
-int PointerMilliseconds(int x, float scaleX);
-
 // The value that row `y` shows.
 int PointerValue(int y, float scaleY, int verticalPosition, int verticalMax);

@@ -82,6 +82,9 @@ TEST(CurveReading, RangeAtTheEdgesOfTheCurve) {
     const auto overlapping = ReadingBetween(*curve, 8, 400, allChannels);
     ASSERT_TRUE(overlapping);
     EXPECT_EQ(overlapping->samples, 2);
+    // The span really read ends with the curve.
+    EXPECT_EQ(overlapping->firstTime, 8);
+    EXPECT_EQ(overlapping->lastTime, 9);
 
     EXPECT_FALSE(ReadingBetween(*curve, 10, 20, allChannels));
     PressureCurve empty;
@@ -89,7 +92,7 @@ TEST(CurveReading, RangeAtTheEdgesOfTheCurve) {
     EXPECT_FALSE(ReadingAt(empty, 0, allChannels));
 }
 
-TEST(GraphCursors, ClicksSetTheFirstThenTheSecondThenClear) {
+TEST(GraphCursors, ClicksSetTheFirstThenTheSecondThenMoveTheNearer) {
     GraphCursors cursors;
     cursors.Click(10);
     EXPECT_EQ(cursors.First(), 10);
@@ -97,9 +100,21 @@ TEST(GraphCursors, ClicksSetTheFirstThenTheSecondThenClear) {
     cursors.Click(30);
     EXPECT_EQ(cursors.First(), 10);
     EXPECT_EQ(cursors.Second(), 30);
-    cursors.Click(50);
-    EXPECT_FALSE(cursors.Any());
-    EXPECT_FALSE(cursors.Second());
+    struct Case {
+        int click, first, second;
+    };
+    for (const Case& c : std::vector<Case>{
+             {50, 10, 50}, // beyond cursor 2
+             {5, 5, 50},   // before cursor 1
+             {20, 20, 50}, // nearer to cursor 1
+             {40, 20, 40}, // nearer to cursor 2
+             {30, 30, 40}, // as near to both: cursor 1
+         }) {
+        SCOPED_TRACE(c.click);
+        cursors.Click(c.click);
+        EXPECT_EQ(cursors.First(), c.first);
+        EXPECT_EQ(cursors.Second(), c.second);
+    }
 }
 
 TEST(GraphCursors, ShiftClickMovesTheSecondCursor) {

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -374,19 +375,19 @@ TEST_F(GraphPageTest, ReadoutAfterARunEnds) {
     Click("Button19");
     Click("Button19");
     MoveMouse(3, 0);
-    EXPECT_EQ(LabelText("Label9"), "89ms");
+    EXPECT_EQ(LabelText("Label9"), "90ms") << "the sample drawn in that column";
     EXPECT_EQ(LabelText("Label10"), "255");
     EndRun(100, 100);
     // The readout and the scale labels stay until the pointer or a scroll
     // position moves.
-    EXPECT_EQ(LabelText("Label9"), "89ms");
+    EXPECT_EQ(LabelText("Label9"), "90ms");
     EXPECT_EQ(LabelText("Label10"), "255");
     EXPECT_EQ(LabelText("Label42"), "17999");
     Bar("ScrollBar1").setValue(50);
     MoveMouse(3, 0);
-    EXPECT_EQ(LabelText("Label9"), "89ms") << "time is counted from the left edge";
+    EXPECT_EQ(LabelText("Label9"), "590ms") << "the measurement's own time, as in the tip";
     MoveMouse(100, 255);
-    EXPECT_EQ(LabelText("Label9"), "2999ms");
+    EXPECT_EQ(LabelText("Label9"), "3500ms");
     EXPECT_EQ(LabelText("Label10"), "0");
 }
 
@@ -715,10 +716,7 @@ TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
     EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
     EXPECT_EQ(colour("Label12"), QColor(Qt::black));
 
-    // Another doctor without colours, or a damaged file, changes nothing.
-    state.session.doctor.directory.Set("5");
-    next.LoadDoctorColours();
-    EXPECT_EQ(colour("Label14"), QColor(10, 20, 30));
+    // A damaged file gives the page's own colours.
     WriteWholeFile("data/4/barvy.per", bytes.substr(0, 47));
     state.session.doctor.directory.Set("4");
     GraphPage third{state.view, state.run, state.session, otherBitmap, nullptr};
@@ -726,6 +724,54 @@ TEST_F(GraphPageTest, ColoursAreKeptForTheDoctorAndComeBackAtHisLogin) {
     EXPECT_EQ(
         third.findChild<QLabel*>(QStringLiteral("Label14"))->palette().color(QPalette::WindowText),
         QColor(Qt::black));
+    EXPECT_TRUE(messages.service.shown.empty());
+}
+
+TEST_F(GraphPageTest, NextDoctorGetsHisOwnColoursAndKeepsThemInHisOwnFile) {
+    TempWorkDir work;
+    std::filesystem::create_directories("data/4");
+    std::filesystem::create_directories("data/5");
+    const auto logIn = [&](const char* directory) {
+        state.session.loggedIn = true;
+        state.session.doctor.directory.Set(directory);
+        page.LoadDoctorColours();
+    };
+    const auto choose = [&](const char* label, const QColor& chosen) {
+        WhenShown<QColorDialog>(page, [chosen](QColorDialog& dialog) {
+            dialog.setCurrentColor(chosen);
+            dialog.accept();
+        });
+        ClickLabel(label);
+    };
+    const auto colour = [&](const char* label) {
+        return Get<QLabel>(label).palette().color(QPalette::WindowText);
+    };
+    EndRun(50, 100);
+
+    logIn("4");
+    choose("Label16", QColor(10, 20, 30)); // the first measurement's E
+    const std::string first = ReadWholeFile("data/4/barvy.per");
+    state.session.loggedIn = false;
+
+    // The next doctor has chosen no colours: he sees the page's own.
+    logIn("5");
+    EXPECT_EQ(colour("Label16"), QColor(Qt::black));
+    EXPECT_EQ(Picture().pixelColor(10, 155), QColor(Qt::black)) << "redrawn in his colours";
+    EXPECT_FALSE(std::filesystem::exists("data/5/barvy.per"));
+
+    // What he chooses is his alone: his file holds none of the first
+    // doctor's colours, whose file stays as it was.
+    choose("Label12", QColor(40, 50, 60));
+    const std::string second = ReadWholeFile("data/5/barvy.per");
+    ASSERT_EQ(second.size(), 48u);
+    EXPECT_EQ(second.substr(0, 4), std::string("\x28\x32\x3C\x00", 4));
+    EXPECT_EQ(second.substr(16, 4), std::string("\x00\x00\x00\x00", 4)) << "E: black";
+    EXPECT_EQ(ReadWholeFile("data/4/barvy.per"), first);
+
+    // Back to the first doctor: his colours, not the second one's.
+    logIn("4");
+    EXPECT_EQ(colour("Label16"), QColor(10, 20, 30));
+    EXPECT_EQ(colour("Label12"), QColor(Qt::black));
     EXPECT_TRUE(messages.service.shown.empty());
 }
 
@@ -755,6 +801,18 @@ protected:
     GraphReadingsTest() {
         state.run.curve = RampCurve(200);
         page.TakeNewRun();
+        page.show();
+    }
+
+    // A stored measurement of `samples` samples in the second list, shown.
+    void ShowSecondMeasurement(int samples) {
+        AddStoredMeasurement([samples](PressureCurve& curve, int) {
+            for (int t = 0; t < samples; ++t) {
+                curve.Append(std::uint16_t(t), 40, 41, 42, 43, std::uint16_t(t));
+            }
+            return true;
+        });
+        Choose("ComboBox2", 1);
     }
 
     void PressOnGraph(int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -861,24 +919,115 @@ TEST_F(GraphReadingsTest, CursorsStayOnTheirSamplesWhileZoomingAndScrolling) {
     EXPECT_EQ(Row(QStringLiteral("1 A")).mid(0, 2), (QStringList{"20", "60"}));
 }
 
-TEST_F(GraphReadingsTest, EscapeOrAThirdClickClearsTheCursors) {
+TEST_F(GraphReadingsTest, FurtherClicksMoveTheNearerCursorAndEscapeClearsThem) {
     PressOnGraph(20);
     PressOnGraph(60);
+    PressOnGraph(100); // nearer to cursor 2
+    EXPECT_EQ(page.Cursors().First(), 20);
+    EXPECT_EQ(page.Cursors().Second(), 100);
+    PressOnGraph(30); // cursor 1 moves alone
+    EXPECT_EQ(page.Cursors().First(), 30);
+    EXPECT_EQ(page.Cursors().Second(), 100);
+    PressOnGraph(40, Qt::ShiftModifier); // nearer to cursor 1, but Shift moves cursor 2
+    EXPECT_EQ(page.Cursors().First(), 30);
+    EXPECT_EQ(page.Cursors().Second(), 40);
+    EXPECT_EQ(CursorPixelsInColumn(100, CursorLines::SecondColour()), 0);
+    EXPECT_GT(CursorPixelsInColumn(40, CursorLines::SecondColour()), 50);
+    // The window tells how the cursors are set.
+    const QString usage = LabelText("CursorUsageLabel");
+    EXPECT_TRUE(usage.contains(QStringLiteral("Shift+klepnutí"))) << usage.toStdString();
+    EXPECT_TRUE(usage.contains(QStringLiteral("Esc"))) << usage.toStdString();
+
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&page.Display(), &escape);
     EXPECT_FALSE(page.Cursors().Any());
     EXPECT_FALSE(Panel().isVisible());
-    EXPECT_EQ(CursorPixelsInColumn(20, CursorLines::FirstColour()), 0);
-
-    PressOnGraph(20);
-    PressOnGraph(60);
-    PressOnGraph(100);
-    EXPECT_FALSE(page.Cursors().Any());
+    EXPECT_EQ(CursorPixelsInColumn(30, CursorLines::FirstColour()), 0);
 
     // Choosing another measurement takes the cursors away with the old one.
     PressOnGraph(20);
     Choose("ComboBox1", 0);
     EXPECT_FALSE(page.Cursors().Any());
+}
+
+// The "X:" readout and the tip read the same sample at the pointer, in
+// every zoom and with the measurement scrolled.
+TEST_F(GraphReadingsTest, TimeReadoutAndTipAgreeUnderThePointer) {
+    const QRegularExpression tipTime(QStringLiteral("1\\. měření</td><td>&nbsp;(\\d+),(\\d\\d) s"));
+    struct Case {
+        const char* zoomButton; // pressed before, or nothing
+        int position, x;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, 0, 50},
+                                           {nullptr, 37, 123},
+                                           {"Button19", 0, 3}, // 1:2
+                                           {"Button19", 11, 1},
+                                           {"Button18", 0, 3}, // back to 1:1, then 2:1
+                                           {"Button18", 5, 7}}) {
+        SCOPED_TRACE(testing::Message() << "column " << c.x << " from " << c.position);
+        if (c.zoomButton != nullptr) {
+            Click(c.zoomButton);
+        }
+        Bar("ScrollBar1").setValue(c.position);
+        MoveMouse(c.x, 100);
+        const auto match = tipTime.match(Tip().text());
+        ASSERT_TRUE(match.hasMatch()) << Tip().text().toStdString();
+        const int sample = match.captured(1).toInt() * 100 + match.captured(2).toInt();
+        EXPECT_EQ(LabelText("Label9"), QString::number(sample * 10) + QStringLiteral("ms"));
+        // The tip's sample is the one under the pointer: A of the ramp is its time.
+        EXPECT_TRUE(Tip().text().contains(QStringLiteral(">A</b>&nbsp;%1<").arg(sample)));
+        EXPECT_GE(sample, c.position);
+    }
+}
+
+TEST_F(GraphReadingsTest, CursorWindowLeavesWithThePageAndComesBackWithIt) {
+    PressOnGraph(20);
+    ASSERT_TRUE(Panel().isVisible());
+    page.hide(); // another page chosen
+    EXPECT_FALSE(Panel().isVisible());
+    page.show();
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_EQ(Row(QStringLiteral("1 A")).at(0), QStringLiteral("20"));
+
+    // Redrawn while another page is shown (a login, new colours): it stays away.
+    page.hide();
+    page.RedrawGraph();
+    EXPECT_FALSE(Panel().isVisible());
+    page.ClearCursors();
+    page.show();
+    EXPECT_FALSE(Panel().isVisible()) << "no cursor to show";
+}
+
+TEST_F(GraphReadingsTest, CursorWindowSaysWhenAMeasurementEndsBetweenTheCursors) {
+    ShowSecondMeasurement(160);
+    PressOnGraph(20);
+    PressOnGraph(60);
+    EXPECT_FALSE(Get<QLabel>("CursorSpanNote").isVisible()) << "both cover the whole span";
+
+    page.ClearCursors();
+    PressOnGraph(180);
+    PressOnGraph(250); // past the end of both
+    EXPECT_EQ(Row(QStringLiteral("1 A")), (QStringList{"180", "–", "", "180", "199", "189,5"}));
+    const QLabel& note = Get<QLabel>("CursorSpanNote");
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.text(),
+              QStringLiteral("1. měření má mezi kurzory data jen od 1,80 s do 1,99 s (0,19 s): "
+                             "minimum, maximum a průměr platí jen pro ně.\n"
+                             "2. měření nemá mezi kurzory žádná data."));
+}
+
+// Two measurements fill the window with twelve rows: it still lies on the
+// screen with its buttons, and off the graph.
+TEST_F(GraphReadingsTest, CursorWindowWithTwoMeasurementsStaysOnTheScreen) {
+    ShowSecondMeasurement(300);
+    PressOnGraph(20);
+    PressOnGraph(60);
+    ASSERT_EQ(Table().rowCount(), 10); // the averages are hidden
+    const QRect screen = page.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Panel().frameGeometry()))
+        << Panel().frameGeometry().y() << "+" << Panel().frameGeometry().height();
+    const QPushButton& clear = Get<QPushButton>("ClearCursorsButton");
+    EXPECT_TRUE(screen.contains(QRect(clear.mapToGlobal(QPoint(0, 0)), clear.size())));
 }
 
 TEST_F(GraphReadingsTest, RangeBetweenTheCursorsGoesToCsv) {

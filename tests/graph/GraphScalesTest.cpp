@@ -1,4 +1,5 @@
 #include "graph/GraphScales.h"
+#include "graph/GraphCursors.h"
 #include "graph/ZoomSteps.h"
 #include "model/GraphView.h"
 
@@ -148,27 +149,44 @@ TEST(GraphScales, PixelMapping) {
     EXPECT_EQ(PixelY(3, 0, 0, ScaleOf(1, 3)), 253);
 }
 
-TEST(CursorReadout, TimeAndValueUnderThePointer) {
+TEST(CursorReadout, ValueUnderThePointer) {
     struct Case {
-        int x, y;
-        Ratio zoomX, zoomY;
+        int y;
+        Ratio zoomY;
         bool thumbAtTop;
-        int milliseconds, value;
+        int value;
     };
     const std::vector<Case> cases = {
-        {100, 100, {1, 1}, {1, 1}, false, 1000, 155}, {0, 255, {1, 1}, {1, 1}, false, 0, 0},
-        {3, 0, {1, 3}, {1, 3}, false, 89, 764},       {1, 1, {1, 3}, {1, 3}, false, 29, 761},
-        {3, 255, {2, 1}, {2, 1}, false, 15, 0},       {0, 0, {1, 1}, {2, 1}, true, 0, 254},
-        {0, 255, {1, 1}, {2, 1}, true, 0, 127},       {0, 0, {1, 1}, {2, 1}, false, 0, 127},
+        {100, {1, 1}, false, 155}, {255, {1, 1}, false, 0}, {0, {1, 3}, false, 764},
+        {1, {1, 3}, false, 761},   {255, {2, 1}, false, 0}, {0, {2, 1}, true, 254},
+        {255, {2, 1}, true, 127},  {0, {2, 1}, false, 127},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pointer " << c.x << "," << c.y);
-        const float scaleX = ScaleOf(c.zoomX.numerator, c.zoomX.denominator);
+        SCOPED_TRACE(testing::Message() << "pointer at row " << c.y);
         const float scaleY = ScaleOf(c.zoomY.numerator, c.zoomY.denominator);
         const int max = VerticalScrollMax(true, scaleY);
         const int position = c.thumbAtTop ? 0 : max;
-        EXPECT_EQ(PointerMilliseconds(c.x, scaleX), c.milliseconds);
         EXPECT_EQ(PointerValue(c.y, scaleY, position, max), c.value);
+    }
+}
+
+// The time under the pointer is the sample drawn in that column: whole
+// samples of 10 ms from the measurement's scroll position.
+TEST(CursorReadout, TimeUnderThePointer) {
+    struct Case {
+        int x, position;
+        Ratio zoomX;
+        int milliseconds;
+    };
+    const std::vector<Case> cases = {
+        {100, 0, {1, 1}, 1000},   {0, 0, {1, 1}, 0},      {3, 0, {1, 3}, 90},
+        {1, 0, {1, 3}, 30},       {3, 0, {2, 1}, 10},     {2, 0, {2, 1}, 10},
+        {100, 250, {1, 1}, 3500}, {599, 0, {1, 1}, 5990},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.x << " from " << c.position);
+        EXPECT_EQ(MillisecondsAtColumn(c.x, c.position, c.zoomX.numerator, c.zoomX.denominator),
+                  c.milliseconds);
     }
 }
 
