@@ -244,6 +244,15 @@ protected:
         return focused != nullptr ? focused->objectName() : QString();
     }
 
+    // The control that takes the keys once the window system has given the
+    // window back its focus (a busy machine does that late); when the focus
+    // never arrives there, the control that has it.
+    QString FocusSettledOn(const QString& expected) {
+        static_cast<void>(
+            QTest::qWaitFor([&] { return FocusedControl() == expected; }, windowSystemPatience));
+        return FocusedControl();
+    }
+
     // The texts shown since the last look, which are then forgotten.
     std::vector<QString> TakeMessages() {
         std::vector<QString> texts = rec.service.Texts();
@@ -289,7 +298,7 @@ void RoadOfOneMeasurement::FirstStartAsksForARegistration() {
     EXPECT_EQ(TakeMessages(),
               std::vector<QString>{QStringLiteral(
                   "První spuštění programu, zaregistrujte prosím nového uživatele.")});
-    EXPECT_EQ(FocusedControl(), QStringLiteral("Button9"));
+    EXPECT_EQ(FocusSettledOn(QStringLiteral("Button9")), QStringLiteral("Button9"));
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet1"));
 }
 
@@ -315,7 +324,7 @@ void RoadOfOneMeasurement::LogIn() {
     QTest::keyClick(&password, Qt::Key_Return);
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet2"));
-    EXPECT_EQ(FocusedControl(), QStringLiteral("MaskEdit1"));
+    EXPECT_EQ(FocusSettledOn(QStringLiteral("MaskEdit1")), QStringLiteral("MaskEdit1"));
     EXPECT_TRUE(Control<QPushButton>("TabSheet1", "Button3").isEnabled());
 }
 
@@ -351,7 +360,7 @@ void RoadOfOneMeasurement::SetUpProbe() {
     EXPECT_EQ(ActivePage(), QStringLiteral("TabSheet3"));
     EXPECT_EQ(TakeMessages(), std::vector<QString>{QStringLiteral(
                                   "První spuštění programu, proveďte prosím nastavení sondy.")});
-    EXPECT_EQ(FocusedControl(), QStringLiteral("Button6"));
+    EXPECT_EQ(FocusSettledOn(QStringLiteral("Button6")), QStringLiteral("Button6"));
 
     script.Set([](int readout) { return readout == 0 ? unusedReadout : restingProbe; });
     const bool shown = ClickIntoDialog<ProbeSettingsDialog>(
@@ -614,7 +623,7 @@ void RoadOfOneMeasurement::RestartOffersTheLastLogin() {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     EXPECT_EQ(TakeMessages(), std::vector<QString>{});
     EXPECT_EQ(Control<QLineEdit>("TabSheet1", "Edit1").text(), doctorLogin);
-    EXPECT_EQ(FocusedControl(), QStringLiteral("Edit2"));
+    EXPECT_EQ(FocusSettledOn(QStringLiteral("Edit2")), QStringLiteral("Edit2"));
     EXPECT_EQ(program->state.run.portName.View(), "COM1");
 }
 
