@@ -29,7 +29,8 @@ struct MoveMark {
     friend bool operator==(const MoveMark&, const MoveMark&) = default;
 };
 
-inline const std::string moveMarkFile = "data/presun.per";
+inline const std::string moveMarkName = "presun.per";
+inline const std::string moveMarkFile = "data/" + moveMarkName;
 
 // The mark of an unfinished move; nothing when there is none. A mark that
 // cannot be read or holds no valid move is reported as error 4.

@@ -1,4 +1,5 @@
 #include "store/PatientMove.h"
+#include "StoppedMove.h"
 #include "StoreChecks.h"
 #include "StoredPatients.h"
 #include "TempWorkDir.h"
@@ -9,8 +10,6 @@
 
 #include <filesystem>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -168,27 +167,11 @@ TEST_F(PatientMoveTest, RefusedWhileAnotherMoveIsUnfinished) {
 }
 
 TEST_F(PatientMoveTest, StoppedAfterAnyStepLeavesHimWholeAndTheRepairFinishesTheMove) {
-    const MoveStep steps[] = {MoveStep::MarkWritten, MoveStep::FilesCopied, MoveStep::RecordAdded,
-                              MoveStep::SourceRemoved};
-    for (const MoveStep stop : steps) {
+    for (const MoveStep stop : everyMoveStep) {
         SCOPED_TRACE(testing::Message() << "stopped after step " << int(stop));
         TempWorkDir fresh;
         SetUp();
-        // The child dies at the step as a killed program would, without
-        // cleaning anything up.
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            static_cast<void>(MovePatient(anna, boris, movedBirthNumber, [&](MoveStep step) {
-                if (step == stop) {
-                    _exit(0);
-                }
-            }));
-            _exit(1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        StopMoveAfter(stop, anna, boris, movedBirthNumber);
 
         EXPECT_TRUE(WholeAt(anna) || WholeAt(boris));
         const Result<MoveMark> mark = ReadMoveMark();
