@@ -3,7 +3,9 @@
 #include "FilePrimitives.h"
 #include "NotesFile.h"
 #include "PatientsFile.h"
+#include "RecordFile.h"
 #include "RecordFileLock.h"
+#include "UsersFile.h"
 #include "model/BirthNumberForm.h"
 #include "model/Exceptions.h"
 #include "model/Session.h"
@@ -48,13 +50,34 @@ Session SessionOf(const UserRecord& doctor) {
     return session;
 }
 
+// Copies a file into a directory made just now, where no name is taken
+// yet; the caller waits for the disk once, when all are copied.
+bool CopyIntoNewDirectory(const Directory& source, const Directory& target,
+                          const std::string& name) {
+    FileHandle in =
+        FileHandle::OpenIn(source, name, FileHandle::Access::Read, FileHandle::Creation::MustExist,
+                           FileHandle::Sharing::SharedRead);
+    FileHandle out = FileHandle::CreateNew(target, name);
+    if (!in.IsOpen() || !out.IsOpen()) {
+        return false;
+    }
+    std::array<char, 64 * 1024> chunk{};
+    while (const std::size_t read = in.Read(chunk.data(), chunk.size())) {
+        if (out.Write(chunk.data(), read) < read) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Copies every file of the patient's directory at the source into his new
-// one at the target, each flushed; the notes file beside it comes byte for
-// byte too, over the one that storing him wrote.
+// one at the target, and waits until they are on the disk; the notes file
+// beside it comes byte for byte too, over the one that storing him wrote.
 Outcome CopyPatientFiles(const std::string& sourceDirectory, const std::string& targetDirectory) {
     const Directory source = Directory::Open(sourceDirectory);
+    const Directory target = Directory::Open(targetDirectory);
     const auto entries = source.IsOpen() ? source.List() : std::nullopt;
-    if (!entries) {
+    if (!entries || !target.IsOpen()) {
         return Failure{ErrorCode::DiskAccess};
     }
     for (const Directory::Entry& entry : *entries) {
@@ -63,8 +86,7 @@ Outcome CopyPatientFiles(const std::string& sourceDirectory, const std::string& 
         if (entry.kind != Directory::Kind::File || entry.name.starts_with(".")) {
             continue;
         }
-        if (!CopyStoreFile(targetDirectory + "/" + entry.name,
-                           sourceDirectory + "/" + entry.name)) {
+        if (!CopyIntoNewDirectory(source, target, entry.name)) {
             return Failure{ErrorCode::CannotWriteToDisk};
         }
     }
@@ -72,7 +94,7 @@ Outcome CopyPatientFiles(const std::string& sourceDirectory, const std::string& 
     if (FileSystem::Exists(sourceNotes) && !CopyStoreFile(targetDirectory + ".mem", sourceNotes)) {
         return Failure{ErrorCode::CannotWriteToDisk};
     }
-    if (!FileSystem::SyncDirectory(targetDirectory)) {
+    if (!target.SyncFileSystem()) {
         return Failure{ErrorCode::CannotWriteToDisk};
     }
     return {};
@@ -220,6 +242,47 @@ PatientMoveResult MovePatient(const UserRecord& from, const UserRecord& to,
         carried.failures.Add(RemoveMoveMark());
     }
     return carried;
+}
+
+AllPatientsMove MoveAllPatients(const UserRecord& from, const UserRecord& to) {
+    AllPatientsMove all;
+    const auto directory = UserDirectoryPath(from);
+    if (!directory) {
+        all.failures.Add({ErrorCode::DatabaseAccess});
+        return all;
+    }
+    std::vector<std::string> birthNumbers;
+    {
+        FileHandle file =
+            FileHandle::Open(*directory + "/pac.per", FileHandle::Access::Read,
+                             FileHandle::Creation::MustExist, FileHandle::Sharing::SharedRead);
+        if (!file.IsOpen()) {
+            if (file.Failure() != OpenFailure::Missing) {
+                all.failures.Add(FailureToOpen(file.Failure()));
+            }
+            return all;
+        }
+        ScanRecords<PatientRecord>(file, [&](const ScannedRecord<PatientRecord>& scanned) {
+            birthNumbers.emplace_back(scanned.record.birthNumber.View());
+            return ScanStep::Next;
+        });
+    }
+    for (const std::string& birthNumber : birthNumbers) {
+        PatientMoveResult one = MovePatient(from, to, birthNumber);
+        if (one.refusal == MoveRefusal::AlreadyAtTarget) {
+            all.refused.push_back(birthNumber);
+            continue;
+        }
+        if (!one.Moved()) {
+            all.failures.Add(one.failures);
+            if (one.failures.Succeeded()) {
+                all.failures.Add({ErrorCode::DatabaseUpdate});
+            }
+            return all;
+        }
+        ++all.moved;
+    }
+    return all;
 }
 
 PatientMoveResult FinishMove(const MoveMark& mark, const UserRecord& from, const UserRecord& to) {

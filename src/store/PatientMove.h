@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Moving a patient from one doctor to another: his record with every field,
 // his notes and his measurements byte for byte. The target doctor stores
@@ -58,6 +59,20 @@ struct [[nodiscard]] PatientMoveResult {
 // at a time: a mark already there refuses another move.
 PatientMoveResult MovePatient(const UserRecord& from, const UserRecord& to,
                               std::string_view birthNumber, const MoveStepSeam& afterStep = {});
+
+// What a move of all of a doctor's patients came to.
+struct [[nodiscard]] AllPatientsMove {
+    std::size_t moved = 0;
+    // The birth numbers that the target has already; they stay.
+    std::vector<std::string> refused;
+    // Why the moves stopped; they stop at the first that fails.
+    Outcome failures = {};
+};
+
+// Moves every patient of the source doctor, one after another, as
+// MovePatient moves each; a patient the target has already stays with the
+// source and the others go on.
+AllPatientsMove MoveAllPatients(const UserRecord& from, const UserRecord& to);
 
 // Completes the move that the mark names, given both doctors: a patient
 // already at the target is removed from the source; one still only at the

@@ -125,6 +125,40 @@ TEST_F(PatientMoveTest, MovesRecordNotesAndMeasurementsByteForByte) {
     EXPECT_FALSE(fs::exists(moveMarkFile));
 }
 
+TEST_F(PatientMoveTest, MovesAThousandMeasurements) {
+    const std::string directory = *PatientDirectoryPath(anna, movedRecordAtAnna);
+    for (int n = 3; n <= 1000; ++n) {
+        WriteWholeFile(directory + "/" + std::to_string(n) + ".mer", std::string(n % 97, char(n)));
+        WriteWholeFile(directory + "/" + std::to_string(n) + ".mem", std::to_string(n));
+    }
+    original = PatientFiles(directory);
+
+    ASSERT_TRUE(MovePatient(anna, boris, movedBirthNumber).Moved());
+    EXPECT_TRUE(WholeAt(boris));
+    EXPECT_FALSE(At(anna));
+}
+
+TEST_F(PatientMoveTest, MovesAllPatientsButThoseTheTargetHas) {
+    Store(anna, "600101-0004");
+    Store(boris, "600101-0004");
+
+    const AllPatientsMove all = MoveAllPatients(anna, boris);
+    EXPECT_TRUE(all.failures.Succeeded()) << CodesText(all.failures);
+    EXPECT_EQ(all.moved, 2u);
+    EXPECT_EQ(all.refused, std::vector<std::string>{"600101-0004"});
+    EXPECT_TRUE(WholeAt(boris));
+    // A patient without measurements moves with his empty directory.
+    Session atBoris;
+    atBoris.doctor = boris;
+    const Result<PatientRecord> found = FindPatient(atBoris, "600101-0003");
+    ASSERT_TRUE(found.HasValue());
+    EXPECT_TRUE(fs::is_empty(*PatientDirectoryPath(boris, found.Value())));
+    const std::vector<PatientRecord> left = ReadPatients("data/0/pac.per");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].birthNumber.View(), "600101-0004");
+    EXPECT_FALSE(fs::exists(moveMarkFile));
+}
+
 TEST_F(PatientMoveTest, RefusesWithoutWritingAnything) {
     Store(boris, MakePatient(movedBirthNumber, "Jiný"));
     const std::string borisPatients = ReadWholeFile("data/1/pac.per");
