@@ -178,6 +178,11 @@ Result<MoveMark> ReadMoveMark() {
     std::array<char, largestMark + 1> bytes{};
     const std::size_t read = file.Read(bytes.data(), bytes.size());
     std::string text(bytes.data(), read);
+    // The mark is made empty before it is written whole: a move stopped
+    // then had moved nothing yet.
+    if (text.empty()) {
+        return {std::nullopt, {}};
+    }
     MoveMark mark;
     std::string* fields[] = {&mark.birthNumber, &mark.fromLogin, &mark.toLogin};
     std::size_t at = 0;

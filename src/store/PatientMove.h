@@ -33,7 +33,8 @@ struct MoveMark {
 inline const std::string moveMarkName = "presun.per";
 inline const std::string moveMarkFile = "data/" + moveMarkName;
 
-// The mark of an unfinished move; nothing when there is none. A mark that
+// The mark of an unfinished move; nothing when there is none, or when it
+// is empty (its writing was stopped before anything moved). A mark that
 // cannot be read or holds no valid move is reported as error 4.
 Result<MoveMark> ReadMoveMark();
 

@@ -1,5 +1,6 @@
 #include "maintenance/StoreCheck.h"
 
+#include "KilledAtRandomMoments.h"
 #include "RecordingMessageService.h"
 #include "StoppedMove.h"
 #include "StoreOfOneRun.h"
@@ -86,6 +87,34 @@ TEST_F(MoveCheckTest, AMoveStoppedAtAnyStepIsFoundAndTheRepairFinishesIt) {
         EXPECT_EQ(ReadWholeFile("data/0/pac.per").size(), 0u);
         EXPECT_EQ(ReadWholeFile("data/1/pac.per").size(), PatientRecord::size);
     }
+}
+
+TEST_F(MoveCheckTest, AMoveKilledAtRandomMomentsIsRepairedWithThePatientNeitherLostNorDoubled) {
+    KillAtRandomMoments(
+        [&](unsigned) {
+            static_cast<void>(MovePatient(from, to, birthNumber));
+            _exit(0);
+        },
+        [&](unsigned kill) {
+            SCOPED_TRACE(testing::Message() << "after kill " << kill);
+            ASSERT_TRUE(HasHerWhole(from) || HasHerWhole(to));
+            const StoreRepair repair = RepairStore(CheckStore());
+            for (const UnrepairedFinding& left : repair.left) {
+                ADD_FAILURE() << FindingText(left.finding).toStdString() << " ("
+                              << left.reason.toStdString() << ")";
+            }
+            ASSERT_TRUE(repair.left.empty());
+            ASSERT_TRUE(CheckStore().empty());
+            ASSERT_NE(HasHerWhole(from), HasHerWhole(to));
+            ASSERT_EQ(ReadWholeFile("data/0/pac.per").size() +
+                          ReadWholeFile("data/1/pac.per").size(),
+                      PatientRecord::size);
+            // She goes back for the next kill.
+            if (HasHerWhole(to)) {
+                ASSERT_TRUE(MovePatient(to, from, birthNumber).Moved());
+            }
+        },
+        std::chrono::milliseconds(80), std::chrono::seconds(8));
 }
 
 TEST_F(MoveCheckTest, APatientAtTwoDoctorsWithoutAMarkIsReportedAndLeftToTheClinic) {

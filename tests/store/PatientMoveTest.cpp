@@ -193,11 +193,18 @@ TEST_F(PatientMoveTest, RefusesWithoutWritingAnything) {
     EXPECT_EQ(result.failures.Failures()[0].argument, QStringLiteral("anna → boris"));
 }
 
-TEST_F(PatientMoveTest, RefusedWhileAnotherMoveIsUnfinished) {
+TEST_F(PatientMoveTest, RefusedWhileAnotherMoveIsUnfinishedButNotForAnEmptyMark) {
     WriteWholeFile(moveMarkFile, "700101-0001\nboris\nanna\n");
     EXPECT_EQ(MovePatient(anna, boris, movedBirthNumber).refusal,
               MoveRefusal::AnotherMoveUnfinished);
     EXPECT_TRUE(WholeAt(anna));
+
+    // A mark left empty by a move stopped while writing it: nothing moved.
+    WriteWholeFile(moveMarkFile, "");
+    const Result<MoveMark> empty = ReadMoveMark();
+    EXPECT_FALSE(empty.HasValue());
+    EXPECT_TRUE(empty.Failures().Succeeded());
+    EXPECT_TRUE(MovePatient(anna, boris, movedBirthNumber).Moved());
 }
 
 TEST_F(PatientMoveTest, StoppedAfterAnyStepLeavesHimWholeAndTheRepairFinishesTheMove) {
