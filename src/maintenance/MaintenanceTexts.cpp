@@ -206,8 +206,6 @@ const char* Text(MaintenanceText text) {
         return "lékař, od kterého nebo ke kterému se pacient přesouval, už není v evidenci";
     case T::ReasonMoveNotFinished:
         return "přesun nelze dokončit; opakujte opravu za chvíli";
-    case T::ReasonMoveTargetUnknown:
-        return "není známo, ke kterému lékaři se pacient přesouval; rozhodněte ručně";
     }
     return "";
 }

@@ -109,7 +109,6 @@ enum class MaintenanceText : std::uint32_t {
     ReasonMoveMarkUnreadable,
     ReasonMoveDoctorMissing,
     ReasonMoveNotFinished,
-    ReasonMoveTargetUnknown,
 };
 
 // The text under the name, with its placeholders.

@@ -1,7 +1,6 @@
 #include "MoveCheck.h"
 
 #include "MaintenanceTexts.h"
-#include "model/Cp1250.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
 #include "platform/FileHandle.h"
@@ -12,7 +11,6 @@
 #include "store/RecordFile.h"
 #include "store/UsersFile.h"
 
-#include <map>
 #include <optional>
 
 namespace {
@@ -43,14 +41,20 @@ std::optional<UserRecord> DoctorWithLogin(const std::vector<UserRecord>& doctors
     return std::nullopt;
 }
 
-// Where the patient's files are, when his record names a directory that
-// is there.
-std::optional<std::string> FilesOf(const UserRecord& doctor, const PatientRecord& patient) {
-    const auto directory = PatientDirectoryPath(doctor, patient);
-    if (!directory || !FileSystem::DirectoryExists(*directory)) {
+// Where the doctor keeps the files of his patient with this birth number,
+// when a record of his names a directory that is there.
+std::optional<std::string> FilesOf(const UserRecord& doctor, const std::string& birthNumber) {
+    const auto directory = UserDirectoryPath(doctor);
+    if (!directory) {
         return std::nullopt;
     }
-    return directory;
+    for (const PatientRecord& patient : ReadRecords<PatientRecord>(*directory + "/pac.per")) {
+        const auto files = PatientDirectoryPath(doctor, patient);
+        if (patient.birthNumber == birthNumber && files && FileSystem::DirectoryExists(*files)) {
+            return files;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,31 +62,25 @@ std::optional<std::string> FilesOf(const UserRecord& doctor, const PatientRecord
 std::vector<StoreFinding> CheckMoves() {
     std::vector<StoreFinding> findings;
     const Result<MoveMark> mark = ReadMoveMark();
-    if (mark.HasValue() || mark.Failures().Failed()) {
-        findings.push_back({Kind::UnfinishedMove, moveMarkFile});
+    if (!mark.HasValue()) {
+        if (mark.Failures().Failed()) {
+            findings.push_back({Kind::UnfinishedMove, moveMarkFile});
+        }
+        return findings;
     }
-    // Where each birth number was first found with his files.
-    std::map<std::string, std::string> firstDoctor;
-    for (const UserRecord& doctor : ReadRecords<UserRecord>(DataPaths::usersFile)) {
-        const auto directory = UserDirectoryPath(doctor);
-        if (!directory) {
-            continue;
-        }
-        for (const PatientRecord& patient : ReadRecords<PatientRecord>(*directory + "/pac.per")) {
-            const auto files = FilesOf(doctor, patient);
-            if (!files) {
-                continue;
-            }
-            const std::string birthNumber(patient.birthNumber.View());
-            const auto [first, isFirst] =
-                firstDoctor.emplace(birthNumber, std::string(doctor.login.View()));
-            if (!isFirst) {
-                StoreFinding finding{Kind::PatientAtTwoDoctors, *files};
-                finding.arguments = {QString::fromStdString(birthNumber),
-                                     Cp1250::Decode(first->second), doctor.login.Text()};
-                findings.push_back(finding);
-            }
-        }
+    findings.push_back({Kind::UnfinishedMove, moveMarkFile});
+    const std::vector<UserRecord> doctors = ReadRecords<UserRecord>(DataPaths::usersFile);
+    const auto from = DoctorWithLogin(doctors, mark.Value().fromLogin);
+    const auto to = DoctorWithLogin(doctors, mark.Value().toLogin);
+    if (!from || !to) {
+        return findings;
+    }
+    const auto atTarget = FilesOf(*to, mark.Value().birthNumber);
+    if (FilesOf(*from, mark.Value().birthNumber) && atTarget) {
+        StoreFinding finding{Kind::PatientAtTwoDoctors, *atTarget};
+        finding.arguments = {QString::fromStdString(mark.Value().birthNumber), from->login.Text(),
+                             to->login.Text()};
+        findings.push_back(finding);
     }
     return findings;
 }

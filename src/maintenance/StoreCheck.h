@@ -33,7 +33,7 @@ struct StoreFinding {
         TwinIsRecordFile,     // a backup twin that is a second name of its record file
         LocksUnusable,        // the store's lock file cannot be used
         UnfinishedMove,       // the mark of a move of a patient that did not end
-        PatientAtTwoDoctors,  // a birth number that two doctors hold, with his files at both
+        PatientAtTwoDoctors,  // the patient of an unfinished move, with his files at both doctors
     };
 
     Kind kind = Kind::Orphan;

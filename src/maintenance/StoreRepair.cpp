@@ -156,7 +156,7 @@ QString ReasonLeftAlone(Kind kind) {
     case Kind::LocksUnusable:
         return TextOf(MaintenanceText::ReasonNoLocks);
     case Kind::PatientAtTwoDoctors:
-        return TextOf(MaintenanceText::ReasonMoveTargetUnknown);
+        return TextOf(MaintenanceText::ReasonMoveNotFinished);
     case Kind::UnfinishedMove:
     case Kind::Orphan:
     case Kind::Leftover:

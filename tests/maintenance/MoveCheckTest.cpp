@@ -117,21 +117,17 @@ TEST_F(MoveCheckTest, AMoveKilledAtRandomMomentsIsRepairedWithThePatientNeitherL
         std::chrono::milliseconds(80), std::chrono::seconds(8));
 }
 
-TEST_F(MoveCheckTest, APatientAtTwoDoctorsWithoutAMarkIsReportedAndLeftToTheClinic) {
+TEST_F(MoveCheckTest, APatientOfTwoDoctorsWithoutAMoveIsNoFinding) {
     StopMoveAfter(MoveStep::RecordAdded, from, to, birthNumber);
-    fs::remove(moveMarkFile);
-
     const std::vector<StoreFinding> findings = CheckStore();
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].kind, Kind::PatientAtTwoDoctors);
-    EXPECT_EQ(FindingText(findings[0]),
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(FindingText(findings[1]),
               QStringLiteral("Pacient 111111-1111 je v evidenci dvou lékařů, novak a svoboda: "
                              "data/1/0"));
 
-    const StoreRepair repair = RepairStore(findings);
-    ASSERT_EQ(repair.left.size(), 1u);
-    EXPECT_EQ(repair.left[0].reason, QStringLiteral("není známo, ke kterému lékaři se pacient "
-                                                    "přesouval; rozhodněte ručně"));
+    // Each doctor keeps his own patients: two may have the same one.
+    fs::remove(moveMarkFile);
+    EXPECT_TRUE(CheckStore().empty());
     EXPECT_TRUE(HasHerWhole(from));
     EXPECT_TRUE(HasHerWhole(to));
 }
