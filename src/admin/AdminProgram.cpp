@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "ExportCommand.h"
 #include "MaintenanceCommands.h"
+#include "MoveCommand.h"
 #include "PortTestCommand.h"
 
 #include <array>
@@ -20,7 +21,7 @@ struct Subcommand {
 const OptionSpec dataOption{"--data", true};
 
 // Each subcommand's options; new subcommands are added here.
-const std::array<Subcommand, 5> subcommands = {{
+const std::array<Subcommand, 6> subcommands = {{
     {"export",
      {{"--edf", true},
       {"--csv", true},
@@ -33,6 +34,10 @@ const std::array<Subcommand, 5> subcommands = {{
     {"backup", {{"--keep", true}, dataOption}, RunBackup, BackupUsage},
     {"restore", {dataOption}, RunRestore, RestoreUsage},
     {"check", {{"--repair", false}, dataOption}, RunCheck, CheckUsage},
+    {"move-patient",
+     {{"--patient", true}, {"--from", true}, {"--to", true}, dataOption},
+     RunMovePatient,
+     MovePatientUsage},
     // The port test reads no stored data.
     {"test-port", {}, RunTestPort, TestPortUsage},
 }};

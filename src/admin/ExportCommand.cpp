@@ -4,10 +4,10 @@
 #include "CommandLine.h"
 #include "DataFolderOption.h"
 #include "DoctorLookup.h"
+#include "PersonOptions.h"
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
 #include "export/MeasurementExport.h"
-#include "model/BirthNumberForm.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/ReportError.h"
@@ -32,8 +32,6 @@ const char ExportUsage[] =
     "      SLOŽKA je datová složka programu „data“\n";
 
 namespace {
-constexpr int loginCapacity = 8;
-
 struct ExportRequest {
     QString outputPath;
     bool edf = false;
@@ -65,19 +63,10 @@ ExportRequest ReadRequest(const CommandLine& line) {
     if (!options.contains("--patient")) {
         throw WrongUsage{QStringLiteral("chybí volba --patient")};
     }
-    // A birth number as the patients page takes it.
-    const QString birthNumber = options.value("--patient");
-    if (!HasBirthNumberForm(birthNumber.toStdString())) {
-        throw WrongUsage{QStringLiteral("rodné číslo musí mít tvar 123456-7890 nebo 123456-789")};
-    }
-    request.birthNumber = birthNumber.toStdString();
+    request.birthNumber = BirthNumberOption(options.value("--patient"));
 
     if (options.contains("--doctor")) {
-        request.login = options.value("--doctor");
-        if (request.login.isEmpty() || request.login.size() > loginCapacity ||
-            !Cp1250::CanEncode(request.login)) {
-            throw WrongUsage{QStringLiteral("přihlašovací jméno má 1 až 8 znaků")};
-        }
+        request.login = LoginOption(options.value("--doctor"));
     }
     if (options.contains("--measurement")) {
         bool number = false;

@@ -11,6 +11,7 @@
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PatientMove.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
 #include "store/RecoveryFile.h"
@@ -39,11 +40,12 @@ struct LevelNames {
 LevelNames NamesOf(StoreLevel level) {
     switch (level) {
     case StoreLevel::Data:
-        return {"drs.per",
-                "drszal.per",
-                UserRecord::size,
-                {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName},
-                {quarantineFolder}};
+        return {
+            "drs.per",
+            "drszal.per",
+            UserRecord::size,
+            {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName, moveMarkName},
+            {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};
     case StoreLevel::Patient:

@@ -167,6 +167,10 @@ const char* Text(MaintenanceText text) {
         return "Záložní kopie není samostatný soubor, jen druhé jméno souboru záznamů: {file}";
     case T::FindingLocksUnusable:
         return "Zámky datové složky nelze použít, a proto nebyla data dále kontrolována: {file}";
+    case T::FindingUnfinishedMove:
+        return "Přesun pacienta k jinému lékaři nebyl dokončen: {file}";
+    case T::FindingPatientAtTwoDoctors:
+        return "Pacient %1 je v evidenci dvou lékařů, %2 a %3: {file}";
     case T::ReasonNotAFolder:
         return "data/karantena není složka";
     case T::ReasonNoQuarantine:
@@ -196,6 +200,12 @@ const char* Text(MaintenanceText text) {
                "soubor s právy 0600";
     case T::ReasonFailed:
         return "oprava se nezdařila";
+    case T::ReasonMoveMarkUnreadable:
+        return "záznam o přesunu nelze přečíst; pacienta ponechte u obou lékařů a rozhodněte ručně";
+    case T::ReasonMoveDoctorMissing:
+        return "lékař, od kterého nebo ke kterému se pacient přesouval, už není v evidenci";
+    case T::ReasonMoveNotFinished:
+        return "přesun nelze dokončit; opakujte opravu za chvíli";
     }
     return "";
 }

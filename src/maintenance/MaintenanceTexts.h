@@ -89,6 +89,8 @@ enum class MaintenanceText : std::uint32_t {
     FindingUnreadableFolder,
     FindingTwinIsRecordFile,
     FindingLocksUnusable,
+    FindingUnfinishedMove,
+    FindingPatientAtTwoDoctors,
     // Why a repair left a finding
     ReasonNotAFolder,
     ReasonNoQuarantine,
@@ -104,6 +106,9 @@ enum class MaintenanceText : std::uint32_t {
     ReasonInUse,
     ReasonNoLocks,
     ReasonFailed,
+    ReasonMoveMarkUnreadable,
+    ReasonMoveDoctorMissing,
+    ReasonMoveNotFinished,
 };
 
 // The text under the name, with its placeholders.

@@ -3,6 +3,7 @@
 #include "FolderCheck.h"
 #include "FolderLocks.h"
 #include "MaintenanceTexts.h"
+#include "MoveCheck.h"
 #include "store/DataPaths.h"
 
 namespace {
@@ -90,6 +91,10 @@ MaintenanceText TextOfFinding(Kind kind) {
         return T::FindingTwinIsRecordFile;
     case Kind::LocksUnusable:
         return T::FindingLocksUnusable;
+    case Kind::UnfinishedMove:
+        return T::FindingUnfinishedMove;
+    case Kind::PatientAtTwoDoctors:
+        return T::FindingPatientAtTwoDoctors;
     }
     return T::FindingOrphan;
 }
@@ -104,6 +109,8 @@ std::vector<StoreFinding> CheckStore() {
     StoreWalk walk;
     if (CheckDataFolder(walk.findings)) {
         walk.Walk(DataPaths::dataDirectory);
+        const std::vector<StoreFinding> moves = CheckMoves();
+        walk.findings.insert(walk.findings.end(), moves.begin(), moves.end());
     }
     return walk.findings;
 }
@@ -113,5 +120,6 @@ QString FindingText(const StoreFinding& finding) {
     if (finding.kind == Kind::LooseMode) {
         modes << OctalMode(finding.mode) << OctalMode(finding.wantedMode);
     }
+    modes << finding.arguments;
     return DialogText({TextOfFinding(finding.kind), modes, QString::fromStdString(finding.path)});
 }

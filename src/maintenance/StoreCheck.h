@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <string>
@@ -9,7 +10,8 @@
 // The consistency check of the data folder: what a crash, a damaged disk
 // or a hand in the folder can leave that the program itself never makes.
 // The check reads only; nothing is changed until a repair is asked for,
-// and a repair never changes a record nor deletes anything. Both take
+// and a repair changes no record nor deletes anything, but for finishing a
+// move of a patient between doctors that its mark names (see MoveCheck). Both take
 // their turns with the writes of other copies of the program on the same
 // folder, record file by record file, so that no write in progress is
 // taken for damage.
@@ -30,12 +32,16 @@ struct StoreFinding {
         UnreadableFolder,     // a folder of the store that cannot be read
         TwinIsRecordFile,     // a backup twin that is a second name of its record file
         LocksUnusable,        // the store's lock file cannot be used
+        UnfinishedMove,       // the mark of a move of a patient that did not end
+        PatientAtTwoDoctors,  // the patient of an unfinished move, with his files at both doctors
     };
 
     Kind kind = Kind::Orphan;
     std::string path;        // as seen from the working directory: "data/0/3/2.mer"
     unsigned mode = 0;       // LooseMode: the mode found
     unsigned wantedMode = 0; // and the mode it should have
+    // PatientAtTwoDoctors: the birth number and both doctors' logins.
+    QStringList arguments = {};
 };
 
 // Walks data/ in the working directory without following any link. What
@@ -57,7 +63,8 @@ struct StoreRepair {
     std::vector<UnrepairedFinding> left;
 };
 
-// Moves leftovers and orphans into data/karantena (never deleting them),
+// Finishes an unfinished move first (see MoveCheck), then
+// moves leftovers and orphans into data/karantena (never deleting them),
 // gives loose files and directories their owner-only modes and makes a
 // twin that is its record file's second name a copy of its own; other
 // findings are only reported. Each finding, however old, is judged again

@@ -5,6 +5,7 @@
 #include "model/UserRecord.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PatientMove.h"
 #include "store/RecoveryFile.h"
 #include "store/SampleFile.h"
 
@@ -73,7 +74,7 @@ bool IsStoreFilePath(const std::string& path) {
     const std::string_view name = parts.back();
     switch (parts.size()) {
     case 2:
-        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per"}) ||
+        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName}) ||
                RecoveryFile::IsName(name);
     case 3:
         return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||

@@ -3,6 +3,7 @@
 #include "FolderCheck.h"
 #include "FolderLocks.h"
 #include "MaintenanceTexts.h"
+#include "MoveCheck.h"
 #include "platform/Directory.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
@@ -154,6 +155,9 @@ QString ReasonLeftAlone(Kind kind) {
         return TextOf(MaintenanceText::ReasonInUse);
     case Kind::LocksUnusable:
         return TextOf(MaintenanceText::ReasonNoLocks);
+    case Kind::PatientAtTwoDoctors:
+        return TextOf(MaintenanceText::ReasonMoveNotFinished);
+    case Kind::UnfinishedMove:
     case Kind::Orphan:
     case Kind::Leftover:
     case Kind::LooseMode:
@@ -173,6 +177,17 @@ StoreRepair RepairStore(const std::vector<StoreFinding>& findings) {
     for (const StoreFinding& finding : findings) {
         if (finding.kind == Kind::LooseMode) {
             attempts[KeyOf(finding)] = FixMode(finding);
+        }
+    }
+    // A patient whose move did not end is at both doctors, or his files
+    // are at the target with no record yet: the move is finished before
+    // what it left is taken for orphans.
+    for (const StoreFinding& finding : findings) {
+        if (finding.kind == Kind::UnfinishedMove) {
+            const MoveRepair finished = FinishUnfinishedMove();
+            attempts[KeyOf(finding)] = finished.finished
+                                           ? Attempt{AttemptEnd::Repaired, {}}
+                                           : Attempt{AttemptEnd::Failed, finished.reason};
         }
     }
     std::map<std::string, std::vector<StoreFinding>> byFolder;

@@ -15,4 +15,5 @@ enum class ErrorCode : std::uint32_t {
     PortUnavailable = 6,
     SamplesReadLate = 7,
     NotesUnreadable = 8,
+    PatientAtBothDoctors = 9,
 };

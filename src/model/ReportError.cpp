@@ -17,7 +17,7 @@ struct FixedMessage {
     MessageIcon icon;
 };
 
-const std::array<FixedMessage, 9> fixedMessages = {{
+const std::array<FixedMessage, 10> fixedMessages = {{
     {"Under construction", "Nehotovo!", MessageIcon::Warning},
     {"Nemohu zapisovat na disk.", "Chyba!", MessageIcon::Error},
     {"Chyba při přístupu na disk.", "Chyba!", MessageIcon::Error},
@@ -31,6 +31,9 @@ const std::array<FixedMessage, 9> fixedMessages = {{
      "Upozornění", MessageIcon::Warning},
     {"Poznámky k měření nelze přečíst (soubor je nečitelný, delší než 1 MiB, nebo to není "
      "obyčejný soubor): %1",
+     "Chyba!", MessageIcon::Error},
+    {"Pacienta nelze přesunout: cílový lékař už má v evidenci pacienta se stejným rodným "
+     "číslem (přesun %1).",
      "Chyba!", MessageIcon::Error},
 }};
 

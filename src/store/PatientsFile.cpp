@@ -263,7 +263,8 @@ Result<PatientRecord> FindPatient(Session& session, std::string_view birthNumber
     return session.patient;
 }
 
-PatientSave SavePatient(Session& session, PatientRecord record, const QString& notes) {
+PatientSave SavePatient(Session& session, PatientRecord record, const QString& notes,
+                        const NewPatientFiller& fillNewDirectory) {
     PatientSave save;
     const auto userDirectory = UserDirectoryPath(session.doctor);
     if (!userDirectory) {
@@ -296,6 +297,10 @@ PatientSave SavePatient(Session& session, PatientRecord record, const QString& n
     // megabytes, and the edit is undone should the write fail.
     RecordEdit edit;
     std::optional<std::string> createdDirectory;
+    if (stored.matchAt && fillNewDirectory) {
+        save.alreadyStored = true;
+        return save;
+    }
     if (stored.matchAt) {
         const Result<RecordEdit> replaced = ReplaceStoredRecord(stored, record);
         if (!replaced.HasValue()) {
@@ -319,6 +324,15 @@ PatientSave SavePatient(Session& session, PatientRecord record, const QString& n
                 FileSystem::RemoveDirectory(*createdDirectory);
                 save.notesFailed = true;
                 return save;
+            }
+            if (fillNewDirectory) {
+                if (Outcome filled = fillNewDirectory(*createdDirectory); filled.Failed()) {
+                    save.failures.Add(filled);
+                    save.failures.Add(DeleteDirectoryWithContents(
+                        *userDirectory, std::string(record.dirNumber.View())));
+                    FileSystem::RemoveFile(*createdDirectory + ".mem");
+                    return save;
+                }
             }
         } catch (...) {
             FileSystem::RemoveDirectory(*createdDirectory);

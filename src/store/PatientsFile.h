@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,9 +45,16 @@ struct [[nodiscard]] PatientSave {
     // raise, after the failures): a new patient is then not stored at all,
     // a known one keeps his new record with his old notes.
     bool notesFailed = false;
+    // A new patient's directory was to be filled, but a patient with his
+    // birth number is stored already; nothing was written.
+    bool alreadyStored = false;
     // What the caller is to show, in order.
     Outcome failures = {};
 };
+
+// Fills a new patient's directory (given by its path) with his files
+// before his record is stored; a failure stores nothing.
+using NewPatientFiller = std::function<Outcome(const std::string& directory)>;
 
 // Stores the record over the one with the same birth number, keeping its
 // number, or appends it as a new patient with a directory of the lowest
@@ -54,8 +62,12 @@ struct [[nodiscard]] PatientSave {
 // patient's notes file is replaced with the notes (lines end in CR LF): for
 // a new patient before his record is stored, so that no stored patient is
 // ever without notes, for a known one after it. Nothing is written when
-// the record could not be stored.
-PatientSave SavePatient(Session& session, PatientRecord record, const QString& notes);
+// the record could not be stored. With a filler the record must be a new
+// one (else alreadyStored), and the filler puts the patient's files in his
+// directory after his notes and before his record: a patient brought from
+// another doctor arrives whole or not at all.
+PatientSave SavePatient(Session& session, PatientRecord record, const QString& notes,
+                        const NewPatientFiller& fillNewDirectory = {});
 
 // Deletes the record with this birth number, then the current patient's
 // directory with his measurements and his notes file, and clears

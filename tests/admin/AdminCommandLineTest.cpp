@@ -54,7 +54,8 @@ std::string Hint(const std::string& command) {
 }
 
 TEST_F(AdminCommandLineTest, HelpAndVersionOfEveryCommandGoToStandardOutput) {
-    for (const char* command : {"", "export", "backup", "restore", "check", "test-port"}) {
+    for (const char* command :
+         {"", "export", "backup", "restore", "check", "move-patient", "test-port"}) {
         SCOPED_TRACE(command);
         const QStringList before = *command ? QStringList{command} : QStringList{};
         EXPECT_EQ(Run(before + QStringList{"--help"}), Done);
@@ -104,6 +105,21 @@ TEST_F(AdminCommandLineTest, WrongUseIsExitCodeTwoWithOneLineAndAHint) {
         {{"export", "--csv=a.csv", "--patient", "855215-1234", "navíc"},
          "nadbytečný argument „navíc“",
          "export"},
+        {{"move-patient", "--from", "novak", "--to", "svoboda"},
+         "chybí volba --patient",
+         "move-patient"},
+        {{"move-patient", "--patient", "855215-1234", "--from", "novak"},
+         "chybí volba --to",
+         "move-patient"},
+        {{"move-patient", "--patient", "8552151234", "--from", "novak", "--to", "svoboda"},
+         "rodné číslo musí mít tvar 123456-7890 nebo 123456-789",
+         "move-patient"},
+        {{"move-patient", "--patient", "855215-1234", "--from", "novak", "--to", "novak"},
+         "lékaři --from a --to musí být různí",
+         "move-patient"},
+        {{"move-patient", "--patient", "855215-1234", "--from", "", "--to", "novak"},
+         "přihlašovací jméno má 1 až 8 znaků",
+         "move-patient"},
         {{"test-port", "--", "-x"},
          "test-port potřebuje právě jeden port, COM1 až COM4",
          "test-port"},

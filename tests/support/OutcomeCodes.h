@@ -47,6 +47,9 @@ inline void PrintTo(ErrorCode code, std::ostream* out) {
     case ErrorCode::NotesUnreadable:
         *out << "NotesUnreadable";
         return;
+    case ErrorCode::PatientAtBothDoctors:
+        *out << "PatientAtBothDoctors";
+        return;
     }
     *out << "ErrorCode " << static_cast<unsigned>(code);
 }
