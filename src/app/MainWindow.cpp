@@ -152,9 +152,13 @@ void MainWindow::ConnectPages() {
         ReportFailures(loaded.Failures());
         return loaded.HasValue();
     });
-    graphPage->SetNotesLoader([this](int position) {
+    graphPage->SetNotesLoader([this](std::optional<int> position) {
         const MeasurementStore store(state.session, state.run);
-        const Result<MeasurementRecord> record = store.ReadRecord(position);
+        // Without a position: the record the current run was stored as.
+        MeasurementRecord stored;
+        stored.fileNumber = state.run.storedAsNumber;
+        const Result<MeasurementRecord> record =
+            position ? store.ReadRecord(*position) : Result<MeasurementRecord>(stored);
         ReportFailures(record.Failures());
         if (!record.HasValue()) {
             return QString();

@@ -2,10 +2,9 @@
 
 #include "CursorLines.h"
 #include "CursorPanelPlacement.h"
-#include "CurveReading.h"
+#include "CursorSummary.h"
 #include "GraphCursors.h"
 #include "GraphScene.h"
-#include "ReadingTexts.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 
@@ -20,36 +19,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 enum Column { CurveColumn, AtFirst, AtSecond, Difference, Minimum, Maximum, Mean, ColumnCount };
-
-QString ValueText(const std::optional<SampleReading>& reading, int curve) {
-    return reading ? QString::number(reading->values[std::size_t(curve)]) : QStringLiteral("–");
-}
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
-}
-
-// The note under the table for a measurement whose samples do not reach
-// both cursors; empty when they do.
-QString SpanNote(const ShownMeasurement& shown, const std::optional<RangeReading>& between,
-                 int span) {
-    if (!between) {
-        return QStringLiteral("%1 nemá mezi kurzory žádná data.")
-            .arg(MeasurementCaption(shown.index));
-    }
-    if (between->lastTime - between->firstTime >= span) {
-        return {};
-    }
-    return QStringLiteral("%1 má mezi kurzory data jen od %2 do %3 (%4): minimum, maximum "
-                          "a průměr platí jen pro ně.")
-        .arg(MeasurementCaption(shown.index), SecondsText(between->firstTime),
-             SecondsText(between->lastTime), SecondsText(between->lastTime - between->firstTime));
 }
 } // namespace
 
@@ -111,12 +88,11 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
         hide();
         return;
     }
-    const int first = *cursors.First();
-    QString times = QStringLiteral("kurzor 1: %1").arg(SecondsText(first));
+    const CursorSummary summary = SummariseCursors(cursors, scene);
+    QString times = QStringLiteral("kurzor 1: %1").arg(summary.firstTime);
     if (cursors.Second()) {
-        const int second = *cursors.Second();
-        times += QStringLiteral("     kurzor 2: %1     Δt = %2")
-                     .arg(SecondsText(second), SecondsText(std::abs(second - first)));
+        times +=
+            QStringLiteral("     kurzor 2: %1     Δt = %2").arg(summary.secondTime, summary.span);
     } else {
         times += QStringLiteral("     kurzor 2: klepněte do grafu");
     }
@@ -124,49 +100,24 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
     saveRangeButton->setEnabled(cursors.Second().has_value());
 
     table->setRowCount(0);
-    QStringList notes;
-    const int reference = ReferencePosition(scene);
-    for (const ShownMeasurement& shown : ShownMeasurements(scene)) {
-        const int firstTime = MatchingTime(first, reference, shown.position);
-        const auto atFirst = ReadingAt(shown.samples, firstTime, scene.averageWeights);
-        std::optional<SampleReading> atSecond;
-        std::optional<RangeReading> between;
-        if (cursors.Second()) {
-            const int secondTime = MatchingTime(*cursors.Second(), reference, shown.position);
-            atSecond = ReadingAt(shown.samples, secondTime, scene.averageWeights);
-            between = ReadingBetween(shown.samples, firstTime, secondTime, scene.averageWeights);
-            if (const QString note = SpanNote(shown, between, std::abs(secondTime - firstTime));
-                !note.isEmpty()) {
-                notes << note;
-            }
+    for (const CursorRow& reading : summary.rows) {
+        const int row = table->rowCount();
+        table->insertRow(row);
+        auto* caption = new QTableWidgetItem(reading.caption);
+        caption->setForeground(reading.colour);
+        table->setItem(row, CurveColumn, caption);
+        table->setItem(row, AtFirst, Cell(reading.atFirst));
+        table->setItem(row, AtSecond, Cell(reading.atSecond));
+        if (!reading.difference.isEmpty()) {
+            table->setItem(row, Difference, Cell(reading.difference));
         }
-        for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
-            if (!shown.styles[curve].visible) {
-                continue;
-            }
-            const int row = table->rowCount();
-            table->insertRow(row);
-            auto* caption = new QTableWidgetItem(
-                QStringLiteral("%1 %2").arg(shown.index + 1).arg(CurveCaption(curve)));
-            caption->setForeground(shown.styles[curve].colour);
-            table->setItem(row, CurveColumn, caption);
-            table->setItem(row, AtFirst, Cell(ValueText(atFirst, curve)));
-            table->setItem(row, AtSecond, Cell(ValueText(atSecond, curve)));
-            const auto index = std::size_t(curve);
-            if (atFirst && atSecond) {
-                table->setItem(
-                    row, Difference,
-                    Cell(QString::number(atSecond->values[index] - atFirst->values[index])));
-            }
-            if (between) {
-                const RangeStatistics& statistics = between->curves[index];
-                table->setItem(row, Minimum, Cell(QString::number(statistics.minimum)));
-                table->setItem(row, Maximum, Cell(QString::number(statistics.maximum)));
-                table->setItem(row, Mean, Cell(MeanText(statistics.mean)));
-            }
+        if (!reading.minimum.isEmpty()) {
+            table->setItem(row, Minimum, Cell(reading.minimum));
+            table->setItem(row, Maximum, Cell(reading.maximum));
+            table->setItem(row, Mean, Cell(reading.mean));
         }
     }
-    ShowSpanNotes(notes);
+    ShowSpanNotes(summary.spanNotes);
     FitOnScreen();
     if (!isVisible()) {
         show();

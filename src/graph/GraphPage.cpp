@@ -1,5 +1,6 @@
 #include "GraphPage.h"
 
+#include "ClinicDialog.h"
 #include "CursorLines.h"
 #include "CursorPanel.h"
 #include "CursorRangeCsv.h"
@@ -477,9 +478,15 @@ void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
     clear->setEnabled(cursors.Any());
     menu.addSeparator();
     QAction* report = menu.addAction(QStringLiteral("&Protokol…"));
+    QAction* wholeRunReport = menu.addAction(QStringLiteral("Protokol celého &měření…"));
+    QAction* clinic = menu.addAction(QStringLiteral("Údaje o &ambulanci…"));
     QAction* chosen = menu.exec(globalPosition);
     if (chosen == report) {
-        PrintReport();
+        PrintReport(ReportSpan::VisibleWindow);
+    } else if (chosen == wholeRunReport) {
+        PrintReport(ReportSpan::WholeRun);
+    } else if (chosen == clinic) {
+        ClinicDialog::Edit(this);
     } else if (chosen == saveRange) {
         SaveCursorRange();
     } else if (chosen == clear) {
@@ -540,20 +547,23 @@ bool GraphPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-ReportContents GraphPage::Report() const {
-    return ComposeReport(
-        session, Scene(), view,
+ReportContents GraphPage::Report(ReportSpan span) const {
+    const ReportSources sources{
+        session,
+        run,
         {ChoiceOf(*ui->firstMeasurementComboBox), ChoiceOf(*ui->secondMeasurementComboBox)},
-        loadNotes);
+        cursors,
+        loadNotes};
+    return ComposeReport(sources, Scene(), view, span);
 }
 
-void GraphPage::PrintReport() {
+void GraphPage::PrintReport(ReportSpan span) {
     QPrinter printer(QPrinter::HighResolution);
     if (AskReportPrinter(printer, printFolder, this)) {
-        PrintReportTo(printer);
+        PrintReportTo(printer, span);
     }
 }
 
-void GraphPage::PrintReportTo(QPrinter& printer) {
-    ::PrintReport(printer, Report());
+void GraphPage::PrintReportTo(QPrinter& printer, ReportSpan span) {
+    ::PrintReport(printer, Report(span));
 }

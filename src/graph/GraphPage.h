@@ -4,6 +4,7 @@
 #include "GraphPrintout.h"
 #include "GraphScene.h"
 #include "PrintFolder.h"
+#include "ReportLayout.h"
 #include "export/ExportFolder.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class GraphPage;
@@ -51,9 +53,10 @@ public:
     // empty curve; false when it cannot be read.
     using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
-    // The notes of the stored measurement at index record `position`, for
-    // the report.
-    using NotesLoader = std::function<QString(int position)>;
+    // The notes of the stored measurement at index record `position`, or
+    // with no position of the one the current run was stored as, for the
+    // report.
+    using NotesLoader = std::function<QString(std::optional<int> position)>;
     void SetNotesLoader(NotesLoader loader);
 
     // A run has ended: the first list goes back to "aktuální měření" and
@@ -107,10 +110,10 @@ public:
     void SaveCursorRange();
     // Writes them to this file; a message says when it cannot be written.
     void SaveCursorRangeTo(const QString& path);
-    // "Protokol…": the full-page report, to a printer or a PDF file chosen
-    // in the print dialog.
-    void PrintReport();
-    void PrintReportTo(QPrinter& printer);
+    // "Protokol…": the full-page report of the visible window or of the
+    // whole run, to a printer or a PDF file chosen in the print dialog.
+    void PrintReport(ReportSpan span = ReportSpan::VisibleWindow);
+    void PrintReportTo(QPrinter& printer, ReportSpan span = ReportSpan::VisibleWindow);
 
 Q_SIGNALS:
     // "&Uložit měření" was pressed: the main window saves the run.
@@ -134,7 +137,7 @@ private:
     void ShowCursors();
     void ShowGraphMenu(const QPoint& globalPosition);
     bool HandleDisplayEvent(QEvent* event);
-    ReportContents Report() const;
+    ReportContents Report(ReportSpan span) const;
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;

@@ -1,192 +1,292 @@
 #include "GraphReport.h"
 
-#include "GraphCursors.h"
 #include "GraphPrinter.h"
-#include "GraphRenderer.h"
 #include "GraphScales.h"
 #include "ReadingTexts.h"
+#include "ReportFonts.h"
+#include "ReportGraph.h"
 #include "export/ProgramName.h"
-#include "widgets/PaintBox.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
 
 namespace {
-constexpr int gridStep = 20;
 constexpr int reportResolution = 300;
 
-// Lengths on the page in millimetres, whatever the device's resolution.
-struct PageUnits {
-    double pixelsPerMillimetre;
-    int operator()(double millimetres) const { return int(millimetres * pixelsPerMillimetre); }
+// One piece of the report that is never split between pages: a line of
+// text, a graph, the legend. It paints itself with its top at the given
+// height.
+struct Part {
+    double height = 0;
+    std::function<void(QPainter& painter, double top)> paint;
 };
 
-QFont Font(double points, bool bold = false) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+class ReportParts {
+public:
+    ReportParts(QPainter& target, double pageWidth, double millimetre)
+        : painter(target), width(pageWidth), mm(millimetre) {}
 
-QString Seconds(int timeIndex) {
-    return SecondsText(timeIndex).chopped(2);
-}
-
-// The text lines at the top: title, patient, doctor, measurements.
-int PaintHeading(QPainter& painter, const ReportContents& report, const PageUnits& mm) {
-    int y = 0;
-    const auto line = [&](const QString& text, const QFont& font) {
-        painter.setFont(font);
-        y += painter.fontMetrics().height();
-        painter.drawText(0, y - painter.fontMetrics().descent(), text);
-    };
-    line(QStringLiteral("Protokol měření"), Font(14, true));
-    if (!report.patient.isEmpty()) {
-        line(QStringLiteral("Pacient: ") + report.patient, Font(10));
-    }
-    if (!report.doctor.isEmpty()) {
-        line(QStringLiteral("Lékař: ") + report.doctor, Font(10));
-    }
-    for (const ReportMeasurement& measurement : report.measurements) {
-        line(QStringLiteral("%1: %2, délka %3")
-                 .arg(MeasurementCaption(measurement.index), measurement.started,
-                      SecondsText(measurement.samples)),
-             Font(10));
-    }
-    return y + mm(3);
-}
-
-// The picture across `area` with the values left of it and the times
-// below it, labelled at the grid lines.
-void PaintGraph(QPainter& painter, const ReportContents& report, const QRect& area) {
-    QImage picture = MakeDisplayImage();
-    DrawGraph(picture, report.scene);
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(area, picture);
-    painter.setPen(Qt::black);
-    painter.drawRect(area);
-
-    const double scaleX = double(area.width()) / graphWidth;
-    const double scaleY = double(area.height()) / graphHeight;
-    painter.setFont(Font(7));
-    const QFontMetrics metrics = painter.fontMetrics();
-    const GraphScene& scene = report.scene;
-    for (int row = graphHeight - 1; row > 0; row -= gridStep) {
-        const QString value = QString::number(
-            PointerValue(row, scene.scaleY, scene.verticalPosition, scene.verticalMax));
-        const int y = area.top() + int(row * scaleY);
-        painter.drawText(QRect(0, y - metrics.height() / 2,
-                               area.left() - metrics.averageCharWidth(), metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, value);
-    }
-    const int reference = ReferencePosition(scene);
-    for (int column = 0; column < graphWidth; column += gridStep) {
-        const int time =
-            TimeAtColumn(column, reference, report.zoomXNumerator, report.zoomXDenominator);
-        const int x = area.left() + int(column * scaleX);
-        const int width = int(gridStep * scaleX);
-        painter.drawText(QRect(x - width / 2, area.bottom() + 2, width, metrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, Seconds(time));
-    }
-    painter.drawText(
-        QRect(area.right() - 200, area.bottom() + metrics.height() + 2, 200, metrics.height()),
-        Qt::AlignRight, QStringLiteral("t [s]"));
-    painter.drawText(QRect(0, area.top() - metrics.height() - 2, area.left(), metrics.height()),
-                     Qt::AlignLeft, QStringLiteral("hodnota"));
-}
-
-// Legend and zoom in one line; returns its height.
-int PaintLegend(QPainter& painter, const ReportContents& report, int top, const PageUnits& mm) {
-    painter.setFont(Font(9));
-    const QFontMetrics metrics = painter.fontMetrics();
-    int x = 0;
-    const int middle = top + metrics.height() / 2;
-    for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
-        for (int curve = 0; curve < curvesPerMeasurement; ++curve) {
-            const CurveStyle& style = shown.styles[curve];
-            if (!style.visible) {
-                continue;
+    // The text wrapped at word boundaries to the page's width (a word
+    // longer than a line is broken), one part per line.
+    void Text(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
+        for (const QString& paragraph : text.split(u'\n')) {
+            for (const QString& line : WrappedLines(paragraph, font)) {
+                painter.setFont(font);
+                const QFontMetricsF metrics = painter.fontMetrics();
+                parts.push_back({metrics.height(), [=](QPainter& target, double top) {
+                                     target.setFont(font);
+                                     target.setPen(colour);
+                                     target.drawText(
+                                         QPointF(0, top + target.fontMetrics().ascent()), line);
+                                 }});
             }
-            painter.setPen(QPen(style.colour, mm(0.6)));
-            painter.drawLine(x, middle, x + mm(6), middle);
-            x += mm(7);
-            painter.setPen(Qt::black);
-            const QString caption =
-                QStringLiteral("%1 %2").arg(shown.index + 1).arg(CurveCaption(curve));
-            painter.drawText(x, top + metrics.ascent(), caption);
-            x += metrics.horizontalAdvance(caption) + mm(4);
         }
     }
-    painter.drawText(x + mm(4), top + metrics.ascent(),
-                     QStringLiteral("Měřítko X: %1:%2, Y: %3:%4")
-                         .arg(report.zoomXNumerator)
-                         .arg(report.zoomXDenominator)
-                         .arg(report.zoomYNumerator)
-                         .arg(report.zoomYDenominator));
-    return metrics.height();
+
+    void Space(double millimetres) {
+        parts.push_back({millimetres * mm, [](QPainter&, double) {}});
+    }
+
+    void Add(Part part) { parts.push_back(std::move(part)); }
+
+    // The height of a line of text in this font on the page.
+    double LineHeight(const QFont& font) {
+        painter.setFont(font);
+        return painter.fontMetrics().height();
+    }
+
+    const std::vector<Part>& All() const { return parts; }
+
+private:
+    std::vector<QString> WrappedLines(const QString& paragraph, const QFont& font) {
+        if (paragraph.isEmpty()) {
+            return {QString()};
+        }
+        QTextLayout layout(paragraph, font, painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        std::vector<QString> lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (text.endsWith(u' ')) {
+                text.chop(1);
+            }
+            lines.push_back(text);
+        }
+        layout.endLayout();
+        return lines;
+    }
+
+    QPainter& painter;
+    double width;
+    double mm;
+    std::vector<Part> parts;
+};
+
+QString SpanText(const ReportContents& report, const std::vector<TimeStretch>& stretches) {
+    const QString range =
+        QStringLiteral("%1 až %2")
+            .arg(SecondsText(stretches.front().from), SecondsText(stretches.back().to));
+    const QString what = report.span == ReportSpan::WholeRun
+                             ? QStringLiteral("celé měření")
+                             : QStringLiteral("úsek zobrazený na obrazovce");
+    return QStringLiteral("Graf: %1, %2 (čas 1. zobrazeného měření); Měřítko X: %3:%4, Y: %5:%6")
+        .arg(what, range)
+        .arg(report.zoomXNumerator)
+        .arg(report.zoomXDenominator)
+        .arg(report.zoomYNumerator)
+        .arg(report.zoomYDenominator);
 }
 
-void PaintNotes(QPainter& painter, const ReportContents& report, const QRect& area) {
-    QString html;
+QString MeasurementText(const ReportContents& report, const ReportMeasurement& measurement) {
+    QString text = QStringLiteral("%1: %2, délka %3")
+                       .arg(MeasurementCaption(measurement.index), measurement.started,
+                            SecondsText(measurement.length));
+    if (measurement.index == 1 && report.measurements.size() == 2 &&
+        report.measurements[0].position != measurement.position) {
+        text += QStringLiteral(", posunuto o %1 proti 1. měření")
+                    .arg(SecondsText(measurement.position - report.measurements[0].position));
+    }
+    return text;
+}
+
+void AddHeading(ReportParts& parts, const ReportContents& report,
+                const std::vector<TimeStretch>& stretches) {
+    parts.Text(QStringLiteral("Protokol měření"), ReportFont(14, true));
+    if (!report.clinic.name.isEmpty()) {
+        parts.Text(report.clinic.name, ReportFont(10, true));
+    }
+    if (!report.clinic.address.isEmpty()) {
+        parts.Text(report.clinic.address, ReportFont(10));
+    }
+    parts.Space(2);
+    if (report.patient) {
+        const ReportPatient& patient = *report.patient;
+        parts.Text(QStringLiteral("Pacient: %1, RČ: %2").arg(patient.name, patient.birthNumber),
+                   ReportFont(10));
+        QStringList details;
+        if (!patient.birthDate.isEmpty()) {
+            details << QStringLiteral("datum narození: ") + patient.birthDate;
+        }
+        if (!patient.sex.isEmpty()) {
+            details << QStringLiteral("pohlaví: ") + patient.sex;
+        }
+        details << QStringLiteral("pojišťovna: ") + patient.insurer;
+        parts.Text(details.join(QStringLiteral(", ")), ReportFont(10));
+    }
+    if (!report.doctor.isEmpty()) {
+        parts.Text(QStringLiteral("Lékař: ") + report.doctor, ReportFont(10));
+    }
+    for (const ReportMeasurement& measurement : report.measurements) {
+        parts.Text(MeasurementText(report, measurement), ReportFont(10));
+    }
+    parts.Text(SpanText(report, stretches), ReportFont(10));
+}
+
+void AddCursors(ReportParts& parts, const CursorSummary& cursors, double mm) {
+    QString times = QStringLiteral("Kurzory: kurzor 1: %1").arg(cursors.firstTime);
+    if (!cursors.secondTime.isEmpty()) {
+        times += QStringLiteral(", kurzor 2: %1, Δt = %2").arg(cursors.secondTime, cursors.span);
+    }
+    parts.Space(3);
+    parts.Text(times, ReportFont(10, true));
+    const auto row = [&](const QStringList& cells, const QColor& colour, bool bold) {
+        const QFont font = ReportFont(9, bold);
+        parts.Add({parts.LineHeight(font) * 1.2, [=](QPainter& painter, double top) {
+                       painter.setFont(font);
+                       const double height = painter.fontMetrics().height();
+                       for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+                           painter.setPen(cell == 0 ? colour : QColor(Qt::black));
+                           const QRectF box(cell == 0 ? 0 : (25 + 24 * double(cell - 1)) * mm, top,
+                                            cell == 0 ? 20 * mm : 22 * mm, height);
+                           painter.drawText(
+                               box, (cell == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                               cells[cell]);
+                       }
+                   }});
+    };
+    row({QStringLiteral("křivka"), QStringLiteral("kurzor 1"), QStringLiteral("kurzor 2"),
+         QStringLiteral("rozdíl"), QStringLiteral("minimum"), QStringLiteral("maximum"),
+         QStringLiteral("průměr")},
+        Qt::black, true);
+    for (const CursorRow& reading : cursors.rows) {
+        row({reading.caption, reading.atFirst, reading.atSecond, reading.difference,
+             reading.minimum, reading.maximum, reading.mean},
+            reading.colour, false);
+    }
+    for (const QString& note : cursors.spanNotes) {
+        parts.Text(note, ReportFont(9));
+    }
+}
+
+void AddNotes(ReportParts& parts, const ReportContents& report) {
     for (const ReportMeasurement& measurement : report.measurements) {
         if (measurement.notes.trimmed().isEmpty()) {
             continue;
         }
-        html += QStringLiteral("<p><b>Poznámky – %1</b><br>%2</p>")
-                    .arg(MeasurementCaption(measurement.index),
-                         measurement.notes.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+        parts.Space(3);
+        parts.Text(QStringLiteral("Poznámky – ") + MeasurementCaption(measurement.index),
+                   ReportFont(9, true));
+        parts.Text(measurement.notes, ReportFont(9));
     }
-    QTextDocument document;
-    document.setDefaultFont(Font(9));
-    document.documentLayout()->setPaintDevice(painter.device());
-    document.setHtml(html);
-    document.setTextWidth(area.width());
-    painter.save();
-    painter.translate(area.topLeft());
-    document.drawContents(&painter, QRect(QPoint(0, 0), area.size()));
-    painter.restore();
 }
 
-void PaintFooter(QPainter& painter, const ReportContents& report, int bottom, int width) {
-    painter.setFont(Font(8));
+void AddSignature(ReportParts& parts, double width, double mm) {
+    parts.Space(12);
+    parts.Add({8 * mm, [width, mm](QPainter& painter, double top) {
+                   painter.setFont(ReportFont(10));
+                   painter.setPen(Qt::black);
+                   const double baseline = top + 6 * mm;
+                   const QString label = QStringLiteral("Podpis lékaře:");
+                   painter.drawText(QPointF(width / 2, baseline), label);
+                   const double start =
+                       width / 2 + painter.fontMetrics().horizontalAdvance(label) + 2 * mm;
+                   painter.setPen(QPen(Qt::black, 0.2 * mm));
+                   painter.drawLine(QPointF(start, baseline), QPointF(width, baseline));
+               }});
+}
+
+void PaintFooter(QPainter& painter, const ReportContents& report, double bottom, double width,
+                 int page, int pages) {
+    painter.setFont(ReportFont(8));
     painter.setPen(Qt::black);
-    const QString printed = report.printed.toString(QStringLiteral("d. M. yyyy H:mm"));
-    painter.drawText(
-        QRect(0, bottom - painter.fontMetrics().height(), width, painter.fontMetrics().height()),
-        Qt::AlignLeft | Qt::AlignBottom, ProgramNameAndVersion());
-    painter.drawText(
-        QRect(0, bottom - painter.fontMetrics().height(), width, painter.fontMetrics().height()),
-        Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Vytištěno ") + printed);
+    const double height = painter.fontMetrics().height();
+    const QRectF line(0, bottom - height, width, height);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, ProgramNameAndVersion());
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("strana %1 z %2").arg(page).arg(pages));
+    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("Vytištěno ") +
+                         report.printed.toString(QStringLiteral("d. M. yyyy H:mm")));
 }
 } // namespace
 
-void PaintReport(QPainter& painter, const ReportContents& report) {
-    const QPaintDevice& device = *painter.device();
-    const PageUnits mm{device.logicalDpiX() / 25.4};
-    const int width = device.width();
-    const int height = device.height();
-
-    int top = PaintHeading(painter, report, mm);
-    const int valueLabels = mm(14);
-    const int graphHeightOnPage = int(double(width - valueLabels) * graphHeight / graphWidth);
-    const QRect graph(valueLabels, top + mm(4), width - valueLabels, graphHeightOnPage);
-    PaintGraph(painter, report, graph);
-    top = graph.bottom() + mm(9);
-    top += PaintLegend(painter, report, top, mm) + mm(3);
-    const int footer = mm(6);
-    PaintNotes(painter, report, QRect(0, top, width, height - footer - top));
-    PaintFooter(painter, report, height, width);
-}
-
 void PrintReport(QPrinter& printer, const ReportContents& report) {
     printer.setResolution(reportResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
                                       QMarginsF(12, 10, 12, 10), QPageLayout::Millimeter));
     QPainter painter;
     BeginPrintJob(printer, painter);
-    PaintReport(painter, report);
+
+    const double mm = painter.device()->logicalDpiX() / 25.4;
+    const double width = painter.device()->width();
+    const double height = painter.device()->height();
+    const std::vector<TimeStretch> stretches =
+        ReportStretches(report.scene, report.span, report.zoomXNumerator, report.zoomXDenominator);
+
+    ReportParts parts(painter, width, mm);
+    AddHeading(parts, report, stretches);
+    parts.Space(2);
+    parts.Add(
+        {PaintLegend(painter, report, 0, width, mm, false),
+         [&](QPainter& target, double top) { PaintLegend(target, report, top, width, mm, true); }});
+    // The graph keeps the display's proportions, with room for the values
+    // on its left and the curves' names on its right.
+    const double valueLabels = 14 * mm;
+    const double curveNames = 14 * mm;
+    const double graphWidthOnPage = width - valueLabels - curveNames;
+    const double graphHeightOnPage = graphWidthOnPage * graphHeight / graphWidth;
+    const double graphPart =
+        6 * mm + graphHeightOnPage + TimeLabelsHeight(painter, report) + 3 * mm;
+    for (const TimeStretch& stretch : stretches) {
+        parts.Add({graphPart, [&, stretch](QPainter& target, double top) {
+                       const GraphFrame frame{valueLabels, top + 6 * mm, graphWidthOnPage,
+                                              graphHeightOnPage, stretch};
+                       PaintReportGraph(target, report, frame, mm);
+                   }});
+    }
+    if (report.cursors) {
+        AddCursors(parts, *report.cursors, mm);
+    }
+    AddNotes(parts, report);
+    AddSignature(parts, width, mm);
+
+    std::vector<double> heights;
+    for (const Part& part : parts.All()) {
+        heights.push_back(part.height);
+    }
+    painter.setFont(ReportFont(8));
+    const double footer = painter.fontMetrics().height() + 3 * mm;
+    const std::vector<int> pageOf = PageOfEachPart(heights, height - footer);
+    const int pages = pageOf.empty() ? 1 : pageOf.back() + 1;
+    double top = 0;
+    for (std::size_t i = 0; i < parts.All().size(); ++i) {
+        if (i > 0 && pageOf[i] != pageOf[i - 1]) {
+            PaintFooter(painter, report, height, width, pageOf[i - 1] + 1, pages);
+            printer.newPage();
+            top = 0;
+        }
+        parts.All()[i].paint(painter, top);
+        top += parts.All()[i].height;
+    }
+    PaintFooter(painter, report, height, width, pages, pages);
     painter.end();
 }

@@ -1,45 +1,62 @@
 #pragma once
 
+#include "CursorSummary.h"
 #include "GraphScene.h"
+#include "ReportLayout.h"
+#include "store/ClinicSetting.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
 class QPrinter;
 
-// The full-page report of what the graph page shows: A4 landscape with
-// the patient, the doctor and each shown measurement's start and length,
-// the graph across the page with both axes labelled at the grid lines, a
-// legend, the zoom ratios, the measurements' notes and a footer with the
-// program and the print date. The plain print of the picture stays beside
-// it.
+// The full-page report of what the graph page shows, for the patient's
+// file: the clinic, the patient, the doctor and each shown measurement's
+// start and exact length; the curves drawn from their samples, each
+// channel in its colour and its own line style with its name at its end,
+// over the visible window or the whole run on as many graphs as it takes;
+// a legend, the cursors' readings, the notes in full, a signature line,
+// and on every page the program, the print date and "strana N z M".
 struct ReportMeasurement {
     int index = 0;   // 0 for the first measurement, 1 for the second
     QString started; // as the lists show it, "05.03.2003 - 14:07"
-    int samples = 0;
+    // From its first sample to its last, in time indexes: a 12-second run
+    // holds the samples 0 to 1200.
+    int length = 0;
+    int position = 0; // its scroll position, in time indexes
     QString notes;
 };
 
+struct ReportPatient {
+    QString name;        // "Nováková Jana"
+    QString birthNumber; // as stored, "855215-1234"
+    QString birthDate;   // "15. 2. 1985"; empty when the birth number gives none
+    QString sex;         // "žena" or "muž"; empty when the birth number gives none
+    QString insurer;
+};
+
 struct ReportContents {
-    QString patient; // "Novák Jan, RČ: 850215/1234", or empty
-    QString doctor;  // "MUDr. ...", or empty
+    std::optional<ReportPatient> patient;
+    QString doctor; // "Petr Černý", or empty
+    ClinicSetting::ClinicDetails clinic;
     std::vector<ReportMeasurement> measurements;
     GraphScene scene;
+    ReportSpan span = ReportSpan::VisibleWindow;
     int zoomXNumerator = 1;
     int zoomXDenominator = 1;
     int zoomYNumerator = 1;
     int zoomYDenominator = 1;
+    // The cursors' readings when a cursor stands.
+    std::optional<CursorSummary> cursors;
     QDateTime printed;
 };
 
-// Sets the printer to A4 landscape and prints the report on one page, in
-// a job titled "Vaskolin"; a file of it is for its owner only. Throws
-// EPrinter when the printer cannot be used, its queue stopped or rejecting
-// jobs included.
+// Prints the report on A4 in the printer's orientation (landscape unless
+// chosen otherwise), in a job titled "Vaskolin"; a file of it is for its
+// owner only. Throws EPrinter when the printer cannot be used, its queue
+// stopped or rejecting jobs included.
 void PrintReport(QPrinter& printer, const ReportContents& report);
-
-// Lays the report out on the painter's device.
-void PaintReport(QPainter& painter, const ReportContents& report);

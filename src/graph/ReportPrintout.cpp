@@ -1,12 +1,17 @@
 #include "ReportPrintout.h"
 
+#include "GraphCursors.h"
 #include "GraphPrinter.h"
 #include "PrintFolder.h"
 
+#include "export/BirthNumber.h"
 #include "model/GraphView.h"
+#include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
 #include "model/Session.h"
+#include "store/DirectoryNumber.h"
 
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -21,34 +26,60 @@ QString StartText(DayCount recorded) {
                           QTime(0, 0).addMSecs(int(milliseconds)));
     return start.toString(QStringLiteral("dd.MM.yyyy - hh:mm"));
 }
+
+// Whether the current run is stored: "saved" alone also means that there
+// is nothing to save.
+bool StoredRun(const MeasurementRun& run) {
+    return run.saved && run.curve && IsDirectoryNumber(run.storedAsNumber.View());
+}
+
+ReportPatient PatientOf(const PatientRecord& record, const QDate& today) {
+    ReportPatient patient;
+    patient.name = record.surname.Text() + QStringLiteral(" ") + record.firstName.Text();
+    patient.birthNumber = record.birthNumber.Text();
+    patient.insurer = record.insurer.Text();
+    if (const auto details = BirthDetailsOf(patient.birthNumber.toStdString(), today)) {
+        patient.birthDate = details->birthDate.toString(QStringLiteral("d. M. yyyy"));
+        patient.sex = details->sex == Sex::Female ? QStringLiteral("žena") : QStringLiteral("muž");
+    }
+    return patient;
+}
 } // namespace
 
-ReportContents ComposeReport(const Session& session, const GraphScene& scene, const GraphView& view,
-                             const std::array<ListChoice, 2>& lists,
-                             const std::function<QString(int position)>& loadNotes) {
+ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
+                             const GraphView& view, ReportSpan span) {
     ReportContents report;
+    report.printed = QDateTime::currentDateTime();
+    const Session& session = sources.session;
     if (session.patientLoaded) {
-        report.patient = session.patient.surname.Text() + QStringLiteral(" ") +
-                         session.patient.firstName.Text() + QStringLiteral(", RČ: ") +
-                         session.patient.birthNumber.Text();
+        report.patient = PatientOf(session.patient, report.printed.date());
     }
     if (session.loggedIn) {
         report.doctor =
             (session.doctor.firstName.Text() + QStringLiteral(" ") + session.doctor.surname.Text())
                 .trimmed();
     }
+    report.clinic = ClinicSetting::ReadClinicDetails();
     report.scene = scene;
+    report.span = span;
     for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
         ReportMeasurement measurement;
         measurement.index = shown.index;
-        measurement.samples = shown.samples.empty() ? 0 : shown.samples.LastTime() + 1;
-        const ListChoice& list = lists[std::size_t(shown.index)];
+        measurement.length =
+            shown.samples.empty() ? 0 : shown.samples.LastTime() - shown.samples[0].time;
+        measurement.position = shown.position;
+        const ListChoice& list = sources.lists[std::size_t(shown.index)];
         if (shown.index == 0 && list.selected <= 0) {
             measurement.started = StartText(shown.samples.recorded);
+            // Once stored, the current run is a stored measurement with
+            // the notes given when it was saved.
+            if (StoredRun(sources.run) && sources.loadNotes) {
+                measurement.notes = sources.loadNotes(std::nullopt);
+            }
         } else {
             measurement.started = list.text;
-            if (loadNotes) {
-                measurement.notes = loadNotes(list.count - list.selected - 1);
+            if (sources.loadNotes) {
+                measurement.notes = sources.loadNotes(list.count - list.selected - 1);
             }
         }
         report.measurements.push_back(measurement);
@@ -57,7 +88,9 @@ ReportContents ComposeReport(const Session& session, const GraphScene& scene, co
     report.zoomXDenominator = view.zoomXDenominator;
     report.zoomYNumerator = view.zoomYNumerator;
     report.zoomYDenominator = view.zoomYDenominator;
-    report.printed = QDateTime::currentDateTime();
+    if (sources.cursors.Any()) {
+        report.cursors = SummariseCursors(sources.cursors, report.scene);
+    }
     return report;
 }
 
@@ -65,6 +98,7 @@ bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent) {
     WarnWhenNoPrintQueue();
     printer.setOutputFileName(folder.Offer(QStringLiteral("Vaskolin-protokol.pdf")));
     printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     printDialog.setOptions(QAbstractPrintDialog::PrintToFile);

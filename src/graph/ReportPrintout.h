@@ -6,11 +6,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+class GraphCursors;
 class PrintFolder;
 class QPrinter;
 class QWidget;
 struct GraphView;
+struct MeasurementRun;
 struct Session;
 
 // What one of the graph page's two lists shows: how many entries it
@@ -22,14 +25,27 @@ struct ListChoice {
     QString text;
 };
 
-// The report of what the page shows, printed now: the open patient and
-// the logged-in doctor, each shown measurement's start, length and notes
-// (a run not yet stored has none), the curves and the zoom. `loadNotes`
-// gives the notes of the stored measurement at index record `position`.
-ReportContents ComposeReport(const Session& session, const GraphScene& scene, const GraphView& view,
-                             const std::array<ListChoice, 2>& lists,
-                             const std::function<QString(int position)>& loadNotes);
+// The notes of a stored measurement: the one at index record `position`,
+// or with no position the one the current run was stored as.
+using ReportNotesLoader = std::function<QString(std::optional<int> position)>;
 
-// "Protokol…": asks for the printer or PDF file of the report,
-// "Vaskolin-protokol.pdf" in the print folder; false when cancelled.
+// What the report is made of besides the page's curves and zoom.
+struct ReportSources {
+    const Session& session;
+    const MeasurementRun& run;
+    std::array<ListChoice, 2> lists;
+    const GraphCursors& cursors;
+    ReportNotesLoader loadNotes;
+};
+
+// The report of what the page shows, printed now: the open patient and
+// the logged-in doctor, the clinic of the data folder, each shown
+// measurement's start, length, scroll position and notes (the current run
+// has them once it is stored), the curves, the zoom and the cursors.
+ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
+                             const GraphView& view, ReportSpan span);
+
+// "Protokol…": asks for the printer or PDF file of the report, on A4
+// landscape unless changed there, "Vaskolin-protokol.pdf" in the print
+// folder; false when cancelled.
 bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -33,6 +34,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -1071,17 +1073,20 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
         curve.Append(1, 1, 2, 3, 4, 5);
         return true;
     });
-    page.SetNotesLoader(
-        [](int position) { return QStringLiteral("poznámky:\nzáznam %1 v klidu").arg(position); });
+    page.SetNotesLoader([](std::optional<int> position) {
+        return QStringLiteral("poznámky:\nzáznam %1 v klidu").arg(position.value_or(-1));
+    });
     Choose("ComboBox2", 1);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QStringLiteral("report.pdf"));
+    printer.setPageOrientation(QPageLayout::Landscape);
     page.PrintReportTo(printer);
 
     const QString info = Poppler(QStringLiteral("pdfinfo"), {QStringLiteral("report.pdf")});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    EXPECT_TRUE(info.contains(QRegularExpression(
+        QStringLiteral("Pages:\\s+2\\n")))); // the notes and the signature follow the graph
     EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts (A4)"))) << info.toStdString();
 
     const QString text =
@@ -1090,8 +1095,8 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
              QStringLiteral("Protokol měření"),
              QStringLiteral("Pacient: Nováková Jana, RČ: 855215-1234"),
              QStringLiteral("Lékař: Petr Černý"),
-             QStringLiteral("1. měření: 15.03.2023 - 12:00, délka 2,00 s"),
-             QStringLiteral("2. měření: 01.02.2025 10:15, délka 0,02 s"),
+             QStringLiteral("1. měření: 15.03.2023 - 12:00, délka 1,99 s"),
+             QStringLiteral("2. měření: 01.02.2025 10:15, délka 0,01 s"),
              QStringLiteral("Měřítko X: 1:1, Y: 1:1"),
              QStringLiteral("Poznámky – 2. měření"),
              QStringLiteral("záznam 0 v klidu"),
@@ -1100,8 +1105,9 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
          }) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     }
-    // The current measurement has no stored notes.
+    // The current measurement is not stored, so it has no notes.
     EXPECT_FALSE(text.contains(QStringLiteral("Poznámky – 1. měření")));
+    EXPECT_FALSE(text.contains(QStringLiteral("záznam -1")));
 
     // The graph spans the page: its value labels stand at the left margin,
     // its last time label near the right one, with the labels of the grid.
@@ -1121,9 +1127,33 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
     const QPointF lastTime = wordBox(QStringLiteral("5,80"));
     ASSERT_GT(topValue.x(), 0);
     ASSERT_GT(lastTime.x(), 0);
-    EXPECT_LT(topValue.x(), 80.0);                 // right of the labels starts the graph
-    EXPECT_GT(lastTime.x(), 760.0);                // 5,80 s is the last grid line but one
+    EXPECT_LT(topValue.x(), 80.0);  // right of the labels starts the graph
+    EXPECT_GT(lastTime.x(), 730.0); // 5,80 s is the last grid line but one, before the names
     EXPECT_GT(lastTime.y(), topValue.y() + 250.0); // the graph is tall
+}
+
+// Run, save with notes, "Protokol…": the current measurement is a stored
+// one now, and its notes are printed.
+TEST_F(GraphReadingsTest, ReportPrintsTheNotesOfTheCurrentRunOnceItIsStored) {
+    TempWorkDir work;
+    std::vector<std::optional<int>> asked;
+    page.SetNotesLoader([&asked](std::optional<int> position) {
+        asked.push_back(position);
+        return position ? QString() : QStringLiteral("poznámky:\nklidová křivka");
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("report.pdf"));
+    page.PrintReportTo(printer);
+    EXPECT_TRUE(asked.empty()) << "an unsaved run has no notes to read";
+
+    state.run.RecordStored(FixedText<9>("0"));
+    page.PrintReportTo(printer);
+    EXPECT_EQ(asked, (std::vector<std::optional<int>>{std::nullopt}));
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("report.pdf"), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Poznámky – 1. měření"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("klidová křivka")));
 }
 
 } // namespace

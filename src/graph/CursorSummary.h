@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class GraphCursors;
+struct GraphScene;
+
+// What the cursors read off the shown measurements, written for the doctor:
+// the cursor window shows it and the report prints it.
+
+// One visible curve's readings: its value at each cursor, their difference
+// and the minimum, maximum and mean between the cursors. A value the curve
+// does not have there is "–" at a cursor and empty otherwise.
+struct CursorRow {
+    QString caption; // "1 A"
+    QColor colour;
+    QString atFirst;
+    QString atSecond;
+    QString difference;
+    QString minimum;
+    QString maximum;
+    QString mean;
+};
+
+struct CursorSummary {
+    QString firstTime;  // "1,20 s"
+    QString secondTime; // empty while cursor 2 does not stand
+    QString span;       // Δt, empty while cursor 2 does not stand
+    std::vector<CursorRow> rows;
+    // For each measurement whose samples do not reach both cursors, what
+    // the minimum, maximum and mean cover.
+    QStringList spanNotes;
+};
+
+// The readings of the cursors that stand; cursor 1 must stand.
+CursorSummary SummariseCursors(const GraphCursors& cursors, const GraphScene& scene);
