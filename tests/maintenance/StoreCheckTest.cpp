@@ -8,6 +8,7 @@
 #include "TempWorkDir.h"
 #include "platform/FileHandle.h"
 #include "platform/ReplacementFile.h"
+#include "store/ClinicSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,15 @@ TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
     EXPECT_TRUE(IsStoreFilePath("data/0/obnova7.per"));
     EXPECT_TRUE(IsStoreFilePath("data/obnova12.per"));
     EXPECT_FALSE(IsStoreFilePath("data/0/obnova-7.per"));
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
+}
+
+// The clinic that reports name is a setting of the data folder: the
+// store's own, no orphan, and carried by a backup.
+TEST_F(StoreCheckTest, TheClinicSettingIsTheStoresOwn) {
+    ASSERT_TRUE(ClinicSetting::WriteClinicDetails({QStringLiteral("Ambulance"), {}}).Succeeded());
+    EXPECT_TRUE(IsStoreFilePath(ClinicSetting::file));
+    EXPECT_FALSE(IsStoreFilePath("data/0/" + ClinicSetting::fileName));
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 
