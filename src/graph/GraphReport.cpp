@@ -147,6 +147,15 @@ void AddHeading(ReportParts& parts, const ReportContents& report,
     for (const ReportMeasurement& measurement : report.measurements) {
         parts.Text(MeasurementText(report, measurement), ReportFont(10));
     }
+    for (const ReportMeasurement& measurement : report.measurements) {
+        if (measurement.lateReadouts > 0) {
+            parts.Text(QStringLiteral("Upozornění: %1 – pozdních odečtů sondy: %2; jejich hodnoty "
+                                      "patří k pozdějšímu okamžiku, než ukazuje jejich čas.")
+                           .arg(MeasurementCaption(measurement.index))
+                           .arg(measurement.lateReadouts),
+                       ReportFont(10, true));
+        }
+    }
     parts.Text(SpanText(report, stretches), ReportFont(10));
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ReportMeasurement {
     int length = 0;
     int position = 0; // its scroll position, in time indexes
     QString notes;
+    // Readouts that came late, so that their values belong to a later
+    // moment than their times; known for the current run only.
+    std::uint32_t lateReadouts = 0;
 };
 
 struct ReportPatient {

@@ -71,6 +71,7 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
         const ListChoice& list = sources.lists[std::size_t(shown.index)];
         if (shown.index == 0 && list.selected <= 0) {
             measurement.started = StartText(shown.samples.recorded);
+            measurement.lateReadouts = sources.run.samplesReadLate;
             // Once stored, the current run is a stored measurement with
             // the notes given when it was saved.
             if (StoredRun(sources.run) && sources.loadNotes) {

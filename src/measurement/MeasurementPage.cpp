@@ -187,6 +187,7 @@ void MeasurementPage::EndRunWithoutMessages() {
 void MeasurementPage::RecordEndedRun(const RunEnding& ending) {
     run.curve = probeRun->TakeCurve();
     run.recoveryFile = probeRun->RecoveryFilePath();
+    run.samplesReadLate = ending.samplesReadLate;
     ui->probeSettingsButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
     penUp = true;
@@ -215,6 +216,7 @@ void MeasurementPage::TakeRecoveredRun(std::unique_ptr<PressureCurve> curve,
                                        const std::string& recoveryFile) {
     run.curve = std::move(curve);
     run.recoveryFile = recoveryFile;
+    run.samplesReadLate = 0;
     ShowEndedRun();
 }
 

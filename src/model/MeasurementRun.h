@@ -22,6 +22,9 @@ struct MeasurementRun {
     bool saved = false;
     // The file number under which the current run was stored.
     FixedText<9> storedAsNumber;
+    // How many of the current run's readouts came late; known only for a
+    // run recorded in this session, and not stored with it.
+    std::uint32_t samplesReadLate = 0;
     // The recovery file that keeps the current run until it is saved or
     // discarded; empty when none does.
     std::string recoveryFile;

@@ -1148,12 +1148,14 @@ TEST_F(GraphReadingsTest, ReportPrintsTheNotesOfTheCurrentRunOnceItIsStored) {
     EXPECT_TRUE(asked.empty()) << "an unsaved run has no notes to read";
 
     state.run.RecordStored(FixedText<9>("0"));
+    state.run.samplesReadLate = 4;
     page.PrintReportTo(printer);
     EXPECT_EQ(asked, (std::vector<std::optional<int>>{std::nullopt}));
     const QString text =
         Poppler(QStringLiteral("pdftotext"), {QStringLiteral("report.pdf"), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Poznámky – 1. měření"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("klidová křivka")));
+    EXPECT_TRUE(text.contains(QStringLiteral("pozdních odečtů sondy: 4")));
 }
 
 } // namespace

@@ -187,6 +187,7 @@ TEST_F(GraphReportTest, LengthOfARunIsFromItsFirstSampleToItsLast) {
         EXPECT_TRUE(text.contains(
             QStringLiteral("1. měření: 15.03.2023 - 12:00, délka %1,00 s").arg(last / 100)))
             << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Upozornění"))) << "no readout came late";
     }
 }
 
@@ -200,6 +201,7 @@ TEST_F(GraphReportTest, HeaderNamesClinicPatientDoctorCursorsAndWhatTheGraphShow
         ReportPatient{QStringLiteral("Nováková Jana"), QStringLiteral("855215-1234"),
                       QStringLiteral("15. 2. 1985"), QStringLiteral("žena"), QStringLiteral("111")};
     report.doctor = QStringLiteral("Petr Černý");
+    report.measurements[0].lateReadouts = 3;
     GraphCursors cursors;
     cursors.Click(100);
     cursors.Click(300);
@@ -214,6 +216,7 @@ TEST_F(GraphReportTest, HeaderNamesClinicPatientDoctorCursorsAndWhatTheGraphShow
              QStringLiteral("Pacient: Nováková Jana, RČ: 855215-1234"),
              QStringLiteral("datum narození: 15. 2. 1985, pohlaví: žena, pojišťovna: 111"),
              QStringLiteral("Lékař: Petr Černý"),
+             QStringLiteral("Upozornění: 1. měření – pozdních odečtů sondy: 3"),
              QStringLiteral("Graf: úsek zobrazený na obrazovce, 0,00 s až 6,00 s"),
              QStringLiteral("Kurzory: kurzor 1: 1,00 s, kurzor 2: 3,00 s, Δt = 2,00 s"),
              QStringLiteral("strana 1 z 2"),
