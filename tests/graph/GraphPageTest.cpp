@@ -2,6 +2,7 @@
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "TempWorkDir.h"
+#include "graph/ClinicDialog.h"
 #include "graph/CursorLines.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -1130,6 +1132,35 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
     EXPECT_LT(topValue.x(), 80.0);  // right of the labels starts the graph
     EXPECT_GT(lastTime.x(), 730.0); // 5,80 s is the last grid line but one, before the names
     EXPECT_GT(lastTime.y(), topValue.y() + 250.0); // the graph is tall
+}
+
+// The clinic's details, entered once in their dialog, head every report.
+TEST_F(GraphReadingsTest, ClinicEnteredInItsDialogHeadsTheReport) {
+    TempWorkDir work;
+    std::filesystem::create_directory("data");
+    int shown = 0;
+    WhenShown<ClinicDialog>(
+        page,
+        [](ClinicDialog& dialog) {
+            TypeText(*dialog.findChild<QLineEdit*>(QStringLiteral("ClinicNameEdit")),
+                     QStringLiteral("Ambulance Údolní"));
+            TypeText(*dialog.findChild<QPlainTextEdit*>(QStringLiteral("ClinicAddressEdit")),
+                     QStringLiteral("Údolní 53, Brno"));
+            dialog.accept();
+        },
+        &shown);
+    ClinicDialog::Edit(&page);
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(messages.service.shown.empty());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("report.pdf"));
+    page.PrintReportTo(printer);
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {QStringLiteral("report.pdf"), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Ambulance Údolní\nÚdolní 53, Brno")))
+        << text.toStdString();
 }
 
 // Run, save with notes, "Protokol…": the current measurement is a stored
