@@ -34,6 +34,8 @@ QString SpanNote(const ShownMeasurement& shown, const std::optional<RangeReading
 CursorSummary SummariseCursors(const GraphCursors& cursors, const GraphScene& scene) {
     CursorSummary summary;
     const int first = cursors.First().value_or(0);
+    summary.first = first;
+    summary.second = cursors.Second();
     summary.firstTime = SecondsText(first);
     if (cursors.Second()) {
         summary.secondTime = SecondsText(*cursors.Second());

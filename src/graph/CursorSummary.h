@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class GraphCursors;
@@ -27,6 +28,9 @@ struct CursorRow {
 };
 
 struct CursorSummary {
+    // Where the cursors stand, as reference time indexes.
+    int first = 0;
+    std::optional<int> second;
     QString firstTime;  // "1,20 s"
     QString secondTime; // empty while cursor 2 does not stand
     QString span;       // Δt, empty while cursor 2 does not stand

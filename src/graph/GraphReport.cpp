@@ -159,37 +159,52 @@ void AddHeading(ReportParts& parts, const ReportContents& report,
     parts.Text(SpanText(report, stretches), ReportFont(10));
 }
 
+// The cursors' readings: their times and the table under them in one
+// piece, so that its rows stay with their head.
 void AddCursors(ReportParts& parts, const CursorSummary& cursors, double mm) {
     QString times = QStringLiteral("Kurzory: kurzor 1: %1").arg(cursors.firstTime);
     if (!cursors.secondTime.isEmpty()) {
         times += QStringLiteral(", kurzor 2: %1, Δt = %2").arg(cursors.secondTime, cursors.span);
     }
     parts.Space(3);
-    parts.Text(times, ReportFont(10, true));
-    const auto row = [&](const QStringList& cells, const QColor& colour, bool bold) {
-        const QFont font = ReportFont(9, bold);
-        parts.Add({parts.LineHeight(font) * 1.2, [=](QPainter& painter, double top) {
-                       painter.setFont(font);
-                       const double height = painter.fontMetrics().height();
+    struct Row {
+        QStringList cells;
+        QColor colour;
+        bool head;
+    };
+    std::vector<Row> rows{
+        {{QStringLiteral("křivka"), QStringLiteral("kurzor 1"), QStringLiteral("kurzor 2"),
+          QStringLiteral("rozdíl"), QStringLiteral("minimum"), QStringLiteral("maximum"),
+          QStringLiteral("průměr")},
+         Qt::black,
+         true}};
+    for (const CursorRow& reading : cursors.rows) {
+        rows.push_back({{reading.caption, reading.atFirst, reading.atSecond, reading.difference,
+                         reading.minimum, reading.maximum, reading.mean},
+                        reading.colour,
+                        false});
+    }
+    const double timesHeight = parts.LineHeight(ReportFont(10, true));
+    const double rowHeight = parts.LineHeight(ReportFont(9)) * 1.2;
+    parts.Add({timesHeight + rowHeight * double(rows.size()), [=](QPainter& painter, double top) {
+                   painter.setFont(ReportFont(10, true));
+                   painter.setPen(Qt::black);
+                   painter.drawText(QPointF(0, top + painter.fontMetrics().ascent()), times);
+                   top += timesHeight;
+                   for (std::size_t row = 0; row < rows.size(); ++row) {
+                       painter.setFont(ReportFont(9, rows[row].head));
+                       const QStringList& cells = rows[row].cells;
                        for (qsizetype cell = 0; cell < cells.size(); ++cell) {
-                           painter.setPen(cell == 0 ? colour : QColor(Qt::black));
-                           const QRectF box(cell == 0 ? 0 : (25 + 24 * double(cell - 1)) * mm, top,
-                                            cell == 0 ? 20 * mm : 22 * mm, height);
+                           painter.setPen(cell == 0 ? rows[row].colour : QColor(Qt::black));
+                           const QRectF box(cell == 0 ? 0 : (25 + 24 * double(cell - 1)) * mm,
+                                            top + rowHeight * double(row),
+                                            cell == 0 ? 20 * mm : 22 * mm, rowHeight);
                            painter.drawText(
                                box, (cell == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                                cells[cell]);
                        }
-                   }});
-    };
-    row({QStringLiteral("křivka"), QStringLiteral("kurzor 1"), QStringLiteral("kurzor 2"),
-         QStringLiteral("rozdíl"), QStringLiteral("minimum"), QStringLiteral("maximum"),
-         QStringLiteral("průměr")},
-        Qt::black, true);
-    for (const CursorRow& reading : cursors.rows) {
-        row({reading.caption, reading.atFirst, reading.atSecond, reading.difference,
-             reading.minimum, reading.maximum, reading.mean},
-            reading.colour, false);
-    }
+                   }
+               }});
     for (const QString& note : cursors.spanNotes) {
         parts.Text(note, ReportFont(9));
     }

@@ -1,5 +1,6 @@
 #include "ReportGraph.h"
 
+#include "CursorLines.h"
 #include "GraphCursors.h"
 #include "GraphReport.h"
 #include "GraphScales.h"
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <optional>
 
 namespace {
 constexpr int gridStep = 20;
@@ -41,9 +43,11 @@ bool SecondScrolledApart(const GraphScene& scene) {
 
 // One curve of a measurement across the frame's stretch, from the last
 // sample before it to the first one after it, so that the line runs on
-// to the frame's edges; empty when no sample lies in the stretch.
+// to the frame's edges; empty when no sample lies in the stretch. `end`
+// becomes the last sample seen in the frame, where the curve's name goes;
+// none when the curve runs outside the frame's values all along.
 QPainterPath CurvePath(const ShownMeasurement& measurement, int curve, const GraphFrame& frame,
-                       const GraphScene& scene, QPointF& end) {
+                       const GraphScene& scene, std::optional<QPointF>& end) {
     const int shift = ReferencePosition(scene) - measurement.position;
     QPainterPath path;
     bool inside = false;
@@ -64,7 +68,9 @@ QPainterPath CurvePath(const ShownMeasurement& measurement, int curve, const Gra
         }
         if (time >= frame.stretch.from && time < frame.stretch.to) {
             inside = true;
-            end = point;
+            if (point.y() >= frame.top && point.y() <= frame.top + frame.height) {
+                end = point;
+            }
         }
         if (time >= frame.stretch.to) {
             break;
@@ -136,6 +142,34 @@ void PaintTimeLabels(QPainter& painter, const ReportContents& report, const Grap
                  MeasurementCaption(1) + QStringLiteral(" t [s]"));
 }
 
+// The cursors that stand in the frame's stretch, as dashed lines in their
+// colours with their numbers above the frame.
+void PaintCursors(QPainter& painter, const ReportContents& report, const GraphFrame& frame,
+                  double mm) {
+    if (!report.cursors) {
+        return;
+    }
+    painter.setFont(ReportFont(7, true));
+    const QFontMetricsF metrics = painter.fontMetrics();
+    const auto line = [&](int time, const QColor& colour, const QString& number) {
+        if (time < frame.stretch.from || time >= frame.stretch.to) {
+            return;
+        }
+        const double x = frame.X(time);
+        QPen pen(colour, 0.3 * mm);
+        pen.setDashPattern({4, 3});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x, frame.top), QPointF(x, frame.top + frame.height));
+        painter.setPen(colour);
+        painter.drawText(QRectF(x - 3 * mm, frame.top - metrics.height(), 6 * mm, metrics.height()),
+                         Qt::AlignHCenter | Qt::AlignBottom, number);
+    };
+    line(report.cursors->first, CursorLines::FirstColour(), QStringLiteral("1"));
+    if (report.cursors->second) {
+        line(*report.cursors->second, CursorLines::SecondColour(), QStringLiteral("2"));
+    }
+}
+
 // The curves of both measurements, the second first so that the first
 // lies on top, each named at its end; names that would cover another are
 // moved down.
@@ -152,7 +186,7 @@ void PaintCurves(QPainter& painter, const ReportContents& report, const GraphFra
             if (!style.visible) {
                 continue;
             }
-            QPointF end;
+            std::optional<QPointF> end;
             const QPainterPath path = CurvePath(*measurement, curve, frame, report.scene, end);
             if (path.isEmpty()) {
                 continue;
@@ -163,9 +197,12 @@ void PaintCurves(QPainter& painter, const ReportContents& report, const GraphFra
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(path);
             painter.restore();
+            if (!end) {
+                continue;
+            }
 
             const QString name = CurveName(measurement->index, curve);
-            QRectF box(end.x() + mm, end.y() - metrics.height() / 2,
+            QRectF box(end->x() + mm, end->y() - metrics.height() / 2,
                        metrics.horizontalAdvance(name) + 1, metrics.height());
             box.moveTop(std::clamp(box.top(), area.top(), area.bottom() - box.height()));
             for (bool moved = true; moved;) {
@@ -209,6 +246,7 @@ void PaintReportGraph(QPainter& painter, const ReportContents& report, const Gra
     PaintValueLabels(painter, report, frame);
     PaintTimeLabels(painter, report, frame);
     PaintCurves(painter, report, frame, mm);
+    PaintCursors(painter, report, frame, mm);
 }
 
 double PaintLegend(QPainter& painter, const ReportContents& report, double top, double width,

@@ -225,6 +225,22 @@ TEST_F(GraphReportTest, HeaderNamesClinicPatientDoctorCursorsAndWhatTheGraphShow
          }) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     }
+    // The cursors stand on the graph as lines in their colours.
+    const QImage page = PageImage(pdf, 1);
+    for (const auto& [time, colour] :
+         {std::pair{100, qRgb(0, 0, 160)}, std::pair{300, qRgb(160, 0, 160)}}) {
+        const int x = int(std::lround(frameLeft + frameWidth * time / 600));
+        int coloured = 0;
+        for (int column = x - 1; column <= x + 1; ++column) {
+            for (int y = 0; y < page.height(); ++y) {
+                const QRgb pixel = page.pixel(column, y);
+                coloured += std::abs(qRed(pixel) - qRed(colour)) < 50 &&
+                            std::abs(qGreen(pixel) - qGreen(colour)) < 50 &&
+                            std::abs(qBlue(pixel) - qBlue(colour)) < 50;
+            }
+        }
+        EXPECT_GT(coloured, frameHeight / 3) << "cursor at " << time;
+    }
     // Channel B between the cursors: 101 at 1 s, 301 at 3 s, mean 201.
     const QString table = PageLayoutText(pdf, 1) + PageLayoutText(pdf, 2);
     EXPECT_TRUE(table.contains(
