@@ -32,14 +32,14 @@ public:
 
     // The text wrapped at word boundaries to the page's width (a word
     // longer than a line is broken), one part per line.
-    void Text(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
+    void Text(const QString& text, const QFont& font) {
         for (const QString& paragraph : text.split(u'\n')) {
             for (const QString& line : WrappedLines(paragraph, font)) {
                 painter.setFont(font);
                 const QFontMetricsF metrics = painter.fontMetrics();
                 parts.push_back({metrics.height(), [=](QPainter& target, double top) {
                                      target.setFont(font);
-                                     target.setPen(colour);
+                                     target.setPen(Qt::black);
                                      target.drawText(
                                          QPointF(0, top + target.fontMetrics().ascent()), line);
                                  }});

@@ -369,6 +369,19 @@ TEST_F(GraphReportTest, A4InEitherOrientation) {
     }
 }
 
+TEST_F(GraphReportTest, NothingShownPrintsTheEmptyGraphOnOnePage) {
+    ReportContents report;
+    report.printed = QDateTime(QDate(2026, 12, 17), QTime(10, 30));
+    for (const ReportSpan span : {ReportSpan::VisibleWindow, ReportSpan::WholeRun}) {
+        report.span = span;
+        Print(report);
+        ASSERT_EQ(PageCount(pdf), 1);
+        const QString text = PageText(pdf, 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("strana 1 z 1")));
+        EXPECT_FALSE(text.contains(QStringLiteral("měření:")));
+    }
+}
+
 TEST(ReportLayoutTest, PartsGoOnTheNextPageWhenTheyDoNotFit) {
     struct Case {
         std::vector<double> heights;
