@@ -8,6 +8,7 @@
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
+#include "store/AuditLog.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
@@ -40,12 +41,12 @@ struct LevelNames {
 LevelNames NamesOf(StoreLevel level) {
     switch (level) {
     case StoreLevel::Data:
-        return {
-            "drs.per",
-            "drszal.per",
-            UserRecord::size,
-            {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName, moveMarkName},
-            {quarantineFolder}};
+        return {"drs.per",
+                "drszal.per",
+                UserRecord::size,
+                {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName,
+                 moveMarkName, auditLogName, rotatedAuditLogName},
+                {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};
     case StoreLevel::Patient:

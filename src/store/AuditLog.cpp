@@ -190,14 +190,12 @@ std::optional<std::vector<AuditEntry>> AuditLog::Read() const {
     return entries;
 }
 
-AuditEntry NewAuditEntry(const QString& who, AuditAction action,
-                         std::vector<std::pair<QString, QString>> object) {
+AuditEntry NewAuditEntry(const QString& who, AuditAction action, AuditObject object) {
     return {WithOffset(QDateTime::currentDateTime()), who.isEmpty() ? QStringLiteral("-") : who,
             QString::fromLatin1(KeywordOf(action)), std::move(object)};
 }
 
-void RecordAudit(const QString& who, AuditAction action,
-                 std::vector<std::pair<QString, QString>> object) {
+void RecordAudit(const QString& who, AuditAction action, AuditObject object) {
     if (AuditLog().Append(NewAuditEntry(who, action, std::move(object)))) {
         failureTold = false;
         return;
@@ -212,6 +210,27 @@ void RecordAudit(const QString& who, AuditAction action,
 
 QString AuditText(std::string_view storedBytes) {
     return Cp1250::Decode(storedBytes);
+}
+
+QString AuditWho(const UserRecord& doctor) {
+    return AuditText(doctor.login.View());
+}
+
+AuditObject AuditAbout(const UserRecord& doctor) {
+    return {{QStringLiteral("doctor"), AuditWho(doctor)}};
+}
+
+AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient) {
+    AuditObject object = AuditAbout(doctor);
+    object.emplace_back(QStringLiteral("patient"), AuditText(patient.birthNumber.View()));
+    return object;
+}
+
+AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient,
+                       std::string_view measurement) {
+    AuditObject object = AuditAbout(doctor, patient);
+    object.emplace_back(QStringLiteral("measurement"), AuditText(measurement));
+    return object;
 }
 
 std::optional<AuditEntry> ParseAuditLine(const QString& line) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DataPaths.h"
+#include "model/PatientRecord.h"
+#include "model/UserRecord.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,11 +21,11 @@
 // separated by tabs:
 //   2026-12-17T10:48:50+01:00 <tab> who <tab> action [<tab> key=value]...
 // "who" is a doctor's login, "admin" for the administrator in the program,
-// or "vaskolin-admin" for the command-line tool. The action is one of the
+// "vaskolin-admin" for the command-line tool, "-" for nobody logged in. The action is one of the
 // keywords below. The key=value fields name the object: "doctor" (a
 // login), "patient" (a birth number, only where it names the record acted
 // on), "to" (the doctor a patient moved to), "measurement" (a file
-// number), "archive" (a backup's path).
+// number), "archive" (a backup's path), "count" (what a repair put right).
 // A password or a note is never written. A text that holds a tab, a line
 // break or another control character has each replaced by a space, so no
 // text can add a line or a field of its own.
@@ -36,6 +38,9 @@
 // entry). Once the file has reached its size limit it is renamed to
 // data/audit.1, over the previous one, and a new audit.log begins; the
 // writers take turns through the file's lock for that.
+
+// What an entry is about: its key=value fields, in order.
+using AuditObject = std::vector<std::pair<QString, QString>>;
 
 enum class AuditAction {
     Login,                // "login"
@@ -61,6 +66,13 @@ enum class AuditAction {
 
 std::string_view KeywordOf(AuditAction action);
 
+// Who did it when no doctor did: the administrator in the program, the
+// command-line tool (which runs as the account that owns the data), or
+// someone at the login page, where nobody is logged in.
+inline const QString auditByAdministrator = QStringLiteral("admin");
+inline const QString auditByAdminTool = QStringLiteral("vaskolin-admin");
+inline const QString auditByNobody = QStringLiteral("-");
+
 // The names of the log and of the one that rotation keeps, in data/.
 inline const std::string auditLogName = "audit.log";
 inline const std::string rotatedAuditLogName = "audit.1";
@@ -71,7 +83,7 @@ struct AuditEntry {
     QDateTime time;
     QString who;
     QString action;
-    std::vector<std::pair<QString, QString>> object;
+    AuditObject object;
 
     // The value of the object's field with this key; empty when there is
     // none.
@@ -102,18 +114,25 @@ private:
 };
 
 // An entry of this moment, as the program writes it.
-AuditEntry NewAuditEntry(const QString& who, AuditAction action,
-                         std::vector<std::pair<QString, QString>> object = {});
+AuditEntry NewAuditEntry(const QString& who, AuditAction action, AuditObject object = {});
 
 // Records the action in data/ now. A log that cannot be written never
 // stops the work: the first failure in a run of the program is told once
 // (a warning), later ones are not, until an entry is written again.
-void RecordAudit(const QString& who, AuditAction action,
-                 std::vector<std::pair<QString, QString>> object = {});
+void RecordAudit(const QString& who, AuditAction action, AuditObject object = {});
 
 // A login, a birth number or another stored text field (Windows-1250) for
 // the log.
 QString AuditText(std::string_view storedBytes);
+
+// The doctor as who did something.
+QString AuditWho(const UserRecord& doctor);
+// The object fields for a doctor, a patient of his, one of the patient's
+// measurements (its file number).
+AuditObject AuditAbout(const UserRecord& doctor);
+AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient);
+AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient,
+                       std::string_view measurement);
 
 // The entry parsed from a line of the log; nothing when it is no entry.
 std::optional<AuditEntry> ParseAuditLine(const QString& line);
