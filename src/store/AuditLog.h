@@ -21,9 +21,9 @@
 // separated by tabs:
 //   2026-12-17T10:48:50+01:00 <tab> who <tab> action [<tab> key=value]...
 // "who" is a doctor's login, "admin" for the administrator in the program,
-// "vaskolin-admin" for the command-line tool, "-" for nobody logged in. The action is one of the
-// keywords below. The key=value fields name the object: "doctor" (a
-// login), "patient" (a birth number, only where it names the record acted
+// "vaskolin-admin" for the command-line tool, "-" for nobody logged in.
+// The action is one of the keywords below. The key=value fields name the
+// object: "doctor" (a login), "patient" (a birth number, only where it names the record acted
 // on), "to" (the doctor a patient moved to), "measurement" (a file
 // number), "archive" (a backup's path), "count" (what a repair put right).
 // A password or a note is never written. A text that holds a tab, a line
