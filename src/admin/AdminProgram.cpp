@@ -1,5 +1,6 @@
 #include "AdminProgram.h"
 
+#include "AuditCommand.h"
 #include "CommandLine.h"
 #include "ExportCommand.h"
 #include "MaintenanceCommands.h"
@@ -21,7 +22,7 @@ struct Subcommand {
 const OptionSpec dataOption{"--data", true};
 
 // Each subcommand's options; new subcommands are added here.
-const std::array<Subcommand, 6> subcommands = {{
+const std::array<Subcommand, 7> subcommands = {{
     {"export",
      {{"--edf", true},
       {"--csv", true},
@@ -40,6 +41,7 @@ const std::array<Subcommand, 6> subcommands = {{
      MovePatientUsage},
     // The port test reads no stored data.
     {"test-port", {}, RunTestPort, TestPortUsage},
+    {"audit", {{"--since", true}, {"--doctor", true}, dataOption}, RunAudit, AuditUsage},
 }};
 
 const char dataFolderNote[] =

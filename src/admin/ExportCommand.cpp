@@ -13,6 +13,7 @@
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "platform/FileSystem.h"
+#include "store/AuditLog.h"
 #include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
@@ -132,6 +133,9 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
         err << "vaskolin-admin: " << path << ": " << ExportFailureText(result) << "\n";
         return Failed;
     }
+    RecordAudit(
+        auditByAdminTool, AuditAction::Exported,
+        AuditAbout(session.doctor, session.patient, measurement.Value().number.toStdString()));
     out << "Zapsáno: " << path << "\n";
     return Done;
 }

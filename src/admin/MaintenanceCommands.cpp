@@ -10,6 +10,7 @@
 #include "platform/Directory.h"
 #include "platform/FileSystem.h"
 #include "platform/UserFolders.h"
+#include "store/AuditLog.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,6 +162,10 @@ int Report(const MaintenanceOutcome& outcome, std::ostream& out, std::ostream& e
     return outcome.Succeeded() ? Done : Failed;
 }
 
+AuditObject ArchiveObject(const std::string& archive) {
+    return {{QStringLiteral("archive"), QFile::decodeName(archive.c_str())}};
+}
+
 } // namespace
 
 int RunBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -176,6 +181,9 @@ int RunBackup(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     const int backedUp = Report(BackUpStore(destination.archive, ReportingTo(err)), out, err);
+    if (backedUp == Done) {
+        RecordAudit(auditByAdminTool, AuditAction::BackedUp, ArchiveObject(destination.archive));
+    }
     if (backedUp != Done || !keep) {
         return backedUp;
     }
@@ -188,7 +196,13 @@ int RunRestore(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!EnterDataDirectory(options.dataDirectory, err, DataFolderNeed::MayBeMade)) {
         return Failed;
     }
-    return Report(RestoreStore(archive, ReportingTo(err)), out, err);
+    const int restored = Report(RestoreStore(archive, ReportingTo(err)), out, err);
+    // Into the restored log: the entries written since the backup stay in
+    // the data folder put aside.
+    if (restored == Done) {
+        RecordAudit(auditByAdminTool, AuditAction::Restored, ArchiveObject(archive));
+    }
+    return restored;
 }
 
 int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -208,6 +222,8 @@ int RunCheck(const CommandLine& line, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     const StoreRepair repair = RepairStore(findings);
+    RecordAudit(auditByAdminTool, AuditAction::Repaired,
+                {{QStringLiteral("count"), QString::number(repair.repaired)}});
     out << "Opraveno: " << repair.repaired << ", zbývá: " << repair.left.size() << "\n";
     if (repair.goneMeanwhile > 0) {
         out << "Mezitím pominulo: " << repair.goneMeanwhile << "\n";

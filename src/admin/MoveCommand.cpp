@@ -7,6 +7,7 @@
 #include "PersonOptions.h"
 #include "model/Cp1250.h"
 #include "model/ReportError.h"
+#include "store/AuditLog.h"
 #include "store/PatientMove.h"
 
 #include <optional>
@@ -88,6 +89,10 @@ int Move(const MoveRequest& request, std::ostream& out, std::ostream& err) {
     if (!result.Moved()) {
         return Failed;
     }
+    RecordAudit(auditByAdminTool, AuditAction::PatientMoved,
+                {{QStringLiteral("doctor"), request.from},
+                 {QStringLiteral("patient"), AuditText(request.birthNumber)},
+                 {QStringLiteral("to"), request.to}});
     out << "Přesunuto: pacient " << request.birthNumber << " od lékaře „"
         << request.from.toStdString() << "“ k lékaři „" << request.to.toStdString() << "“\n";
     return Done;

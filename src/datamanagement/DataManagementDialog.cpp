@@ -4,6 +4,7 @@
 #include "CzechFileListing.h"
 #include "maintenance/Restore.h"
 #include "model/MessageService.h"
+#include "store/AuditLog.h"
 #include "store/RecoveryFile.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -214,7 +215,13 @@ void DataManagementDialog::BackUp() {
         [this, archive = FilePath(path)](const MaintenanceProgress& progress) {
             outcome = BackUpStore(archive, progress);
         },
-        [this] { ShowOutcome(); });
+        [this, path] {
+            if (outcome.done) {
+                RecordAudit(auditByNobody, AuditAction::BackedUp,
+                            {{QStringLiteral("archive"), path}});
+            }
+            ShowOutcome();
+        });
 }
 
 void DataManagementDialog::Restore() {
@@ -239,7 +246,13 @@ void DataManagementDialog::Restore() {
         [this, archive = FilePath(path)](const MaintenanceProgress& progress) {
             outcome = RestoreStore(archive, progress);
         },
-        [this] {
+        [this, path] {
+            // Into the restored log: the entries written since the backup
+            // stay in the data folder put aside.
+            if (outcome.done) {
+                RecordAudit(auditByNobody, AuditAction::Restored,
+                            {{QStringLiteral("archive"), path}});
+            }
             ShowOutcome();
             ShowRecoveryFiles();
             if (outcome.done) {
@@ -266,7 +279,11 @@ void DataManagementDialog::Repair() {
         QStringLiteral("Probíhá oprava dat…"),
         // The findings may be old by now: the repair judges each again.
         [this](const MaintenanceProgress&) { repair = RepairStore(findings); },
-        [this] { ShowRepairResult(); });
+        [this] {
+            RecordAudit(auditByNobody, AuditAction::Repaired,
+                        {{QStringLiteral("count"), QString::number(repair.repaired)}});
+            ShowRepairResult();
+        });
 }
 
 void DataManagementDialog::StartWork(const QString& doing,

@@ -6,6 +6,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "store/AuditLog.h"
 #include "store/PatientsFile.h"
 #include "ui_PatientPage.h"
 #include "widgets/Cp1250TextFilter.h"
@@ -381,6 +382,11 @@ void PatientPage::DeleteCurrentPatient() {
         return;
     }
     ReportFailures(DeletePatient(session, session.patient.birthNumber.View()));
+    // He is deleted once his record is gone, even if a file of his stayed.
+    if (!session.patientLoaded) {
+        RecordAudit(AuditWho(session.doctor), AuditAction::PatientDeleted,
+                    AuditAbout(session.doctor, session.patient));
+    }
     ClosePatient();
     session.editingPatient = false;
     session.patientDirty = false;

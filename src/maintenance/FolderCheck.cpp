@@ -8,6 +8,7 @@
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
+#include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
@@ -45,7 +46,7 @@ LevelNames NamesOf(StoreLevel level) {
                 "drszal.per",
                 UserRecord::size,
                 {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName,
-                 moveMarkName, ClinicSetting::fileName},
+                 moveMarkName, ClinicSetting::fileName, auditLogName, rotatedAuditLogName},
                 {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};

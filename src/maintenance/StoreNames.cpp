@@ -3,6 +3,7 @@
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
+#include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
@@ -76,7 +77,7 @@ bool IsStoreFilePath(const std::string& path) {
     switch (parts.size()) {
     case 2:
         return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName,
-                              ClinicSetting::fileName}) ||
+                              ClinicSetting::fileName, auditLogName, rotatedAuditLogName}) ||
                RecoveryFile::IsName(name);
     case 3:
         return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||
@@ -103,6 +104,11 @@ std::uint64_t LargestStoreFile(const std::string& path) {
     }
     if (RecoveryFile::IsName(name)) {
         return RecoveryFile::largestFile;
+    }
+    // The log is rotated once it has reached its size, so it is longer by
+    // one entry at most.
+    if (IsOneOf(name, {auditLogName, rotatedAuditLogName})) {
+        return 2 * auditLogRotationSize;
     }
     if (IsOneOf(name, {"drs.per", "drszal.per"})) {
         return records(UserRecord::size);

@@ -9,6 +9,7 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "store/AuditLog.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 #include "store/RecoveryFile.h"
@@ -255,7 +256,11 @@ void InfoPage::ExportSelectedTo(const QString& path, ExportWriter write) {
 void InfoPage::WriteExport(const QString& path, const ExportedMeasurement& measurement,
                            ExportWriter write) {
     const ExportResult result = write(QFile::encodeName(path).toStdString(), measurement);
-    if (result != ExportResult::Written) {
+    if (result == ExportResult::Written) {
+        RecordAudit(
+            AuditWho(session.doctor), AuditAction::Exported,
+            AuditAbout(measurement.doctor, measurement.patient, measurement.number.toStdString()));
+    } else {
         ShowExportFailure(QString::fromUtf8(ExportFailureText(result)));
     }
 }

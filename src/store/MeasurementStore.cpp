@@ -1,5 +1,6 @@
 #include "MeasurementStore.h"
 
+#include "AuditLog.h"
 #include "RecordingTime.h"
 #include "SampleFile.h"
 #include "model/MeasurementRun.h"
@@ -260,6 +261,8 @@ Result<FixedText<9>> MeasurementStore::StoreCurrentMeasurement(const QString& no
         RemoveMeasurementFiles(stem);
         return {std::nullopt, failures};
     }
+    RecordAudit(AuditWho(session.doctor), AuditAction::MeasurementStored,
+                AuditAbout(session.doctor, session.patient, record.fileNumber.View()));
     return {record.fileNumber, failures};
 }
 
@@ -325,6 +328,8 @@ MeasurementStore::DeleteMeasurement(int position,
         return {Deletion::NotDeleted, failures};
     }
     RemoveMeasurementFiles(stem.Value());
+    RecordAudit(AuditWho(session.doctor), AuditAction::MeasurementDeleted,
+                AuditAbout(session.doctor, session.patient, record.Value().fileNumber.View()));
     if (run.saved && run.storedAsNumber == record.Value().fileNumber) {
         return {Deletion::DeletedCurrentRun, failures};
     }

@@ -1,5 +1,6 @@
 #include "PatientsFile.h"
 
+#include "AuditLog.h"
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
 #include "NotesFile.h"
@@ -352,6 +353,12 @@ PatientSave SavePatient(Session& session, PatientRecord record, const QString& n
     }
     session.patient.dirNumber = record.dirNumber;
     save.stored = true;
+    // A patient brought from another doctor is logged as the move.
+    if (!fillNewDirectory) {
+        RecordAudit(AuditWho(session.doctor),
+                    createdDirectory ? AuditAction::PatientRegistered : AuditAction::PatientChanged,
+                    AuditAbout(session.doctor, record));
+    }
     if (!createdDirectory) {
         save.notesFailed = !WroteNotes(*PatientNotesPath(session.doctor, record), notes);
     }

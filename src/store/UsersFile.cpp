@@ -1,5 +1,6 @@
 #include "UsersFile.h"
 
+#include "AuditLog.h"
 #include "DataPaths.h"
 #include "DirectoryNumber.h"
 #include "FilePrimitives.h"
@@ -204,6 +205,21 @@ std::optional<UserRecord> MatchingUser(std::string_view login, std::string_view 
     return std::nullopt;
 }
 
+// What a save of the account did that the log keeps: a registration, or a
+// change of what identifies the doctor; nothing for his settings alone.
+std::optional<AuditAction> AccountChange(const std::optional<UserRecord::Bytes>& previous,
+                                         const UserRecord& saved) {
+    if (!previous) {
+        return AuditAction::DoctorRegistered;
+    }
+    const UserRecord before = UserRecord::FromBytes(*previous);
+    if (before.firstName == saved.firstName && before.surname == saved.surname &&
+        before.password == saved.password) {
+        return std::nullopt;
+    }
+    return AuditAction::DoctorChanged;
+}
+
 } // namespace
 
 LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
@@ -213,6 +229,7 @@ LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
     }
     const std::optional<UserRecord> user =
         MatchingUser(login, typedPassword, found.Value().records);
+    RecordAudit(AuditText(login), user ? AuditAction::Login : AuditAction::LoginFailed);
     // A record cut short might have been the one; a user found before it
     // logs in all the same.
     if (!user && found.Value().damagedEnd) {
@@ -221,7 +238,7 @@ LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword) {
     return {user, true, {}};
 }
 
-Outcome SaveUser(const UserRecord& given) {
+Outcome SaveUser(const UserRecord& given, const QString& who) {
     const RecordFileLock lock(DataPaths::usersFile);
     if (Outcome taken = lock.Taken(); taken.Failed()) {
         return taken;
@@ -284,11 +301,13 @@ Outcome SaveUser(const UserRecord& given) {
         file.Seek(position) && file.Write(out.data(), out.size()) == out.size() && file.Flush();
     if (!written) {
         outcome.Add(UndoShortWrite(file, backedUp, position, previous));
+    } else if (const auto change = AccountChange(previous, record)) {
+        RecordAudit(who.isEmpty() ? AuditWho(record) : who, *change, AuditAbout(record));
     }
     return outcome;
 }
 
-Outcome DeleteUser(const UserRecord& currentUser, std::string_view login) {
+Outcome DeleteUser(const UserRecord& currentUser, std::string_view login, const QString& who) {
     if (!UserDirectoryPath(currentUser)) {
         return Failure{ErrorCode::DatabaseAccess};
     }
@@ -301,6 +320,8 @@ Outcome DeleteUser(const UserRecord& currentUser, std::string_view login) {
     // record names, which keeps its number taken.
     Outcome outcome;
     if (RemoveUserRecord(login, outcome)) {
+        RecordAudit(who.isEmpty() ? AuditWho(currentUser) : who, AuditAction::DoctorDeleted,
+                    {{QStringLiteral("doctor"), AuditText(login)}});
         outcome.Add(DeleteDirectoryWithContents(DataPaths::dataDirectory,
                                                 std::string(currentUser.directory.View())));
     }

@@ -3,6 +3,8 @@
 #include "model/Outcome.h"
 #include "model/UserRecord.h"
 
+#include <QString>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,15 +52,19 @@ LoginAnswer LoginUser(std::string_view login, std::string_view typedPassword);
 // Rewrites the record with the same login in place, keeping its directory,
 // or registers a new user with a directory of a new number. A number is
 // never handed out while a directory or another user holds it, and a user
-// whose directory cannot be made is not registered.
-Outcome SaveUser(const UserRecord& record);
+// whose directory cannot be made is not registered. A registration, and a
+// change of the names or the password, is logged (see AuditLog) as done by
+// `who`, the doctor himself when empty; a rewrite of his settings alone is
+// not.
+Outcome SaveUser(const UserRecord& record, const QString& who = {});
 
 // Deletes the record with the given login, then the directory of the
 // current user with everything in it. The record goes first, so a crash
 // leaves a deleted doctor with a directory that no record names, never a
 // doctor without his patients. A current user whose directory field is
-// damaged, or whose record cannot be removed, deletes nothing.
-Outcome DeleteUser(const UserRecord& currentUser, std::string_view login);
+// damaged, or whose record cannot be removed, deletes nothing. A deletion
+// is logged as done by `who`, the current user when empty.
+Outcome DeleteUser(const UserRecord& currentUser, std::string_view login, const QString& who = {});
 
 // data/ and the user's directory number; nothing when the record's
 // directory field is not a number.

@@ -5,6 +5,7 @@
 #include "export/CsvExport.h"
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
+#include "store/AuditLog.h"
 #include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
@@ -83,6 +84,20 @@ TEST_F(AdminExportTest, ExportsTheChosenMeasurementAsCsv) {
               Done)
         << err.str();
     EXPECT_EQ(ReadWholeFile("older.csv"), ExpectedCsv(10));
+
+    // Each export is logged with the measurement that went out.
+    std::vector<std::string> exports;
+    for (const AuditEntry& entry : AuditLog().Read().value_or(std::vector<AuditEntry>{})) {
+        if (entry.action == QStringLiteral("export")) {
+            const QString line = entry.Line();
+            exports.push_back(line.mid(line.indexOf(QLatin1Char('\t')) + 1).toStdString());
+        }
+    }
+    EXPECT_EQ(exports,
+              (std::vector<std::string>{
+                  "vaskolin-admin\texport\tdoctor=novak\tpatient=855215-1234\tmeasurement=1",
+                  "vaskolin-admin\texport\tdoctor=novak\tpatient=855215-1234\tmeasurement=0",
+              }));
 }
 
 TEST_F(AdminExportTest, ExportsEdfFromAnotherFolderWithTheDataFolderNamed) {

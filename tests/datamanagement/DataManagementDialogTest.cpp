@@ -6,6 +6,7 @@
 #include "TempWorkDir.h"
 #include "maintenance/BackupTimes.h"
 #include "platform/RecordLock.h"
+#include "store/AuditLog.h"
 #include "store/DataPaths.h"
 #include "widgets/CzechLanguage.h"
 
@@ -34,6 +35,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The log's last entry without its time: who, action and fields.
+std::string LastLogged() {
+    const auto entries = AuditLog().Read();
+    if (!entries || entries->empty()) {
+        return {};
+    }
+    const QString line = entries->back().Line();
+    return line.mid(line.indexOf(QLatin1Char('\t')) + 1)
+        .replace(QLatin1Char('\t'), QLatin1Char(' '))
+        .toStdString();
+}
 
 constexpr int workPatience = 30'000;
 const QString archive = QStringLiteral("zaloha.tar.zst");
@@ -104,6 +117,7 @@ TEST_F(DataManagementDialogTest, BacksUpToTheChosenPathAndRestoresFromItAfterAYe
     const auto backedUpAt = ReadMoment(lastBackupFile);
     ASSERT_TRUE(backedUpAt);
     EXPECT_LE(std::abs(backedUpAt->secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(LastLogged(), "- backup archive=zaloha.tar.zst");
 
     const std::string index = ReadWholeFile("data/0/0/mer.per");
     const std::string lastLogin = ReadWholeFile(DataPaths::lastLoginFile);
@@ -145,6 +159,14 @@ TEST_F(DataManagementDialogTest, BacksUpToTheChosenPathAndRestoresFromItAfterAYe
     const auto restoredBackupTime = ReadMoment(lastBackupFile);
     ASSERT_TRUE(restoredBackupTime);
     EXPECT_LE(std::abs(restoredBackupTime->secsTo(*backedUpAt)), 5);
+    // The restored log is the backup's, which the backup's own entry
+    // followed, and the restore's entry ends it.
+    EXPECT_EQ(LastLogged(), "- restore archive=zaloha.tar.zst");
+    const auto restoredLog = AuditLog().Read();
+    ASSERT_TRUE(restoredLog.has_value());
+    for (const AuditEntry& entry : *restoredLog) {
+        EXPECT_NE(entry.action, QStringLiteral("backup"));
+    }
 }
 
 TEST_F(DataManagementDialogTest, ACancelledChoiceDoesNothingAndABadArchiveIsRefusedWithItsReason) {
@@ -355,6 +377,7 @@ TEST_F(DataManagementDialogTest, TheCheckListsWhatItFindsAndRepairsOnlyWhenAsked
     EXPECT_EQ(fs::status("data/last.per").permissions(), fs::perms(0600));
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), tornIndex);
     EXPECT_FALSE(Button("RepairButton")->isVisible());
+    EXPECT_EQ(LastLogged(), "- repair count=2");
 
     // What is left cannot be repaired, so no repair is offered.
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("CheckButton"));

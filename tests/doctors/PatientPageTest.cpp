@@ -6,6 +6,7 @@
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "platform/FileHandle.h"
+#include "store/AuditLog.h"
 #include "store/PatientsFile.h"
 #include "widgets/Guarded.h"
 
@@ -552,9 +553,18 @@ TEST_F(PatientPageTest, DeletingIsOfferedOnlyWhileEditingAndAsksFirst) {
     EXPECT_EQ(rec.service.shown[0].defaultAnswer, MessageAnswer::No);
     EXPECT_EQ(CurrentMode(), editingUnchanged);
     EXPECT_TRUE(fs::exists("data/0/0.mem"));
+    const std::size_t loggedBefore = AuditLog().Read().value_or(std::vector<AuditEntry>{}).size();
 
     rec.service.answers = {MessageAnswer::Yes};
     Click("Button17");
+    // The deletion, and only it, is logged with the patient it removed.
+    const auto logged = AuditLog().Read();
+    ASSERT_TRUE(logged.has_value());
+    ASSERT_EQ(logged->size(), loggedBefore + 1);
+    EXPECT_EQ(logged->back().action, QStringLiteral("patient-deleted"));
+    EXPECT_EQ(logged->back().who, AuditWho(state.session.doctor));
+    EXPECT_EQ(logged->back().Field(QStringLiteral("patient")),
+              AuditText(state.session.patient.birthNumber.View()));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(state.session.patientLoaded);
     EXPECT_FALSE(state.session.editingPatient);

@@ -4,6 +4,7 @@
 #include "RecordingMessageService.h"
 #include "RunningProgram.h"
 #include "TempWorkDir.h"
+#include "store/AuditLog.h"
 #include "store/PasswordForm.h"
 #include "widgets/PaintBox.h"
 
@@ -676,8 +677,24 @@ void RoadOfOneMeasurement::ExpectDataFiles(const RunStart& firstRun, const RunSt
         {"data/0/0/0.mem", measurementNotesFile},
     };
     // The store's lock file holds no data, and the backup reminder only the
-    // moment of the first start: only their names are checked.
-    std::set<std::string> tree = {"data/0/", "data/0/0/", "data/store.lock", "data/pripominka.per"};
+    // moment of the first start: only their names are checked. The audit
+    // log's entries are checked without their times.
+    std::set<std::string> tree = {"data/0/", "data/0/0/", "data/store.lock", "data/pripominka.per",
+                                  "data/audit.log"};
+    std::vector<std::string> logged;
+    for (const AuditEntry& entry : AuditLog().Read().value_or(std::vector<AuditEntry>{})) {
+        const QString line = entry.Line();
+        logged.push_back(line.mid(line.indexOf(QLatin1Char('\t')) + 1).toStdString());
+    }
+    const std::string patient = "doctor=dvorak\tpatient=805512-1234";
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "dvorak\tdoctor-registered\tdoctor=dvorak",
+                          "dvorak\tlogin",
+                          "dvorak\tpatient-registered\t" + patient,
+                          "dvorak\tmeasurement-stored\t" + patient + "\tmeasurement=0",
+                          "dvorak\tmeasurement-stored\t" + patient + "\tmeasurement=1",
+                          "dvorak\tmeasurement-deleted\t" + patient + "\tmeasurement=1",
+                      }));
     for (const auto& [path, bytes] : files) {
         tree.insert(path);
     }

@@ -23,8 +23,9 @@ std::map<std::string, std::string> DataTreeSnapshot() {
     for (const auto& entry : fs::recursive_directory_iterator("data")) {
         const std::string path = entry.path().string();
         // The lock file is made by a reader too, to take its turn with
-        // writers; it holds nothing.
-        if (path == DataPaths::lockFile) {
+        // writers; it holds nothing. A login, which reads, is logged in
+        // the audit log.
+        if (path == DataPaths::lockFile || path == "data/audit.log") {
             continue;
         }
         if (entry.is_symlink() || !(entry.is_regular_file() || entry.is_directory())) {

@@ -64,6 +64,22 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     EXPECT_TRUE(restore.Text().contains(QString::fromStdString(kept[0])));
 }
 
+// The audit log, its rotated part among it, goes into a backup and comes
+// back with it.
+TEST_F(BackupTest, TheAuditLogIsBackedUpAndRestored) {
+    ASSERT_TRUE(fs::exists("data/audit.log"));
+    WriteWholeFile("data/audit.1", "2026-12-01T08:00:00+01:00\tanna\tlogin\n");
+    fs::permissions("data/audit.1", fs::perms(0600));
+    const auto logged = DataNow();
+    ASSERT_TRUE(BackUpStore("zaloha.tar.zst").done);
+    fs::remove("data/audit.log");
+    fs::remove("data/audit.1");
+    const MaintenanceOutcome restore = RestoreStore("zaloha.tar.zst");
+    ASSERT_TRUE(restore.done) << restore.Text().toStdString();
+    EXPECT_EQ(DataNow(), logged);
+    EXPECT_EQ(ReadWholeFile("data/audit.1"), "2026-12-01T08:00:00+01:00\tanna\tlogin\n");
+}
+
 // The message counts the files carried with the noun's Czech form for
 // that number.
 TEST(BackupMessage, CountsTheFilesInCzech) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
@@ -20,6 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = StoreFinding::Kind;
+
+// The audit log that making the store began, there before the damage.
+std::string AuditLogPath() {
+    EXPECT_TRUE(fs::exists("data/audit.log"));
+    return "data/audit.log";
+}
 
 // A sound store: doctor 0 with patient 0 and his measurement 0.
 class StoreCheckTest : public testing::Test {
@@ -116,6 +123,18 @@ TEST_F(StoreCheckTest, FindsEachKindOfDamage) {
              fs::permissions("data/drs.per", fs::perms(0644));
          },
          {{Kind::LooseMode, "data/0"}, {Kind::LooseMode, "data/drs.per"}}},
+        // The audit log is the store's own, its last entry cut short by a
+        // crash no damage; only a mode that lets others read it is.
+        {"the audit log's last entry cut short, and its rotated part",
+         [] {
+             std::ofstream(AuditLogPath(), std::ios::app) << "2026-12-17T10:48:50+01:00	nov";
+             WriteWholeFile("data/audit.1", "");
+             fs::permissions("data/audit.1", fs::perms(0600));
+         },
+         {}},
+        {"the audit log readable by others",
+         [] { fs::permissions(AuditLogPath(), fs::perms(0644)); },
+         {{Kind::LooseMode, "data/audit.log"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/Exceptions.h"
 #include "model/ReportError.h"
+#include "store/AuditLog.h"
 #include "store/MeasurementStore.h"
 #include "store/RecoveryFile.h"
 #include "widgets/PaintBox.h"
@@ -312,6 +313,16 @@ TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
     page.ExportSelectedAsEdfTo(QStringLiteral("older.edf"));
     EXPECT_GT(fs::file_size("older.edf"), 256u * 6);
     EXPECT_TRUE(rec.service.shown.empty());
+    const auto Exports = [] {
+        std::vector<QString> numbers;
+        for (const AuditEntry& entry : AuditLog().Read().value_or(std::vector<AuditEntry>{})) {
+            if (entry.action == QStringLiteral("export")) {
+                numbers.push_back(entry.Field(QStringLiteral("measurement")));
+            }
+        }
+        return numbers;
+    };
+    EXPECT_EQ(Exports(), (std::vector<QString>{QStringLiteral("0"), QStringLiteral("0")}));
 
     // A link in the file's place is refused alike by both, and says so.
     WriteWholeFile("target", "kept\n");
@@ -322,6 +333,8 @@ TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
         "Na místě souboru je symbolický odkaz. Program přes odkazy nezapisuje, zvolte jiný název.");
     EXPECT_EQ(rec.service.Texts(), (std::vector<QString>{linkRefused, linkRefused}));
     EXPECT_EQ(ReadWholeFile("target"), "kept\n");
+    // A refused export is no export.
+    EXPECT_EQ(Exports().size(), 2u);
     rec.service.shown.clear();
 
     // A measurement whose samples are gone cannot be exported: the store

@@ -44,10 +44,12 @@ TEST_F(UsersFileTest, ThreeRegistrationsTakeDirectoriesZeroOneTwo) {
     }
     EXPECT_EQ(PermissionBits(DataPaths::usersFile), 0600u);
     EXPECT_EQ(PermissionBits(DataPaths::usersTwin), 0600u);
-    // Only the record files, their twins, the directories and the lock
-    // file: no leftovers.
+    EXPECT_EQ(PermissionBits("data/audit.log"), 0600u);
+    // Only the record files, their twins, the directories, the lock file
+    // and the audit log: no leftovers.
     EXPECT_EQ(DirectoryNames("data"),
-              (std::vector<std::string>{"0", "1", "2", "drs.per", "drszal.per", "store.lock"}));
+              (std::vector<std::string>{"0", "1", "2", "audit.log", "drs.per", "drszal.per",
+                                        "store.lock"}));
 }
 
 TEST_F(UsersFileTest, TheTwinHoldsTheFileBeforeTheLatestChange) {
