@@ -8,9 +8,11 @@
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
+#include "store/AdminAccount.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
@@ -40,12 +42,12 @@ struct LevelNames {
 LevelNames NamesOf(StoreLevel level) {
     switch (level) {
     case StoreLevel::Data:
-        return {
-            "drs.per",
-            "drszal.per",
-            UserRecord::size,
-            {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName, moveMarkName},
-            {quarantineFolder}};
+        return {"drs.per",
+                "drszal.per",
+                UserRecord::size,
+                {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName,
+                 moveMarkName, AdminAccount::fileName, PasswordChangeMarks::fileName},
+                {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};
     case StoreLevel::Patient:

@@ -3,8 +3,10 @@
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
+#include "store/AdminAccount.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
 #include "store/RecoveryFile.h"
 #include "store/SampleFile.h"
@@ -74,7 +76,8 @@ bool IsStoreFilePath(const std::string& path) {
     const std::string_view name = parts.back();
     switch (parts.size()) {
     case 2:
-        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName}) ||
+        return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName,
+                              AdminAccount::fileName, PasswordChangeMarks::fileName}) ||
                RecoveryFile::IsName(name);
     case 3:
         return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||
