@@ -82,16 +82,13 @@ Outcome ResetDoctorPassword(UserRecord doctor, std::string_view typedPassword) {
     return outcome;
 }
 
-Outcome ChooseOwnPassword(UserRecord& doctor, std::string_view typedPassword) {
+Result<UserRecord> ChooseOwnPassword(const UserRecord& doctor, std::string_view typedPassword) {
     UserRecord changed = doctor;
     changed.password = StoredPasswordForm(doctor.login.View(), typedPassword);
-    Outcome outcome = SaveUser(changed);
-    if (outcome.Failed()) {
-        return outcome;
+    if (Outcome saved = SaveUser(changed); saved.Failed()) {
+        return {std::nullopt, std::move(saved)};
     }
-    doctor = changed;
-    outcome.Add(PasswordChangeMarks::SetDue(doctor.login.View(), false));
-    return outcome;
+    return {changed, PasswordChangeMarks::SetDue(doctor.login.View(), false)};
 }
 
 DoctorDeletion DeleteDoctor(const UserRecord& doctor) {

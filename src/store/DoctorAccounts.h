@@ -40,8 +40,10 @@ Result<std::size_t> CountPatients(const UserRecord& doctor);
 // more.
 [[nodiscard]] Outcome ResetDoctorPassword(UserRecord doctor, std::string_view typedPassword);
 
-// The doctor's own new password, which takes his mark away.
-[[nodiscard]] Outcome ChooseOwnPassword(UserRecord& doctor, std::string_view typedPassword);
+// The doctor's own new password, which takes his mark away: his record
+// as stored with it, and failures beside; no record when it could not be
+// stored.
+Result<UserRecord> ChooseOwnPassword(const UserRecord& doctor, std::string_view typedPassword);
 
 struct [[nodiscard]] DoctorDeletion {
     // The patients that refused the deletion.

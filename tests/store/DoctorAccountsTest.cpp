@@ -85,13 +85,14 @@ TEST_F(DoctorAccountsTest, ResetPasswordThenTheDoctorChoosesHisOwn) {
     EXPECT_TRUE(PasswordChangeMarks::IsDue("anna").Value());
     EXPECT_FALSE(PasswordChangeMarks::IsDue("bara").Value());
 
-    UserRecord doctor = *login.user;
-    ASSERT_TRUE(Succeeded(ChooseOwnPassword(doctor, "vlastni")));
+    const Result<UserRecord> chosen = ChooseOwnPassword(*login.user, "vlastni");
+    ASSERT_TRUE(chosen.HasValue());
+    EXPECT_TRUE(Succeeded(chosen.Failures()));
     EXPECT_FALSE(PasswordChangeMarks::IsDue("anna").Value());
     EXPECT_FALSE(LoginUser("anna", "docasne").user);
     login = LoginUser("anna", "vlastni");
     ASSERT_TRUE(login.user);
-    EXPECT_EQ(login.user->password.View(), doctor.password.View());
+    EXPECT_EQ(login.user->password.View(), chosen.Value().password.View());
     // The users file keeps its 88-byte records.
     EXPECT_EQ(fs::file_size(DataPaths::usersFile), 2 * UserRecord::size);
 }
