@@ -2,6 +2,8 @@
 
 #include "BackgroundTask.h"
 #include "CzechFileListing.h"
+#include "administration/AdministratorLogin.h"
+#include "administration/DoctorsDialog.h"
 #include "maintenance/Restore.h"
 #include "model/MessageService.h"
 #include "store/AuditLog.h"
@@ -97,7 +99,8 @@ std::string FilePath(const QString& path) {
 bool IsRepairable(const StoreFinding& finding) {
     using Kind = StoreFinding::Kind;
     return finding.kind == Kind::Orphan || finding.kind == Kind::Leftover ||
-           finding.kind == Kind::LooseMode || finding.kind == Kind::TwinIsRecordFile;
+           finding.kind == Kind::LooseMode || finding.kind == Kind::TwinIsRecordFile ||
+           finding.kind == Kind::UnfinishedMove;
 }
 
 bool IsMovedByRepair(const StoreFinding& finding) {
@@ -126,6 +129,8 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
       restoreButton(new QPushButton(QStringLiteral("&Obnovit ze zálohy…"))),
       checkButton(new QPushButton(QStringLiteral("Z&kontrolovat"))), progressBar(new QProgressBar),
       resultText(new NameKeepingText), repairButton(new QPushButton(QStringLiteral("O&pravit"))),
+      doctorsButton(new QPushButton(QStringLiteral("&Lékaři…"))),
+      adminPasswordButton(new QPushButton(QStringLiteral("&Heslo správce…"))),
       closeButton(new QPushButton(QStringLiteral("Za&vřít"))), recoveryLabel(new QLabel) {
     // Only a close box: minimised, it would hide the program waiting for it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -139,8 +144,8 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     progressBar->setTextVisible(false);
     resultText->setReadOnly(true);
     repairButton->setVisible(false);
-    for (QPushButton* button :
-         {backupButton, restoreButton, checkButton, repairButton, closeButton}) {
+    for (QPushButton* button : {backupButton, restoreButton, checkButton, repairButton,
+                                doctorsButton, adminPasswordButton, closeButton}) {
         button->setAutoDefault(false);
     }
 
@@ -151,6 +156,8 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     auto* closing = new QHBoxLayout;
     closing->addWidget(repairButton);
     closing->addStretch();
+    closing->addWidget(doctorsButton);
+    closing->addWidget(adminPasswordButton);
     closing->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(introLabel);
@@ -165,6 +172,9 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     ConnectGuarded(restoreButton, &QPushButton::clicked, this, &DataManagementDialog::Restore);
     ConnectGuarded(checkButton, &QPushButton::clicked, this, &DataManagementDialog::Check);
     ConnectGuarded(repairButton, &QPushButton::clicked, this, &DataManagementDialog::Repair);
+    ConnectGuarded(doctorsButton, &QPushButton::clicked, this, &DataManagementDialog::EditDoctors);
+    ConnectGuarded(adminPasswordButton, &QPushButton::clicked, this,
+                   &DataManagementDialog::ChangeAdministratorPassword);
     ConnectGuarded(closeButton, &QPushButton::clicked, this, &DataManagementDialog::reject);
     ConnectGuarded(progressTimer, &QTimer::timeout, this, &DataManagementDialog::ShowProgress);
     ConnectGuarded(task, &BackgroundTask::Finished, this, &DataManagementDialog::WorkEnded);
@@ -187,6 +197,8 @@ void DataManagementDialog::NameControls() {
                     {resultText, "MaintenanceResultText"},
                     {recoveryLabel, "RecoveryFilesLabel"},
                     {repairButton, "RepairButton"},
+                    {doctorsButton, "DoctorsButton"},
+                    {adminPasswordButton, "AdminPasswordButton"},
                     {closeButton, "CloseButton"}});
 }
 
@@ -225,7 +237,7 @@ void DataManagementDialog::BackUp() {
 }
 
 void DataManagementDialog::Restore() {
-    if (IsWorking()) {
+    if (IsWorking() || !AdministratorIn()) {
         return;
     }
     const QString path = chooseArchive(this, ArchiveUse::Open);
@@ -272,7 +284,7 @@ void DataManagementDialog::Check() {
 }
 
 void DataManagementDialog::Repair() {
-    if (IsWorking() || findings.empty()) {
+    if (IsWorking() || findings.empty() || !AdministratorIn()) {
         return;
     }
     StartWork(
@@ -284,6 +296,27 @@ void DataManagementDialog::Repair() {
                         {{QStringLiteral("count"), QString::number(repair.repaired)}});
             ShowRepairResult();
         });
+}
+
+void DataManagementDialog::EditDoctors() {
+    if (IsWorking() || !AdministratorIn()) {
+        return;
+    }
+    DoctorsDialog(this).exec();
+}
+
+void DataManagementDialog::ChangeAdministratorPassword() {
+    if (IsWorking() || !AdministratorIn()) {
+        return;
+    }
+    ::ChangeAdministratorPassword(this);
+}
+
+bool DataManagementDialog::AdministratorIn() {
+    if (!administratorIn) {
+        administratorIn = LogInAsAdministrator(this, AdministratorLockout());
+    }
+    return administratorIn;
 }
 
 void DataManagementDialog::StartWork(const QString& doing,
@@ -352,9 +385,18 @@ void DataManagementDialog::ShowFindings() {
     }
     QString text = QStringLiteral("Kontrola našla v datech tyto chyby:\n") + FindingLines(findings);
     if (std::any_of(findings.begin(), findings.end(), IsRepairable)) {
-        text += QStringLiteral("\n\nTlačítko „Opravit“ přesune přebytečné soubory a zbytky "
-                               "přerušených zápisů do složky data/karantena (nic nesmaže) a "
-                               "opraví přístupová práva. Záznamy nemění.");
+        text += QStringLiteral("\n\nTlačítko „Opravit“ (jen pro správce) přesune přebytečné "
+                               "soubory a zbytky přerušených zápisů do složky data/karantena "
+                               "(nic nesmaže) a opraví přístupová práva.");
+        const bool unfinishedMove =
+            std::any_of(findings.begin(), findings.end(), [](const StoreFinding& finding) {
+                return finding.kind == StoreFinding::Kind::UnfinishedMove;
+            });
+        text += unfinishedMove
+                    ? QStringLiteral(" Dokončí také nedokončený přesun pacienta: pacient "
+                                     "zůstane u lékaře, ke kterému byl přesouván, a u původního "
+                                     "lékaře se jeho záznam i soubory smažou. Jiné záznamy nemění.")
+                    : QStringLiteral(" Záznamy nemění.");
         repairButton->setVisible(true);
     }
     resultText->setPlainText(text);
@@ -377,8 +419,8 @@ void DataManagementDialog::ShowRepairResult() {
 }
 
 void DataManagementDialog::SetButtonsEnabled(bool enabled) {
-    for (QPushButton* button :
-         {backupButton, restoreButton, checkButton, repairButton, closeButton}) {
+    for (QPushButton* button : {backupButton, restoreButton, checkButton, repairButton,
+                                doctorsButton, adminPasswordButton, closeButton}) {
         button->setEnabled(enabled);
     }
 }

@@ -20,7 +20,10 @@ class QTimer;
 // backup of the data folder into one file, a restore from such a file, and
 // the consistency check with its repair on request. The work runs off the
 // interface thread; meanwhile no other work starts and the dialog does not
-// close, and past a second a progress bar shows how far it got.
+// close, and past a second a progress bar shows how far it got. Backup and
+// check are everybody's; restore, repair, the doctors' editing and the
+// administrator's password ask for the administrator's password first,
+// once while the dialog is open.
 class DataManagementDialog : public QDialog {
     Q_OBJECT
 
@@ -39,6 +42,8 @@ public:
     void Restore();
     void Check();
     void Repair();
+    void EditDoctors();
+    void ChangeAdministratorPassword();
 
     bool IsWorking() const;
     // What the last work found or did, as the dialog shows it.
@@ -69,6 +74,8 @@ private:
     void ShowFindings();
     void ShowRepairResult();
     void SetButtonsEnabled(bool enabled);
+    // Whether the administrator is in; asks for his password when not yet.
+    bool AdministratorIn();
 
     PathChooser chooseArchive;
     BackgroundTask* task;
@@ -79,6 +86,7 @@ private:
     MaintenanceOutcome outcome;
     std::vector<StoreFinding> findings;
     StoreRepair repair;
+    bool administratorIn = false;
 
     QLabel* introLabel;
     QPushButton* backupButton;
@@ -87,6 +95,8 @@ private:
     QProgressBar* progressBar;
     QPlainTextEdit* resultText;
     QPushButton* repairButton;
+    QPushButton* doctorsButton;
+    QPushButton* adminPasswordButton;
     QPushButton* closeButton;
     QLabel* recoveryLabel;
 };

@@ -1,11 +1,14 @@
 #include "LoginPage.h"
 
 #include "doctors/DoctorDialog.h"
+#include "doctors/PasswordEntryDialog.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "store/DoctorAccounts.h"
+#include "store/PasswordChangeMarks.h"
 #include "store/UsersFile.h"
 #include "ui_LoginPage.h"
 #include "widgets/Cp1250Validator.h"
@@ -124,7 +127,13 @@ void LoginPage::LogIn() {
         FocusAndSelectAll(*ui->loginEdit);
         return;
     }
-    session.doctor = *answer.user;
+    std::optional<UserRecord> doctor = WithOwnPassword(*answer.user);
+    if (!doctor) {
+        ui->passwordEdit->clear();
+        FocusAndSelectAll(*ui->passwordEdit);
+        return;
+    }
+    session.doctor = *doctor;
     ui->passwordEdit->setEnabled(false);
     ui->loginEdit->setEnabled(false);
     ui->loginButton->setEnabled(false);
@@ -169,4 +178,24 @@ void LoginPage::RegisterDoctor() {
         doctorDialog->PrepareNewMode();
         doctorDialog->exec();
     }
+}
+
+// A doctor whose password the administrator set chooses his own before he
+// is let in; nothing when he cancels or it cannot be stored.
+std::optional<UserRecord> LoginPage::WithOwnPassword(const UserRecord& doctor) {
+    const Result<bool> due = PasswordChangeMarks::IsDue(doctor.login.View());
+    ReportFailures(due.Failures());
+    if (!due.HasValue() || !due.Value()) {
+        return doctor;
+    }
+    PasswordEntryDialog dialog(this, PasswordEntryDialog::Entry::Twice,
+                               QStringLiteral("Přihlášení"),
+                               QStringLiteral("Heslo vám nastavil správce. Zvolte si prosím "
+                                              "vlastní heslo; to nastavené pak už neplatí."));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const Result<UserRecord> chosen = ChooseOwnPassword(doctor, dialog.Password());
+    ReportFailures(chosen.Failures());
+    return chosen.HasValue() ? std::optional(chosen.Value()) : std::nullopt;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "model/UserRecord.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class LoginPage;
@@ -59,6 +62,7 @@ Q_SIGNALS:
 private:
     void NameControls();
     void ShowLoginWarning(const QString& text);
+    std::optional<UserRecord> WithOwnPassword(const UserRecord& doctor);
 
     Session& session;
     MeasurementRun& run;

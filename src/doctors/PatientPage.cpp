@@ -1,5 +1,8 @@
 #include "PatientPage.h"
 
+#include "doctors/DoctorChoice.h"
+#include "doctors/MoveTargetDialog.h"
+#include "doctors/PatientMoveReport.h"
 #include "model/BirthNumberForm.h"
 #include "model/Exceptions.h"
 #include "model/MeasurementRun.h"
@@ -7,6 +10,7 @@
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/AuditLog.h"
+#include "store/PatientMove.h"
 #include "store/PatientsFile.h"
 #include "ui_PatientPage.h"
 #include "widgets/Cp1250TextFilter.h"
@@ -34,7 +38,7 @@ PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentR
       ui(std::make_unique<Ui::PatientPage>()) {
     ui->setupUi(this);
     NameControls();
-    ui->deletePatientButton->hide();
+    ShowRemovalButtons(false);
     for (QLineEdit* field : DetailFields()) {
         field->setValidator(new Cp1250Validator(field));
     }
@@ -64,6 +68,8 @@ PatientPage::PatientPage(Session& currentSession, const MeasurementRun& currentR
                    &PatientPage::CancelChanges);
     ConnectGuarded(ui->deletePatientButton, &QPushButton::clicked, this,
                    &PatientPage::DeleteCurrentPatient);
+    ConnectGuarded(ui->movePatientButton, &QPushButton::clicked, this,
+                   &PatientPage::MoveCurrentPatient);
 
     // Esc presses "Zrušit změny" while the focus is on this page.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -90,6 +96,7 @@ void PatientPage::NameControls() {
                     {ui->notesEdit, "Memo1"},
                     {ui->changePatientButton, "Button14"},
                     {ui->deletePatientButton, "Button17"},
+                    {ui->movePatientButton, "MovePatientButton"},
                     {ui->editButtonsPanel, "Panel3"},
                     {ui->editDetailsButton, "Button11"},
                     {ui->cancelChangesButton, "Button15"},
@@ -163,7 +170,7 @@ void PatientPage::EnterNoPatientMode() {
     ui->birthNumberEdit->setEnabled(true);
     ui->birthNumberEdit->clear();
     ShowPlaceholders();
-    ui->deletePatientButton->hide();
+    ShowRemovalButtons(false);
     ui->editDetailsButton->setEnabled(false);
     ui->saveChangesButton->setEnabled(false);
     ui->cancelChangesButton->setEnabled(false);
@@ -233,7 +240,7 @@ void PatientPage::ConfirmFoundPatient() {
     ui->notesEdit->setEnabled(false);
     ui->birthNumberEdit->setEnabled(false);
     Q_EMIT SaveMeasurementButtonsEnabled(!run.saved);
-    ui->deletePatientButton->hide();
+    ShowRemovalButtons(false);
     LoadNotes();
     ui->saveChangesButton->setEnabled(false);
     ui->cancelChangesButton->setEnabled(false);
@@ -265,7 +272,7 @@ void PatientPage::StartEditingDetails() {
     ui->editDetailsButton->setEnabled(false);
     FocusAndSelectAll(*ui->insurerEdit);
     ui->cancelChangesButton->setEnabled(true);
-    ui->deletePatientButton->show();
+    ShowRemovalButtons(true);
     session.editingPatient = true;
 }
 
@@ -312,7 +319,7 @@ void PatientPage::LeaveEditing() {
     ui->saveChangesButton->setEnabled(false);
     ui->cancelChangesButton->setEnabled(false);
     ui->changePatientButton->setEnabled(true);
-    ui->deletePatientButton->hide();
+    ShowRemovalButtons(false);
     session.editingPatient = false;
     session.patientDirty = false;
 }
@@ -364,7 +371,7 @@ void PatientPage::ReturnToEditing(bool editingStoredPatient) {
     ui->changePatientButton->setEnabled(false);
     ui->saveChangesButton->setEnabled(true);
     ui->cancelChangesButton->setEnabled(true);
-    ui->deletePatientButton->setVisible(editingStoredPatient);
+    ShowRemovalButtons(editingStoredPatient);
     session.editingPatient = true;
     FocusAndSelectAll(editingStoredPatient ? *ui->insurerEdit : *ui->firstNameEdit);
 }
@@ -390,5 +397,40 @@ void PatientPage::DeleteCurrentPatient() {
     ClosePatient();
     session.editingPatient = false;
     session.patientDirty = false;
+    FocusAndSelectAll(*ui->birthNumberEdit);
+}
+
+// Deleting and moving away are offered while a stored patient's details
+// are being edited.
+void PatientPage::ShowRemovalButtons(bool shown) {
+    ui->deletePatientButton->setVisible(shown);
+    ui->movePatientButton->setVisible(shown);
+}
+
+// The patient is closed first, so that a run not yet saved is offered to
+// him while he is still here.
+void PatientPage::MoveCurrentPatient() {
+    std::vector<UserRecord> doctors = OtherDoctors(session.doctor.login.View());
+    if (doctors.empty()) {
+        ShowInformation(QStringLiteral("Jiný lékař není registrován."),
+                        QStringLiteral("Přesun pacienta"));
+        return;
+    }
+    const PatientRecord patient = session.patient;
+    MoveTargetDialog dialog(this,
+                            patient.surname.Text() + QLatin1Char(' ') + patient.firstName.Text(),
+                            std::move(doctors));
+    if (dialog.exec() != QDialog::Accepted || !dialog.Target()) {
+        return;
+    }
+    const UserRecord from = session.doctor;
+    const UserRecord to = *dialog.Target();
+    if (!ClosePatient()) {
+        return;
+    }
+    session.editingPatient = false;
+    session.patientDirty = false;
+    ReportPatientMove(MovePatient(from, to, patient.birthNumber.View()), from, to,
+                      patient.birthNumber.Text());
     FocusAndSelectAll(*ui->birthNumberEdit);
 }

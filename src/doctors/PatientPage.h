@@ -48,6 +48,8 @@ public:
     void SaveChanges();
     void ChangePatient();
     void DeleteCurrentPatient();
+    // Moves the current patient to a doctor of the doctor's choice.
+    void MoveCurrentPatient();
 
 Q_SIGNALS:
     // The current patient changed or was stored: his measurement lists are
@@ -71,6 +73,7 @@ private:
     void LeaveEditing();
     void ReturnToEditing(bool editingStoredPatient);
     bool ClosePatient();
+    void ShowRemovalButtons(bool shown);
     QString NotesText() const;
     std::vector<QLineEdit*> DetailFields() const;
 

@@ -8,11 +8,13 @@
 #include "platform/Directory.h"
 #include "platform/FileHandle.h"
 #include "platform/LeftoverTemporaries.h"
+#include "store/AdminAccount.h"
 #include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
 #include "store/RecordFile.h"
 #include "store/RecordFileLock.h"
@@ -46,7 +48,8 @@ LevelNames NamesOf(StoreLevel level) {
                 "drszal.per",
                 UserRecord::size,
                 {"last.per", "cfg.per", "store.lock", lastBackupName, lastReminderName,
-                 moveMarkName, ClinicSetting::fileName, auditLogName, rotatedAuditLogName},
+                 moveMarkName, ClinicSetting::fileName, auditLogName, rotatedAuditLogName,
+                 AdminAccount::fileName, PasswordChangeMarks::fileName},
                 {quarantineFolder}};
     case StoreLevel::Doctor:
         return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};

@@ -3,10 +3,12 @@
 #include "model/MeasurementRecord.h"
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
+#include "store/AdminAccount.h"
 #include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DirectoryNumber.h"
 #include "store/NotesFile.h"
+#include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
 #include "store/RecoveryFile.h"
 #include "store/SampleFile.h"
@@ -77,7 +79,8 @@ bool IsStoreFilePath(const std::string& path) {
     switch (parts.size()) {
     case 2:
         return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName,
-                              ClinicSetting::fileName, auditLogName, rotatedAuditLogName}) ||
+                              ClinicSetting::fileName, auditLogName, rotatedAuditLogName,
+                              AdminAccount::fileName, PasswordChangeMarks::fileName}) ||
                RecoveryFile::IsName(name);
     case 3:
         return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||

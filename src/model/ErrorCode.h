@@ -16,4 +16,5 @@ enum class ErrorCode : std::uint32_t {
     SamplesReadLate = 7,
     NotesUnreadable = 8,
     PatientAtBothDoctors = 9,
+    AdminAccountDamaged = 10,
 };

@@ -17,7 +17,7 @@ struct FixedMessage {
     MessageIcon icon;
 };
 
-const std::array<FixedMessage, 10> fixedMessages = {{
+const std::array<FixedMessage, 11> fixedMessages = {{
     {"Under construction", "Nehotovo!", MessageIcon::Warning},
     {"Nemohu zapisovat na disk.", "Chyba!", MessageIcon::Error},
     {"Chyba při přístupu na disk.", "Chyba!", MessageIcon::Error},
@@ -34,6 +34,10 @@ const std::array<FixedMessage, 10> fixedMessages = {{
      "Chyba!", MessageIcon::Error},
     {"Pacienta nelze přesunout: cílový lékař už má v evidenci pacienta se stejným rodným "
      "číslem (přesun %1).",
+     "Chyba!", MessageIcon::Error},
+    {"Účet správce nelze použít: soubor data/spravce.per je poškozený nebo nečitelný. Obnovte "
+     "ho ze zálohy, nebo ho smaže ten, kdo spravuje počítač; heslo správce se pak nastaví "
+     "znovu.",
      "Chyba!", MessageIcon::Error},
 }};
 

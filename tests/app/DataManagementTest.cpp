@@ -4,6 +4,7 @@
 #include "StoreChecks.h"
 #include "datamanagement/BackupReminder.h"
 #include "datamanagement/DataManagementDialog.h"
+#include "doctors/PasswordEntryDialog.h"
 #include "maintenance/Backup.h"
 #include "maintenance/BackupTimes.h"
 #include "store/PasswordForm.h"
@@ -123,6 +124,13 @@ TEST_F(DataManagementInTheProgram, AfterARestoreTheLoginAndThePatientsAreTheRest
             return QStringLiteral("zaloha.tar.zst");
         });
         rec.service.answers = {MessageAnswer::Yes};
+        // A restore is the administrator's; his password is chosen on first use.
+        WhenShown<PasswordEntryDialog>(dialog, [](PasswordEntryDialog& entry) {
+            for (const char* field : {"PasswordEdit", "PasswordCheckEdit"}) {
+                entry.findChild<QLineEdit*>(field)->setText(QStringLiteral("spravce"));
+            }
+            entry.accept();
+        });
         QSignalSpy finished(&dialog, &DataManagementDialog::WorkFinished);
         dialog.findChild<QPushButton*>("RestoreButton")->click();
         restored = finished.wait(workPatience);

@@ -1,13 +1,18 @@
 #include "datamanagement/DataManagementDialog.h"
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
+#include "StoppedMove.h"
 #include "StoreChecks.h"
 #include "StoreOfOneRun.h"
 #include "TempWorkDir.h"
+#include "administration/AdministratorLogin.h"
+#include "doctors/PasswordEntryDialog.h"
 #include "maintenance/BackupTimes.h"
 #include "platform/RecordLock.h"
+#include "store/AdminAccount.h"
 #include "store/AuditLog.h"
 #include "store/DataPaths.h"
+#include "store/PasswordLockout.h"
 #include "widgets/CzechLanguage.h"
 
 #include <QAbstractProxyModel>
@@ -53,6 +58,25 @@ const QString archive = QStringLiteral("zaloha.tar.zst");
 
 using ArchiveUse = DataManagementDialog::ArchiveUse;
 
+const QString administratorPassword = QStringLiteral("spravce");
+
+// Answers the next password question of the dialog: types the password
+// (twice, when a new one is chosen) and confirms; cancels for an empty one.
+void AnswerPasswordQuestion(QObject& context, const QString& password, int* asked = nullptr) {
+    WhenShown<PasswordEntryDialog>(
+        context,
+        [password](PasswordEntryDialog& entry) {
+            if (password.isEmpty()) {
+                entry.reject();
+                return;
+            }
+            entry.findChild<QLineEdit*>("PasswordEdit")->setText(password);
+            entry.findChild<QLineEdit*>("PasswordCheckEdit")->setText(password);
+            entry.findChild<QPushButton*>("PasswordConfirmButton")->click();
+        },
+        asked);
+}
+
 // How every refused restore begins.
 const QString leftAsTheyWere =
     QStringLiteral("Data nebyla obnovena, současná data zůstala beze změny.\n\n");
@@ -61,6 +85,10 @@ class DataManagementDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(MakeStoreOfOneRun(state, 300));
+        // Restore and repair are the administrator's, who gives his password.
+        ASSERT_TRUE(Succeeded(AdminAccount::SetPassword(administratorPassword.toStdString())));
+        AdministratorLockout().Right();
+        AnswerPasswordQuestion(dialog, administratorPassword);
         dialog.SetPathChooser([this](QWidget* parent, ArchiveUse use) {
             EXPECT_EQ(parent, &dialog);
             uses.push_back(use);
@@ -269,6 +297,8 @@ TEST(DataManagementFileDialogs, SpeakCzechAndRestoreOpensWhereTheLastBackupWent)
     dialog.show();
     QObject watch;
     int shown = 0;
+    // The first use of administration sets its password up.
+    AnswerPasswordQuestion(watch, administratorPassword);
     // The backup goes into the folder chosen.
     WhenShown<QFileDialog>(
         watch,

@@ -1,12 +1,16 @@
 #include "doctors/LoginPage.h"
 #include "ActiveWindow.h"
+#include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoredUsers.h"
 #include "doctors/DoctorDialog.h"
+#include "doctors/PasswordEntryDialog.h"
 #include "model/AppState.h"
 #include "platform/FileHandle.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "store/DoctorAccounts.h"
+#include "store/PasswordChangeMarks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -238,6 +242,59 @@ TEST_F(LoginPageTest, SavingTheActiveDoctorLogsOut) {
     EXPECT_EQ(EnabledStates(), loggedOut);
     EXPECT_EQ(StoredUsers()[0].surname.Text(), QStringLiteral("Veselá"));
     EXPECT_TRUE(rec.service.shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Types the new password into both fields of the dialog that asks for it
+// and confirms, or cancels when it is empty.
+void AnswerNewPassword(LoginPage& page, const QString& password, int* shown) {
+    WhenShown<PasswordEntryDialog>(
+        page,
+        [password](PasswordEntryDialog& dialog) {
+            if (password.isEmpty()) {
+                dialog.reject();
+                return;
+            }
+            dialog.findChild<QLineEdit*>("PasswordEdit")->setText(password);
+            dialog.findChild<QLineEdit*>("PasswordCheckEdit")->setText(password);
+            dialog.findChild<QPushButton*>("PasswordConfirmButton")->click();
+        },
+        shown);
+}
+
+TEST_F(LoginPageTest, PasswordSetByTheAdministratorIsReplacedAtTheNextLogin) {
+    ASSERT_TRUE(Succeeded(ResetDoctorPassword(StoredUsers()[0], "docasne")));
+    int asked = 0;
+
+    // Cancelling the choice keeps the doctor out.
+    AnswerNewPassword(page, QString(), &asked);
+    TypeAndLogIn("anna", "docasne");
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(state.session.loggedIn);
+    EXPECT_EQ(EnabledStates(), loggedOut);
+    EXPECT_TRUE(PasswordChangeMarks::IsDue("anna").Value());
+
+    AnswerNewPassword(page, QStringLiteral("vlastni"), &asked);
+    TypeAndLogIn("anna", "docasne");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(state.session.loggedIn);
+    EXPECT_FALSE(PasswordChangeMarks::IsDue("anna").Value());
+    EXPECT_EQ(state.session.doctor.password, StoredUsers()[0].password);
+    EXPECT_TRUE(rec.service.shown.empty());
+    QTest::mouseClick(Button("Button3"), Qt::LeftButton);
+
+    // His own password lets him in without a question; the one set for
+    // him no longer does.
+    TypeAndLogIn("anna", "docasne");
+    EXPECT_FALSE(state.session.loggedIn);
+    EXPECT_EQ(rec.service.Texts(),
+              std::vector<QString>{QStringLiteral("Špatné jméno nebo heslo!")});
+    TypeAndLogIn("anna", "vlastni");
+    EXPECT_TRUE(state.session.loggedIn);
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

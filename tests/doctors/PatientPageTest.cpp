@@ -1,16 +1,20 @@
 #include "doctors/PatientPage.h"
 #include "../store/StoredPatients.h"
 #include "ActiveWindow.h"
+#include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoreChecks.h"
+#include "doctors/MoveTargetDialog.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "store/AuditLog.h"
+#include "store/DataPaths.h"
 #include "store/PatientsFile.h"
 #include "widgets/Guarded.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +110,8 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
 
     Mode CurrentMode() {
+        // Moving the patient away is offered where deleting him is.
+        EXPECT_EQ(Button("MovePatientButton")->isVisible(), Button("Button17")->isVisible());
         bool details = NotesEdit()->isEnabled();
         for (const char* field :
              {"Edit6", "Edit5", "Edit3", "Edit4", "Edit7", "Edit8", "Edit9", "Edit10"}) {
@@ -620,6 +626,87 @@ TEST_F(PatientPageTest, UnreadableNotesStopTheConfirmationThroughTheProgramWideH
     EXPECT_EQ(escaped, std::vector<QString>{QStringLiteral("MaskEdit1,EReadError")});
     EXPECT_EQ(confirmed.count(), 0);
     EXPECT_TRUE(state.session.patientLoaded);
+}
+
+} // namespace
+
+namespace {
+
+// Petr's doctor Anna (data/0) has colleagues Bara (data/1) and Cyril
+// (data/2); Cyril is chosen as the target, second in the list.
+class PatientMoveFromPageTest : public PatientPageTest {
+protected:
+    void SetUp() override {
+        PatientPageTest::SetUp();
+        std::string users;
+        for (const auto& [login, directory] :
+             {std::pair{"anna", "0"}, std::pair{"bara", "1"}, std::pair{"cyril", "2"}}) {
+            UserRecord doctor;
+            doctor.login.Set(login);
+            doctor.directory.Set(directory);
+            doctor.surname.Set(login);
+            const UserRecord::Bytes bytes = doctor.ToBytes();
+            users.append(bytes.begin(), bytes.end());
+            ASSERT_TRUE(EnsureDirectory(std::string("data/") + directory).HasValue());
+        }
+        WriteWholeFile(DataPaths::usersFile, users);
+        cyril.login.Set("cyril");
+        cyril.directory.Set("2");
+    }
+
+    // Opens the move from the edited patient's page and picks Cyril.
+    void MoveToCyril() {
+        ConfirmPetr();
+        Click("Button11");
+        ASSERT_TRUE(Button("MovePatientButton")->isVisible());
+        int shown = 0;
+        WhenShown<MoveTargetDialog>(
+            page,
+            [](MoveTargetDialog& dialog) {
+                auto* choice = dialog.findChild<QComboBox*>("MoveTargetChoice");
+                EXPECT_EQ(choice->count(), 2);
+                EXPECT_EQ(choice->itemText(1), QStringLiteral("cyril (cyril)"));
+                choice->setCurrentIndex(1);
+                dialog.findChild<QPushButton*>("MoveConfirmButton")->click();
+            },
+            &shown);
+        Click("MovePatientButton");
+        EXPECT_EQ(shown, 1);
+    }
+
+    UserRecord cyril;
+};
+
+TEST_F(PatientMoveFromPageTest, PatientMovesToTheChosenDoctorAndIsClosed) {
+    const std::string notes = ReadWholeFile("data/0/0.mem");
+    MoveToCyril();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ReadWholeFile(patientsFile), "");
+    Session atCyril;
+    atCyril.doctor = cyril;
+    atCyril.loggedIn = true;
+    ASSERT_TRUE(Found(FindPatient(atCyril, "111111-1111")));
+    EXPECT_EQ(ReadWholeFile("data/2/" + std::string(atCyril.patient.dirNumber.View()) + ".mem"),
+              notes);
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text,
+              QStringLiteral("Pacient s rodným číslem 111111-1111 byl přesunut k lékaři cyril "
+                             "(cyril)."));
+    EXPECT_EQ(CurrentMode(), NoPatient(false));
+    EXPECT_FALSE(state.session.editingPatient);
+}
+
+TEST_F(PatientMoveFromPageTest, TargetWithTheBirthNumberRefusesWithTheMovesMessage) {
+    Session atCyril;
+    atCyril.doctor = cyril;
+    atCyril.loggedIn = true;
+    ASSERT_TRUE(Stored(SavePatient(atCyril, MakePatient("111111-1111", "Jiný"), QString())));
+    MoveToCyril();
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+    EXPECT_EQ(rec.service.shown[0].text,
+              QStringLiteral("Pacienta nelze přesunout: cílový lékař už má v evidenci pacienta se "
+                             "stejným rodným číslem (přesun anna → cyril)."));
+    EXPECT_EQ(ReadWholeFile(patientsFile), storedPatients);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(ReportError, ACountGoesIntoItsMessage) {
 }
 
 TEST(ReportError, UnknownCodesAskWhetherToGoOnAndNoClosesTheMainWindow) {
-    for (std::uint32_t code : {10u, 0xFFFFFFFFu}) {
+    for (std::uint32_t code : {11u, 0xFFFFFFFFu}) {
         for (MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
             MessageRecorder rec;
             rec.service.answers = {answer};

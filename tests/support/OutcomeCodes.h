@@ -50,6 +50,9 @@ inline void PrintTo(ErrorCode code, std::ostream* out) {
     case ErrorCode::PatientAtBothDoctors:
         *out << "PatientAtBothDoctors";
         return;
+    case ErrorCode::AdminAccountDamaged:
+        *out << "AdminAccountDamaged";
+        return;
     }
     *out << "ErrorCode " << static_cast<unsigned>(code);
 }
