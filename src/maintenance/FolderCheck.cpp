@@ -10,6 +10,7 @@
 #include "platform/LeftoverTemporaries.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
+#include "store/MarkerFile.h"
 #include "store/NotesFile.h"
 #include "store/PatientMove.h"
 #include "store/RecordFile.h"
@@ -264,6 +265,10 @@ private:
         }
         named.insert(number + ".mem");
         CheckNotesFile(number + ".mem");
+        // A run without markers has no marker file.
+        if (named.insert(number + std::string(MarkerFile::extension)).second) {
+            CheckFile(number + std::string(MarkerFile::extension), 0);
+        }
         if (CheckFile(number + ".mer", 0, Kind::MissingFile)) {
             const auto size = directory.StatusOf(number + ".mer")->size;
             if (size % SampleFile::recordSize != 0 || size > SampleFile::largestFile) {

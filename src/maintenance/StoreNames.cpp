@@ -4,6 +4,7 @@
 #include "model/PatientRecord.h"
 #include "model/UserRecord.h"
 #include "store/DirectoryNumber.h"
+#include "store/MarkerFile.h"
 #include "store/NotesFile.h"
 #include "store/PatientMove.h"
 #include "store/RecoveryFile.h"
@@ -81,7 +82,7 @@ bool IsStoreFilePath(const std::string& path) {
                RecoveryFile::IsName(name) || IsNumbered(name, ".mem");
     default:
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
-               IsNumbered(name, ".mem");
+               IsNumbered(name, ".mem") || IsNumbered(name, MarkerFile::extension);
     }
 }
 
@@ -98,6 +99,9 @@ std::uint64_t LargestStoreFile(const std::string& path) {
     }
     if (EndsWith(name, ".mem")) {
         return largestNotesFile;
+    }
+    if (EndsWith(name, MarkerFile::extension)) {
+        return MarkerFile::largestFile;
     }
     if (RecoveryFile::IsName(name)) {
         return RecoveryFile::largestFile;

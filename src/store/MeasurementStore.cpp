@@ -1,5 +1,6 @@
 #include "MeasurementStore.h"
 
+#include "MarkerFile.h"
 #include "RecordingTime.h"
 #include "SampleFile.h"
 #include "model/MeasurementRun.h"
@@ -46,6 +47,7 @@ void RemoveIfThere(const std::string& path) {
 void RemoveMeasurementFiles(const std::string& stem) {
     RemoveIfThere(stem + ".mer");
     RemoveIfThere(stem + ".mem");
+    RemoveIfThere(MarkerFile::PathBeside(stem + ".mer"));
 }
 
 // Puts the index back as it was before a record was appended short.
@@ -203,6 +205,13 @@ Outcome MeasurementStore::WriteMeasurementFiles(const std::string& stem, const Q
         FileSystem::RemoveFile(samplePath);
         throw;
     }
+    // Without markers this also removes one that a measurement once stored
+    // under the same number left behind.
+    if (const Outcome markers = MarkerFile::Write(MarkerFile::PathBeside(samplePath), run.markers);
+        markers.Failed()) {
+        RemoveMeasurementFiles(stem);
+        return markers;
+    }
     return {};
 }
 
@@ -290,6 +299,15 @@ Result<FixedText<9>> MeasurementStore::LoadMeasurement(PressureCurve& curve, int
         return {std::nullopt, failures};
     }
     return {record.Value().fileNumber, failures};
+}
+
+Result<EventMarkers> MeasurementStore::ReadMarkers(const MeasurementRecord& record,
+                                                   std::size_t samples) const {
+    const Result<std::string> stem = FileStem(record);
+    if (!stem.HasValue()) {
+        return {std::nullopt, stem.Failures()};
+    }
+    return MarkerFile::Read(MarkerFile::PathBeside(stem.Value() + ".mer"), samples);
 }
 
 Result<MeasurementStore::Deletion>

@@ -12,6 +12,7 @@
 #include "maintenance/StoreNames.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "store/MarkerFile.h"
 #include "store/NotesFile.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,16 @@ TEST_F(BackupTest, ARestoredBackupIsTheStoreAsItWasAndTheOldDataIsKept) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadWholeFile(kept[0] + "/0/0.mem"), "changed");
     EXPECT_TRUE(restore.Text().contains(QString::fromStdString(kept[0])));
+}
+
+TEST_F(BackupTest, CarriesAMeasurementsMarkers) {
+    ASSERT_TRUE(MarkerFile::Write("data/0/0/0.zna", {{7, "klid"}, {9, "stah"}}).Succeeded());
+    before = DataNow();
+    ASSERT_TRUE(before.count("0/0/0.zna"));
+    ASSERT_TRUE(BackUpStore("zaloha.tar.zst", [](std::uint64_t, std::uint64_t) {}).done);
+    fs::remove("data/0/0/0.zna");
+    ASSERT_TRUE(RestoreStore("zaloha.tar.zst").done);
+    EXPECT_EQ(DataNow(), before);
 }
 
 // The message counts the files carried with the noun's Czech form for

@@ -8,6 +8,7 @@
 #include "TempWorkDir.h"
 #include "platform/FileHandle.h"
 #include "platform/ReplacementFile.h"
+#include "store/MarkerFile.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,17 @@ TEST_F(StoreCheckTest, FindsEachKindOfDamage) {
         {"a numbered recovery file left in a patient's folder",
          [] { WriteWholeFile("data/0/0/obnova3.per", "VASKOBN1"); },
          {{Kind::Orphan, "data/0/0/obnova3.per"}}},
+        {"markers of the measurement",
+         [] {
+             ASSERT_TRUE(MarkerFile::Write("data/0/0/0.zna", {{0, "klid"}}).Succeeded());
+         },
+         {}},
+        {"markers of a measurement no record names, a link in place of the markers",
+         [] {
+             ASSERT_TRUE(MarkerFile::Write("data/0/0/4.zna", {{0, "klid"}}).Succeeded());
+             fs::create_symlink("/etc/hostname", "data/0/0/0.zna");
+         },
+         {{Kind::Orphan, "data/0/0/4.zna"}, {Kind::WrongKind, "data/0/0/0.zna"}}},
         {"link in place of notes",
          [] {
              fs::remove("data/0/0.mem");
