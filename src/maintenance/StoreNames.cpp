@@ -5,6 +5,7 @@
 #include "model/UserRecord.h"
 #include "store/DirectoryNumber.h"
 #include "store/MarkerFile.h"
+#include "store/MarkerKeyLabels.h"
 #include "store/NotesFile.h"
 #include "store/PatientMove.h"
 #include "store/RecoveryFile.h"
@@ -76,10 +77,11 @@ bool IsStoreFilePath(const std::string& path) {
     switch (parts.size()) {
     case 2:
         return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName}) ||
-               RecoveryFile::IsName(name);
+               RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name);
     case 3:
-        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||
-               RecoveryFile::IsName(name) || IsNumbered(name, ".mem");
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", MarkerKeyLabels::fileName}) ||
+               RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name) ||
+               IsNumbered(name, ".mem");
     default:
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
                IsNumbered(name, ".mem") || IsNumbered(name, MarkerFile::extension);

@@ -6,6 +6,8 @@
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "probe/PortFailureText.h"
+#include "store/MarkerFile.h"
+#include "store/RecoveryFile.h"
 #include "ui_MeasurementPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -14,12 +16,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 const QString startCaption = QStringLiteral("&Start");
 const QString stopCaption = QStringLiteral("S&top");
+const QString unkeyedMarkerLabel = QStringLiteral("značka");
 constexpr int samplesPerPage = 600;
 
 } // namespace
@@ -46,6 +50,9 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
           ui->channelDRadioButton, ui->channelERadioButton, ui->allChannelsRadioButton}) {
         ConnectGuarded(button, &QRadioButton::clicked, this,
                        [this, button] { ChooseDisplayChannel(button); });
+    }
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
     }
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         focusTracking = ConnectGuarded(application, &QApplication::focusChanged, this,
@@ -150,6 +157,28 @@ void MeasurementPage::ShowStartedRun() {
     ui->probeSettingsButton->setEnabled(false);
     penUp = true;
     livePage = 1;
+    run.markers.clear();
+    samplesShown = 0;
+    markersDrawn = 0;
+    markersKept = true;
+    // No markers of an earlier run of the same name belong to this one.
+    if (!probeRun->RecoveryFilePath().empty()) {
+        static_cast<void>(
+            MarkerFile::Write(MarkerFile::PathBeside(probeRun->RecoveryFilePath()), {}));
+    }
+    LoadKeyLabels();
+}
+
+void MeasurementPage::LoadKeyLabels() {
+    keyLabels = MarkerKeyLabels::Defaults();
+    if (!session.loggedIn) {
+        return;
+    }
+    const Result<MarkerKeyLabels::Labels> labels = MarkerKeyLabels::Read(session.doctor);
+    if (labels.HasValue()) {
+        keyLabels = labels.Value();
+    }
+    ReportFailures(labels.Failures());
 }
 
 void MeasurementPage::RefusePort(const PortFailure& failure) {
@@ -160,6 +189,8 @@ void MeasurementPage::RefusePort(const PortFailure& failure) {
 void MeasurementPage::ShowSample(std::uint32_t index, const ChannelValues& values) {
     const int x = int(index) - (livePage - 1) * samplesPerPage;
     DrawLiveSample(x, values);
+    samplesShown = index + 1;
+    DrawDueMarkers();
     const std::array<QLabel*, 5> valueLabels = {ui->channelAValueLabel, ui->channelBValueLabel,
                                                 ui->channelCValueLabel, ui->channelDValueLabel,
                                                 ui->channelEValueLabel};
@@ -187,6 +218,18 @@ void MeasurementPage::EndRunWithoutMessages() {
 void MeasurementPage::RecordEndedRun(const RunEnding& ending) {
     run.curve = probeRun->TakeCurve();
     run.recoveryFile = probeRun->RecoveryFilePath();
+    // A marker dropped at a readout that the run did not take marks its
+    // last sample.
+    const std::uint32_t samples = std::uint32_t(run.curve ? run.curve->size() : 0);
+    if (samples == 0) {
+        run.markers.clear();
+    }
+    for (EventMarker& marker : run.markers) {
+        marker.sample = std::min(marker.sample, samples - 1);
+    }
+    if (!run.markers.empty()) {
+        KeepMarkersForRecovery();
+    }
     ui->probeSettingsButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
     penUp = true;
@@ -213,8 +256,18 @@ void MeasurementPage::ReportLateSamples(std::uint32_t samplesReadLate) {
 
 void MeasurementPage::TakeRecoveredRun(std::unique_ptr<PressureCurve> curve,
                                        const std::string& recoveryFile) {
+    // Markers past the samples the file kept mark moments the run lost.
+    const Result<EventMarkers> markers =
+        MarkerFile::Read(MarkerFile::PathBeside(recoveryFile), RecoveryFile::mostSamples);
+    run.markers.clear();
+    for (const EventMarker& marker : markers.HasValue() ? markers.Value() : EventMarkers{}) {
+        if (marker.sample < curve->size()) {
+            run.markers.push_back(marker);
+        }
+    }
     run.curve = std::move(curve);
     run.recoveryFile = recoveryFile;
+    ReportFailures(markers.Failures());
     ShowEndedRun();
 }
 
@@ -275,7 +328,68 @@ void MeasurementPage::OpenProbeSettings() {
     ShowCalibration();
 }
 
+void MeasurementPage::DropMarker(const QString& label) {
+    if (!probeRun->IsRunning()) {
+        return;
+    }
+    AddMarker(run.markers, {probeRun->CurrentSample(), label});
+    DrawDueMarkers();
+    KeepMarkersForRecovery();
+}
+
+void MeasurementPage::DrawDueMarkers() {
+    while (markersDrawn < run.markers.size() && run.markers[markersDrawn].sample < samplesShown) {
+        const EventMarker& marker = run.markers[markersDrawn++];
+        const int x = int(marker.sample) - (livePage - 1) * samplesPerPage;
+        LiveTrace::DrawMarker(liveDisplay->Image(), x, marker.label);
+        liveDisplay->update();
+    }
+}
+
+void MeasurementPage::KeepMarkersForRecovery() {
+    if (probeRun->RecoveryFilePath().empty()) {
+        return;
+    }
+    const Outcome kept =
+        MarkerFile::Write(MarkerFile::PathBeside(probeRun->RecoveryFilePath()), run.markers);
+    if (kept.Failed() && markersKept) {
+        markersKept = false;
+        ReportFailures(kept);
+    }
+}
+
+bool MeasurementPage::DropMarkerForKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!probeRun->IsRunning() || modifiers != Qt::NoModifier) {
+        return false;
+    }
+    QString label;
+    if (event.key() == Qt::Key_Space) {
+        label = unkeyedMarkerLabel;
+    } else if (event.key() >= Qt::Key_1 && event.key() <= Qt::Key_9) {
+        label = keyLabels[std::size_t(event.key() - Qt::Key_1)];
+    }
+    if (label.isEmpty()) {
+        return false;
+    }
+    // A key held down drops one marker, not one for each repeat.
+    if (!event.isAutoRepeat()) {
+        DropMarker(label);
+    }
+    return true;
+}
+
+bool MeasurementPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && DropMarkerForKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {
+    if (DropMarkerForKey(*event)) {
+        return;
+    }
     // The start / stop button is the page's default button: Enter presses it
     // unless another push button has the focus, which then takes Enter
     // itself.

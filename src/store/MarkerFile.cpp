@@ -1,6 +1,7 @@
 #include "MarkerFile.h"
 
 #include "FilePrimitives.h"
+#include "RecoveryFile.h"
 #include "model/Cp1250.h"
 #include "model/LittleEndian.h"
 #include "platform/FileHandle.h"
@@ -122,6 +123,12 @@ std::string PathBeside(const std::string& sampleOrRecoveryPath) {
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? sampleOrRecoveryPath.substr(0, dot) : sampleOrRecoveryPath) +
            std::string(extension);
+}
+
+bool IsRecoveryMarkersName(std::string_view name) {
+    return name.ends_with(extension) &&
+           RecoveryFile::IsName(std::string(name.substr(0, name.size() - extension.size())) +
+                                ".per");
 }
 
 Outcome Write(const std::string& path, const EventMarkers& markers) {

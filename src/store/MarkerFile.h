@@ -41,6 +41,10 @@ std::optional<EventMarkers> FromBytes(std::string_view bytes, std::size_t sample
 // The marker file that goes with a sample or recovery file, by its name.
 std::string PathBeside(const std::string& sampleOrRecoveryPath);
 
+// Whether a file's name is that of a recovery file's markers, which the
+// store keeps by its name alone as it keeps the recovery file.
+bool IsRecoveryMarkersName(std::string_view name);
+
 // Replaces the file whole, crash-safe, with these markers; with none the
 // file is removed, so that no earlier run's markers are ever taken for
 // these. Error 1 when it cannot be written (the file then keeps what it

@@ -304,6 +304,15 @@ TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
     EXPECT_TRUE(IsStoreFilePath("data/0/obnova7.per"));
     EXPECT_TRUE(IsStoreFilePath("data/obnova12.per"));
     EXPECT_FALSE(IsStoreFilePath("data/0/obnova-7.per"));
+    // The markers of a run kept beside its recovery file, and the doctor's
+    // marker keys.
+    for (const char* path : {"data/0/obnova7.zna", "data/obnova12.zna", "data/0/znacky.per"}) {
+        ASSERT_TRUE(MarkerFile::Write(path, {{0, "klid"}}).Succeeded());
+        EXPECT_TRUE(IsStoreFilePath(path)) << path;
+    }
+    EXPECT_FALSE(IsStoreFilePath("data/0/0/obnova7.zna"));
+    EXPECT_FALSE(IsStoreFilePath("data/0/7.zna"));
+    EXPECT_TRUE(IsStoreFilePath("data/0/0/7.zna"));
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 

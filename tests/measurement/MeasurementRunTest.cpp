@@ -4,6 +4,7 @@
 #include "ScriptedModemLines.h"
 #include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
+#include "measurement/LiveTrace.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
 #include "model/AppState.h"
@@ -12,6 +13,9 @@
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
 #include "probe/ProbePort.h"
+#include "store/MarkerFile.h"
+#include "store/MarkerKeyLabels.h"
+#include "store/MeasurementStore.h"
 #include "store/PortSetting.h"
 #include "store/RecoveryFile.h"
 #include "widgets/Guarded.h"
@@ -808,3 +812,160 @@ TEST_F(MeasurementRunTest, EnteringThePageShowsTheCalibrationInUse) {
 }
 
 } // namespace
+
+// A run during which the doctor presses marker keys, logged in as doctor 0
+// who gave key 5 a label of his own, with patient 3 open.
+class MarkedRunTest : public MeasurementRunTest {
+protected:
+    void SetUp() override {
+        MeasurementRunTest::SetUp();
+        std::filesystem::create_directories("data/0/3");
+        state.session.loggedIn = true;
+        state.session.doctor.login.Set("novak");
+        state.session.doctor.directory.Set("0");
+        state.session.patient.dirNumber.Set("3");
+        state.session.patientLoaded = true;
+        state.session.doctor.timeAxisSeconds = 10;
+        MarkerKeyLabels::Labels labels = MarkerKeyLabels::Defaults();
+        labels[4] = QStringLiteral("otočení");
+        ASSERT_TRUE(MarkerKeyLabels::Write(state.session.doctor, labels).Succeeded());
+    }
+
+    // Presses the key where the focus is during a run: on the start / stop
+    // button.
+    void Press(Qt::Key key) { QTest::keyClick(StartStopButton(), key); }
+
+    // Whether the display's column x shows a marker.
+    bool MarkerDrawnAt(int x) {
+        for (int y = 0; y < Display().height(); ++y) {
+            if (Display().pixelColor(x, y) == LiveTrace::markerColour) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string MarkersBesideRecoveryFile() {
+        return MarkerFile::PathBeside(page().Run().RecoveryFilePath());
+    }
+};
+
+TEST_F(MarkedRunTest, KeysMarkTheSampleReadLastAndTheMarkersAreStoredWithTheRun) {
+    StartStopButton()->click();
+    Tick();
+    Tick();
+    Tick(); // samples 0 to 2 shown
+    Press(Qt::Key_1);
+    EXPECT_TRUE(MarkerDrawnAt(2)) << "drawn at once";
+    clock.Advance(20 * ms); // samples 3 and 4 read, not yet shown
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(page().Run().IsRunning()) << "the space bar does not press the focused button";
+    EXPECT_FALSE(MarkerDrawnAt(4));
+    Tick();
+    EXPECT_TRUE(MarkerDrawnAt(4));
+    Press(Qt::Key_9); // no label: no marker
+    Press(Qt::Key_5);
+    QTest::keyClick(StartStopButton(), Qt::Key_3, Qt::ControlModifier);
+
+    const EventMarkers marked = {
+        {2, QStringLiteral("klid")}, {4, QStringLiteral("značka")}, {5, QStringLiteral("otočení")}};
+    EXPECT_EQ(state.run.markers, marked);
+    const Result<EventMarkers> kept = MarkerFile::Read(MarkersBesideRecoveryFile(), 10);
+    ASSERT_TRUE(kept.HasValue());
+    EXPECT_EQ(kept.Value(), marked) << "kept for recovery as they are dropped";
+
+    StartStopButton()->click();
+    EXPECT_FALSE(page().Run().IsRunning());
+    EXPECT_EQ(state.run.markers, marked);
+    Press(Qt::Key_2);
+    EXPECT_EQ(state.run.markers, marked) << "no marker without a run";
+
+    const Result<FixedText<9>> stored =
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QStringLiteral("x"));
+    ASSERT_TRUE(stored.HasValue());
+    EXPECT_EQ(ReadWholeFile("data/0/3/0.zna"), *MarkerFile::Bytes(marked));
+    MeasurementStore store(state.session, state.run);
+    PressureCurve loaded;
+    ASSERT_TRUE(store.LoadMeasurement(loaded, 0).HasValue());
+    const Result<EventMarkers> reloaded =
+        store.ReadMarkers(store.ReadRecord(0).Value(), loaded.size());
+    ASSERT_TRUE(reloaded.HasValue());
+    EXPECT_EQ(reloaded.Value(), marked);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MarkedRunTest, AMarkerOnAReadoutTheRunDroppedMarksItsLastSample) {
+    StartStopButton()->click();
+    Tick();
+    Tick();
+    clock.Advance(30 * ms); // readouts 2 to 4 wait; Stop drops them
+    Press(Qt::Key_2);
+    StartStopButton()->click();
+    EXPECT_EQ(state.run.markers, (EventMarkers{{1, QStringLiteral("stah")}}));
+    const Result<EventMarkers> kept =
+        MarkerFile::Read(MarkerFile::PathBeside(state.run.recoveryFile), 2);
+    ASSERT_TRUE(kept.HasValue());
+    EXPECT_EQ(kept.Value(), state.run.markers);
+}
+
+TEST_F(MarkedRunTest, AnInterruptedRunIsRecoveredWithItsMarkers) {
+    StartStopButton()->click();
+    for (int i = 0; i < 150; ++i) {
+        Tick();
+    }
+    Press(Qt::Key_3);
+    Press(Qt::Key_4);
+    const std::string recoveryFile = page().Run().RecoveryFilePath();
+    // The program is gone in the middle of the run: nothing more is written.
+    host.reset();
+
+    auto recovered = RecoveryFile::Read(recoveryFile);
+    ASSERT_TRUE(recovered);
+    ASSERT_GE(recovered->curve->size(), 100u);
+    // A second marker at a sample the crash lost.
+    ASSERT_TRUE(
+        MarkerFile::Write(MarkerFile::PathBeside(recoveryFile),
+                          {{149, QStringLiteral("tlačení")}, {160, QStringLiteral("kašel")}})
+            .Succeeded());
+    state.run = MeasurementRun();
+    host = std::make_unique<PageHost>(state.session, state.run);
+    page().TakeRecoveredRun(std::move(recovered->curve), recoveryFile);
+    EXPECT_EQ(state.run.markers, (EventMarkers{{149, QStringLiteral("tlačení")}}));
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    RecoveryFile::Discard(recoveryFile);
+    EXPECT_FALSE(std::filesystem::exists(MarkerFile::PathBeside(recoveryFile)));
+}
+
+TEST_F(MarkedRunTest, ADamagedMarkerFileOfARecoveredRunIsReportedAndTheRunKept) {
+    StartStopButton()->click();
+    Tick();
+    Press(Qt::Key_1);
+    const std::string recoveryFile = page().Run().RecoveryFilePath();
+    StartStopButton()->click();
+    WriteWholeFile(MarkerFile::PathBeside(recoveryFile), "VZNA\x01");
+    auto recovered = RecoveryFile::Read(recoveryFile);
+    ASSERT_TRUE(recovered);
+    state.run.markers.clear();
+    page().TakeRecoveredRun(std::move(recovered->curve), recoveryFile);
+    EXPECT_TRUE(state.run.curve);
+    EXPECT_TRUE(state.run.markers.empty());
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+}
+
+TEST_F(MarkedRunTest, ANewRunStartsWithoutTheMarkersOfTheRunBefore) {
+    StartStopButton()->click();
+    Tick();
+    Press(Qt::Key_1);
+    StartStopButton()->click();
+    ASSERT_EQ(state.run.markers.size(), 1u);
+    const std::string firstFile = state.run.recoveryFile;
+    RecoveryFile::Discard(firstFile);
+    // A marker file left without its run under the name the next run takes.
+    WriteWholeFile(MarkerFile::PathBeside(firstFile), *MarkerFile::Bytes({{0, "stah"}}));
+    StartStopButton()->click();
+    EXPECT_EQ(page().Run().RecoveryFilePath(), firstFile);
+    EXPECT_TRUE(state.run.markers.empty());
+    EXPECT_FALSE(std::filesystem::exists(MarkerFile::PathBeside(firstFile)));
+    StartStopButton()->click();
+}

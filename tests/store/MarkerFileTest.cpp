@@ -1,6 +1,7 @@
 #include "store/MarkerFile.h"
 #include "OutcomeCodes.h"
 #include "StoredMeasurements.h"
+#include "store/MarkerKeyLabels.h"
 #include "store/MeasurementStore.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,50 @@ TEST_F(StoredMarkersTest, ADamagedMarkerFileIsReportedAndTheSamplesStillLoad) {
     const Result<EventMarkers> markers = Markers(0, loaded.size());
     EXPECT_FALSE(markers.HasValue());
     EXPECT_EQ(Codes(markers.Failures()), CodeList{ErrorCode::DatabaseAccess});
+}
+
+} // namespace
+
+namespace {
+
+class MarkerKeyLabelsTest : public StoredMeasurementsFixture, public testing::Test {
+protected:
+    const std::string file = "data/0/znacky.per";
+};
+
+TEST_F(MarkerKeyLabelsTest, ADoctorsLabelsAreKeptInHisFolderAndDefaultUntilSet) {
+    const Result<MarkerKeyLabels::Labels> none = MarkerKeyLabels::Read(state.session.doctor);
+    ASSERT_TRUE(none.HasValue());
+    EXPECT_EQ(none.Value(), MarkerKeyLabels::Defaults());
+    EXPECT_EQ(none.Value()[2], QStringLiteral("tlačení"));
+    EXPECT_TRUE(none.Value()[4].isEmpty());
+
+    MarkerKeyLabels::Labels labels = MarkerKeyLabels::Defaults();
+    labels[0] = QString();
+    labels[8] = QStringLiteral("Valsalva");
+    ASSERT_TRUE(MarkerKeyLabels::Write(state.session.doctor, labels).Succeeded());
+    EXPECT_EQ(ReadWholeFile(file).substr(0, 8), std::string("VZNK\x01\x00\x00\x04", 8));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const Result<MarkerKeyLabels::Labels> read = MarkerKeyLabels::Read(state.session.doctor);
+    ASSERT_TRUE(read.HasValue());
+    EXPECT_EQ(read.Value(), labels);
+
+    labels[1] = QStringLiteral("日本");
+    EXPECT_EQ(Codes(MarkerKeyLabels::Write(state.session.doctor, labels)),
+              CodeList{ErrorCode::CannotWriteToDisk});
+    EXPECT_EQ(MarkerKeyLabels::Read(state.session.doctor).Value()[1], QStringLiteral("stah"));
+
+    const std::string whole = ReadWholeFile(file);
+    for (const std::string& damaged :
+         {whole.substr(0, whole.size() - 1), whole + "x", "VZNK\x02" + whole.substr(5),
+          std::string("VZNK\x01\x00", 6)}) {
+        WriteWholeFile(file, damaged);
+        const Result<MarkerKeyLabels::Labels> labelsRead =
+            MarkerKeyLabels::Read(state.session.doctor);
+        EXPECT_FALSE(labelsRead.HasValue());
+        EXPECT_EQ(Codes(labelsRead.Failures()), CodeList{ErrorCode::DatabaseAccess});
+    }
 }
 
 } // namespace
