@@ -1,6 +1,8 @@
 #include "MeasurementPage.h"
 
+#include "measurement/MarkerListDialog.h"
 #include "measurement/ProbeSettingsDialog.h"
+#include "measurement/RunMarkers.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
@@ -43,6 +45,7 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
                    &MeasurementPage::StartOrStopRun);
     ConnectGuarded(ui->probeSettingsButton, &QPushButton::clicked, this,
                    &MeasurementPage::OpenProbeSettings);
+    ConnectGuarded(ui->markersButton, &QPushButton::clicked, this, &MeasurementPage::OpenMarkers);
     ConnectGuarded(ui->saveMeasurementButton, &QPushButton::clicked, this,
                    [this] { Q_EMIT SaveMeasurementRequested(); });
     for (QRadioButton* button :
@@ -88,7 +91,8 @@ void MeasurementPage::NameControls() {
                     {ui->calibrationELabel, "Label30"},
                     {ui->probeSettingsButton, "Button6"},
                     {ui->saveMeasurementButton, "Button16"},
-                    {ui->simulatedProbeLabel, "SimulatedProbeLabel"}});
+                    {ui->simulatedProbeLabel, "SimulatedProbeLabel"},
+                    {ui->markersButton, "MarkersButton"}});
 }
 
 // Focus moves while the page's own widgets are destroyed; by then this is no
@@ -155,6 +159,7 @@ void MeasurementPage::ShowStartedRun() {
     run.recoveryFile.clear();
     SetSaveButtonsEnabled(false);
     ui->probeSettingsButton->setEnabled(false);
+    ui->markersButton->setEnabled(false);
     penUp = true;
     livePage = 1;
     run.markers.clear();
@@ -231,6 +236,7 @@ void MeasurementPage::RecordEndedRun(const RunEnding& ending) {
         KeepMarkersForRecovery();
     }
     ui->probeSettingsButton->setEnabled(true);
+    ui->markersButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
     penUp = true;
     ShowIdleReadouts();
@@ -384,6 +390,32 @@ bool MeasurementPage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MeasurementPage::OpenMarkers() {
+    if (probeRun->IsRunning()) {
+        return;
+    }
+    LoadKeyLabels();
+    MarkerListDialog dialog(this);
+    dialog.Show(run.curve ? run.markers : EventMarkers{}, keyLabels);
+    if (dialog.Ask()) {
+        KeepMarkerList(dialog);
+    }
+}
+
+void MeasurementPage::KeepMarkerList(const MarkerListDialog& dialog) {
+    if (run.curve && dialog.Markers() != run.markers) {
+        ReportFailures(ReplaceRunMarkers(session, run, dialog.Markers()));
+    }
+    const MarkerKeyLabels::Labels labels = dialog.KeyLabels();
+    if (session.loggedIn && labels != keyLabels) {
+        const Outcome written = MarkerKeyLabels::Write(session.doctor, labels);
+        if (written.Succeeded()) {
+            keyLabels = labels;
+        }
+        ReportFailures(written);
+    }
 }
 
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {

@@ -13,6 +13,7 @@ namespace Ui {
 class MeasurementPage;
 }
 
+class MarkerListDialog;
 class PaintBox;
 class QImage;
 class QRadioButton;
@@ -64,6 +65,9 @@ public:
     // Shows the calibration offsets in use.
     void ShowCalibration();
     void OpenProbeSettings();
+    // The list of the current run's markers and the doctor's marker keys;
+    // what the doctor confirms there is kept.
+    void OpenMarkers();
 
     // Sets both "&Uložit měření" buttons, this page's and, through
     // SaveButtonsEnabled, the graph page's.
@@ -112,6 +116,7 @@ private:
     // keeps them; a failure is told once a run.
     void KeepMarkersForRecovery();
     void LoadKeyLabels();
+    void KeepMarkerList(const MarkerListDialog& dialog);
     void ShowIdleReadouts();
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;

@@ -310,6 +310,25 @@ Result<EventMarkers> MeasurementStore::ReadMarkers(const MeasurementRecord& reco
     return MarkerFile::Read(MarkerFile::PathBeside(stem.Value() + ".mer"), samples);
 }
 
+Outcome MeasurementStore::WriteMarkers(const FixedText<9>& fileNumber,
+                                       const EventMarkers& markers) {
+    const auto directory = PatientDirectory();
+    if (!directory || !IsDirectoryNumber(fileNumber.View())) {
+        return Failure{ErrorCode::DatabaseAccess};
+    }
+    // Under the index's lock, so that no deletion removes the measurement
+    // meanwhile and leaves its markers behind.
+    const RecordFileLock lock(IndexFiles(*directory).file);
+    if (!lock.IsHeld()) {
+        return lock.Taken();
+    }
+    const std::string samplePath = *directory + "/" + std::string(fileNumber.View()) + ".mer";
+    if (!FileSystem::Exists(samplePath)) {
+        return Failure{ErrorCode::DatabaseAccess};
+    }
+    return MarkerFile::Write(MarkerFile::PathBeside(samplePath), markers);
+}
+
 Result<MeasurementStore::Deletion>
 MeasurementStore::DeleteMeasurement(int position,
                                     const std::optional<FixedText<9>>& expectedNumber) {

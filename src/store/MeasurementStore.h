@@ -81,6 +81,13 @@ public:
     [[nodiscard]] Result<EventMarkers> ReadMarkers(const MeasurementRecord& record,
                                                    std::size_t samples) const;
 
+    // Replaces the markers stored with the measurement of this file number
+    // (with none, its marker file goes). Error 4, and nothing written, when
+    // no sample file of the number is there (another copy of the program
+    // deleted it); error 1 when the file cannot be written, which then
+    // keeps the markers it held.
+    [[nodiscard]] Outcome WriteMarkers(const FixedText<9>& fileNumber, const EventMarkers& markers);
+
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
 
     // Removes the record at this position and the sample and notes files

@@ -5,8 +5,10 @@
 #include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
 #include "measurement/LiveTrace.h"
+#include "measurement/MarkerListDialog.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
+#include "measurement/RunMarkers.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "model/LittleEndian.h"
@@ -23,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -967,5 +971,105 @@ TEST_F(MarkedRunTest, ANewRunStartsWithoutTheMarkersOfTheRunBefore) {
     EXPECT_EQ(page().Run().RecoveryFilePath(), firstFile);
     EXPECT_TRUE(state.run.markers.empty());
     EXPECT_FALSE(std::filesystem::exists(MarkerFile::PathBeside(firstFile)));
+    StartStopButton()->click();
+}
+
+// A run with markers at samples 1 ("klid") and 2 ("stah"), ended.
+class EditedMarkersTest : public MarkedRunTest {
+protected:
+    void SetUp() override {
+        MarkedRunTest::SetUp();
+        StartStopButton()->click();
+        Tick();
+        Tick();
+        Press(Qt::Key_1);
+        Tick();
+        Press(Qt::Key_2);
+        StartStopButton()->click();
+        ASSERT_EQ(state.run.markers, (EventMarkers{{1, "klid"}, {2, QStringLiteral("stah")}}));
+    }
+
+    // Opens the page's marker list, lets the doctor work in it and
+    // confirms.
+    void EditInTheList(const std::function<void(MarkerListDialog&)>& work) {
+        bool shown = false;
+        QTimer::singleShot(0, host.get(), [&] {
+            auto* dialog = host->findChild<MarkerListDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->isVisible();
+            work(*dialog);
+            dialog->accept();
+        });
+        Find<QPushButton>("MarkersButton")->click();
+        EXPECT_TRUE(shown);
+    }
+
+    Result<EventMarkers> StoredMarkers() {
+        MeasurementStore store(state.session, state.run);
+        return store.ReadMarkers(store.ReadRecord(0).Value(), state.run.curve->size());
+    }
+};
+
+TEST_F(EditedMarkersTest, MarkersRenamedOrRemovedBeforeSavingAreKeptForRecoveryAndStored) {
+    EditInTheList([](MarkerListDialog& dialog) {
+        dialog.Choose(1);
+        dialog.findChild<QLineEdit*>("MarkerLabelEdit")->setText(QStringLiteral("stah 2"));
+        dialog.RenameChosen();
+        dialog.Choose(0);
+        dialog.RemoveChosen();
+    });
+    const EventMarkers edited = {{2, QStringLiteral("stah 2")}};
+    EXPECT_EQ(state.run.markers, edited);
+    EXPECT_EQ(MarkerFile::Read(MarkerFile::PathBeside(state.run.recoveryFile), 3).Value(), edited);
+
+    ASSERT_TRUE(MeasurementStore(state.session, state.run)
+                    .StoreCurrentMeasurement(QStringLiteral("x"))
+                    .HasValue());
+    EXPECT_EQ(StoredMarkers().Value(), edited);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(EditedMarkersTest, MarkersChangedAfterSavingChangeTheStoredOnes) {
+    const Result<FixedText<9>> stored =
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QStringLiteral("x"));
+    ASSERT_TRUE(stored.HasValue());
+    state.run.RecordStored(stored.Value());
+
+    EditInTheList([](MarkerListDialog& dialog) { dialog.RemoveChosen(); });
+    EXPECT_EQ(StoredMarkers().Value(), (EventMarkers{{2, QStringLiteral("stah")}}));
+    EditInTheList([](MarkerListDialog& dialog) { dialog.RemoveChosen(); });
+    EXPECT_TRUE(state.run.markers.empty());
+    EXPECT_FALSE(std::filesystem::exists("data/0/3/0.zna"));
+
+    // Another copy of the program deleted the measurement meanwhile.
+    state.run.markers = {{0, "klid"}};
+    std::filesystem::remove("data/0/3/0.mer");
+    const Outcome replaced = ReplaceRunMarkers(state.session, state.run, {});
+    EXPECT_TRUE(replaced.Failed());
+    EXPECT_EQ(state.run.markers, (EventMarkers{{0, "klid"}})) << "kept as they were";
+    EXPECT_FALSE(std::filesystem::exists("data/0/3/0.zna"));
+}
+
+TEST_F(EditedMarkersTest, KeyLabelsSetInTheListServeTheNextRun) {
+    bool cancelled = false;
+    QTimer::singleShot(0, host.get(), [&] {
+        auto* dialog = host->findChild<MarkerListDialog*>();
+        dialog->RemoveChosen();
+        dialog->reject();
+        cancelled = true;
+    });
+    Find<QPushButton>("MarkersButton")->click();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(state.run.markers.size(), 2u) << "cancelled: nothing changes";
+
+    EditInTheList([](MarkerListDialog& dialog) {
+        dialog.findChild<QLineEdit*>("KeyLabelEdit7")->setText(QStringLiteral("močení"));
+    });
+    EXPECT_EQ(MarkerKeyLabels::Read(state.session.doctor).Value()[6], QStringLiteral("močení"));
+    StartStopButton()->click();
+    EXPECT_FALSE(Find<QPushButton>("MarkersButton")->isEnabled());
+    Tick();
+    Press(Qt::Key_7);
+    EXPECT_EQ(state.run.markers, (EventMarkers{{0, QStringLiteral("močení")}}));
     StartStopButton()->click();
 }
