@@ -54,10 +54,8 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
         ConnectGuarded(button, &QRadioButton::clicked, this,
                        [this, button] { ChooseDisplayChannel(button); });
     }
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->installEventFilter(this);
-    }
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        application->installEventFilter(this);
         focusTracking = ConnectGuarded(application, &QApplication::focusChanged, this,
                                        &MeasurementPage::FocusChanged);
     }
@@ -99,6 +97,9 @@ void MeasurementPage::NameControls() {
 // longer a measurement page.
 MeasurementPage::~MeasurementPage() {
     QObject::disconnect(focusTracking);
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
 }
 
 void MeasurementPage::AttachProbe(ProbePort& probePort, bool simulated) {
@@ -386,7 +387,14 @@ bool MeasurementPage::DropMarkerForKey(const QKeyEvent& event) {
 }
 
 bool MeasurementPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && DropMarkerForKey(*static_cast<QKeyEvent*>(event))) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // Whatever has the focus in the window, the page's controls or the
+    // tabs above them; not a dialog in front of it.
+    const auto* target = qobject_cast<QWidget*>(watched);
+    if (target != nullptr && target->window() == window() &&
+        DropMarkerForKey(*static_cast<QKeyEvent*>(event))) {
         return true;
     }
     return QWidget::eventFilter(watched, event);

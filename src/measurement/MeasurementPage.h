@@ -89,7 +89,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Marker keys reach the page whichever of its controls has the focus.
+    // Marker keys reach the page during a run whatever has the focus in its
+    // window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -868,7 +868,12 @@ TEST_F(MarkedRunTest, KeysMarkTheSampleReadLastAndTheMarkersAreStoredWithTheRun)
     Tick();
     EXPECT_TRUE(MarkerDrawnAt(4));
     Press(Qt::Key_9); // no label: no marker
-    Press(Qt::Key_5);
+    // The focus on a control of the window outside the page, as the tabs.
+    auto* tabs = new QPushButton(host.get());
+    QTest::keyClick(tabs, Qt::Key_5);
+    // Keys typed into another window are not the run's.
+    QWidget otherWindow;
+    QTest::keyClick(&otherWindow, Qt::Key_1);
     QTest::keyClick(StartStopButton(), Qt::Key_3, Qt::ControlModifier);
 
     const EventMarkers marked = {
