@@ -427,9 +427,6 @@ void MeasurementPage::KeepMarkerList(const MarkerListDialog& dialog) {
 }
 
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {
-    if (DropMarkerForKey(*event)) {
-        return;
-    }
     // The start / stop button is the page's default button: Enter presses it
     // unless another push button has the focus, which then takes Enter
     // itself.
