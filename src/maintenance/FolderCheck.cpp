@@ -13,6 +13,8 @@
 #include "store/ClinicSetting.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
+#include "store/MarkerFile.h"
+#include "store/MarkerKeyLabels.h"
 #include "store/NotesFile.h"
 #include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
@@ -52,7 +54,11 @@ LevelNames NamesOf(StoreLevel level) {
                  AdminAccount::fileName, PasswordChangeMarks::fileName},
                 {quarantineFolder}};
     case StoreLevel::Doctor:
-        return {"pac.per", "paczal.per", PatientRecord::size, {"barvy.per"}, {}};
+        return {"pac.per",
+                "paczal.per",
+                PatientRecord::size,
+                {"barvy.per", std::string(MarkerKeyLabels::fileName)},
+                {}};
     case StoreLevel::Patient:
         break;
     }
@@ -161,11 +167,16 @@ private:
     // starts one without any lock of this folder, so one may appear after
     // the folder was first listed and must not pass for an orphan then.
     bool IsRecoveryFileHere(const std::string& name) const {
-        return LevelOf(folder) != StoreLevel::Patient && RecoveryFile::IsName(name);
+        return LevelOf(folder) != StoreLevel::Patient && IsRecoveryName(name);
     }
 
-    // The interrupted runs' files, each of its own name, kept in data/ and
-    // in a doctor's folder.
+    // A run's recovery file, or the markers kept beside it.
+    static bool IsRecoveryName(const std::string& name) {
+        return RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name);
+    }
+
+    // The interrupted runs' files and their markers, each of its own name,
+    // kept in data/ and in a doctor's folder.
     std::vector<std::string> RecoveryFilesHere() const {
         std::vector<std::string> files;
         if (LevelOf(folder) == StoreLevel::Patient) {
@@ -173,7 +184,7 @@ private:
         }
         for (const Directory::Entry& entry :
              directory.List().value_or(std::vector<Directory::Entry>{})) {
-            if (RecoveryFile::IsName(entry.name)) {
+            if (IsRecoveryName(entry.name)) {
                 files.push_back(entry.name);
             }
         }
@@ -269,6 +280,10 @@ private:
         }
         named.insert(number + ".mem");
         CheckNotesFile(number + ".mem");
+        // A run without markers has no marker file.
+        if (named.insert(number + std::string(MarkerFile::extension)).second) {
+            CheckFile(number + std::string(MarkerFile::extension), 0);
+        }
         if (CheckFile(number + ".mer", 0, Kind::MissingFile)) {
             const auto size = directory.StatusOf(number + ".mer")->size;
             if (size % SampleFile::recordSize != 0 || size > SampleFile::largestFile) {

@@ -7,6 +7,8 @@
 #include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DirectoryNumber.h"
+#include "store/MarkerFile.h"
+#include "store/MarkerKeyLabels.h"
 #include "store/NotesFile.h"
 #include "store/PasswordChangeMarks.h"
 #include "store/PatientMove.h"
@@ -81,13 +83,14 @@ bool IsStoreFilePath(const std::string& path) {
         return IsOneOf(name, {"drs.per", "drszal.per", "last.per", "cfg.per", moveMarkName,
                               ClinicSetting::fileName, auditLogName, rotatedAuditLogName,
                               AdminAccount::fileName, PasswordChangeMarks::fileName}) ||
-               RecoveryFile::IsName(name);
+               RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name);
     case 3:
-        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per"}) ||
-               RecoveryFile::IsName(name) || IsNumbered(name, ".mem");
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", MarkerKeyLabels::fileName}) ||
+               RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name) ||
+               IsNumbered(name, ".mem");
     default:
         return IsOneOf(name, {"mer.per", "merzal.per"}) || IsNumbered(name, ".mer") ||
-               IsNumbered(name, ".mem");
+               IsNumbered(name, ".mem") || IsNumbered(name, MarkerFile::extension);
     }
 }
 
@@ -104,6 +107,9 @@ std::uint64_t LargestStoreFile(const std::string& path) {
     }
     if (EndsWith(name, ".mem")) {
         return largestNotesFile;
+    }
+    if (EndsWith(name, MarkerFile::extension)) {
+        return MarkerFile::largestFile;
     }
     if (RecoveryFile::IsName(name)) {
         return RecoveryFile::largestFile;

@@ -6,10 +6,11 @@
 
 // The names the store itself makes under data/, level by level: its
 // record and setting files, the doctors' numbered folders with their
-// patients files, colours and notes, the recovery file of an interrupted
-// run (in data/ or a doctor's folder), the audit log and its rotated older
-// part (see AuditLog), and the patients' numbered folders with their
-// measurement index, sample files and notes. A backup carries
+// patients files, colours, marker keys and notes, the recovery file of an
+// interrupted run with its markers (in data/ or a doctor's folder), the
+// audit log and its rotated older part (see AuditLog), and the patients'
+// numbered folders with their measurement index, sample files, notes and
+// markers. A backup carries
 // these and nothing else, and a restore accepts nothing else. Paths are
 // relative to the working directory ("data/0/3/2.mer") and separated by
 // "/" alone.

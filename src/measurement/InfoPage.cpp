@@ -10,6 +10,7 @@
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "store/AuditLog.h"
+#include "store/MarkerFile.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 #include "store/RecoveryFile.h"
@@ -198,6 +199,9 @@ void InfoPage::KeepUnsavedRun() {
     run.recoveryFile.clear();
     if (run.curve) {
         run.recoveryFile = RecoveryFile::Keep(session, *run.curve).value_or(std::string());
+    }
+    if (!run.recoveryFile.empty()) {
+        ReportFailures(MarkerFile::Write(MarkerFile::PathBeside(run.recoveryFile), run.markers));
     }
 }
 

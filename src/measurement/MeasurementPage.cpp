@@ -1,11 +1,15 @@
 #include "MeasurementPage.h"
 
+#include "measurement/MarkerListDialog.h"
 #include "measurement/ProbeSettingsDialog.h"
+#include "measurement/RunMarkers.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "probe/PortFailureText.h"
+#include "store/MarkerFile.h"
+#include "store/RecoveryFile.h"
 #include "ui_MeasurementPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -14,12 +18,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 const QString startCaption = QStringLiteral("&Start");
 const QString stopCaption = QStringLiteral("S&top");
+const QString unkeyedMarkerLabel = QStringLiteral("značka");
 constexpr int samplesPerPage = 600;
 
 } // namespace
@@ -39,6 +45,7 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
                    &MeasurementPage::StartOrStopRun);
     ConnectGuarded(ui->probeSettingsButton, &QPushButton::clicked, this,
                    &MeasurementPage::OpenProbeSettings);
+    ConnectGuarded(ui->markersButton, &QPushButton::clicked, this, &MeasurementPage::OpenMarkers);
     ConnectGuarded(ui->saveMeasurementButton, &QPushButton::clicked, this,
                    [this] { Q_EMIT SaveMeasurementRequested(); });
     for (QRadioButton* button :
@@ -48,6 +55,7 @@ MeasurementPage::MeasurementPage(const Session& doctorSession, MeasurementRun& m
                        [this, button] { ChooseDisplayChannel(button); });
     }
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        application->installEventFilter(this);
         focusTracking = ConnectGuarded(application, &QApplication::focusChanged, this,
                                        &MeasurementPage::FocusChanged);
     }
@@ -81,13 +89,17 @@ void MeasurementPage::NameControls() {
                     {ui->calibrationELabel, "Label30"},
                     {ui->probeSettingsButton, "Button6"},
                     {ui->saveMeasurementButton, "Button16"},
-                    {ui->simulatedProbeLabel, "SimulatedProbeLabel"}});
+                    {ui->simulatedProbeLabel, "SimulatedProbeLabel"},
+                    {ui->markersButton, "MarkersButton"}});
 }
 
 // Focus moves while the page's own widgets are destroyed; by then this is no
 // longer a measurement page.
 MeasurementPage::~MeasurementPage() {
     QObject::disconnect(focusTracking);
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
 }
 
 void MeasurementPage::AttachProbe(ProbePort& probePort, bool simulated) {
@@ -148,8 +160,31 @@ void MeasurementPage::ShowStartedRun() {
     run.recoveryFile.clear();
     SetSaveButtonsEnabled(false);
     ui->probeSettingsButton->setEnabled(false);
+    ui->markersButton->setEnabled(false);
     penUp = true;
     livePage = 1;
+    run.markers.clear();
+    samplesShown = 0;
+    markersDrawn = 0;
+    markersKept = true;
+    // No markers of an earlier run of the same name belong to this one.
+    if (!probeRun->RecoveryFilePath().empty()) {
+        static_cast<void>(
+            MarkerFile::Write(MarkerFile::PathBeside(probeRun->RecoveryFilePath()), {}));
+    }
+    LoadKeyLabels();
+}
+
+void MeasurementPage::LoadKeyLabels() {
+    keyLabels = MarkerKeyLabels::Defaults();
+    if (!session.loggedIn) {
+        return;
+    }
+    const Result<MarkerKeyLabels::Labels> labels = MarkerKeyLabels::Read(session.doctor);
+    if (labels.HasValue()) {
+        keyLabels = labels.Value();
+    }
+    ReportFailures(labels.Failures());
 }
 
 void MeasurementPage::RefusePort(const PortFailure& failure) {
@@ -160,6 +195,8 @@ void MeasurementPage::RefusePort(const PortFailure& failure) {
 void MeasurementPage::ShowSample(std::uint32_t index, const ChannelValues& values) {
     const int x = int(index) - (livePage - 1) * samplesPerPage;
     DrawLiveSample(x, values);
+    samplesShown = index + 1;
+    DrawDueMarkers();
     const std::array<QLabel*, 5> valueLabels = {ui->channelAValueLabel, ui->channelBValueLabel,
                                                 ui->channelCValueLabel, ui->channelDValueLabel,
                                                 ui->channelEValueLabel};
@@ -188,7 +225,20 @@ void MeasurementPage::RecordEndedRun(const RunEnding& ending) {
     run.curve = probeRun->TakeCurve();
     run.recoveryFile = probeRun->RecoveryFilePath();
     run.samplesReadLate = ending.samplesReadLate;
+    // A marker dropped at a readout that the run did not take marks its
+    // last sample.
+    const std::uint32_t samples = std::uint32_t(run.curve ? run.curve->size() : 0);
+    if (samples == 0) {
+        run.markers.clear();
+    }
+    for (EventMarker& marker : run.markers) {
+        marker.sample = std::min(marker.sample, samples - 1);
+    }
+    if (!run.markers.empty()) {
+        KeepMarkersForRecovery();
+    }
     ui->probeSettingsButton->setEnabled(true);
+    ui->markersButton->setEnabled(true);
     ui->startStopButton->setText(startCaption);
     penUp = true;
     ShowIdleReadouts();
@@ -214,9 +264,19 @@ void MeasurementPage::ReportLateSamples(std::uint32_t samplesReadLate) {
 
 void MeasurementPage::TakeRecoveredRun(std::unique_ptr<PressureCurve> curve,
                                        const std::string& recoveryFile) {
+    // Markers past the samples the file kept mark moments the run lost.
+    const Result<EventMarkers> markers =
+        MarkerFile::Read(MarkerFile::PathBeside(recoveryFile), RecoveryFile::mostSamples);
+    run.markers.clear();
+    for (const EventMarker& marker : markers.HasValue() ? markers.Value() : EventMarkers{}) {
+        if (marker.sample < curve->size()) {
+            run.markers.push_back(marker);
+        }
+    }
     run.curve = std::move(curve);
     run.recoveryFile = recoveryFile;
     run.samplesReadLate = 0;
+    ReportFailures(markers.Failures());
     ShowEndedRun();
 }
 
@@ -275,6 +335,97 @@ void MeasurementPage::OpenProbeSettings() {
     settingsDialog->ShowCurrentSettings();
     settingsDialog->exec();
     ShowCalibration();
+}
+
+void MeasurementPage::DropMarker(const QString& label) {
+    if (!probeRun->IsRunning()) {
+        return;
+    }
+    AddMarker(run.markers, {probeRun->CurrentSample(), label});
+    DrawDueMarkers();
+    KeepMarkersForRecovery();
+}
+
+void MeasurementPage::DrawDueMarkers() {
+    while (markersDrawn < run.markers.size() && run.markers[markersDrawn].sample < samplesShown) {
+        const EventMarker& marker = run.markers[markersDrawn++];
+        const int x = int(marker.sample) - (livePage - 1) * samplesPerPage;
+        LiveTrace::DrawMarker(liveDisplay->Image(), x, marker.label);
+        liveDisplay->update();
+    }
+}
+
+void MeasurementPage::KeepMarkersForRecovery() {
+    if (probeRun->RecoveryFilePath().empty()) {
+        return;
+    }
+    const Outcome kept =
+        MarkerFile::Write(MarkerFile::PathBeside(probeRun->RecoveryFilePath()), run.markers);
+    if (kept.Failed() && markersKept) {
+        markersKept = false;
+        ReportFailures(kept);
+    }
+}
+
+bool MeasurementPage::DropMarkerForKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!probeRun->IsRunning() || modifiers != Qt::NoModifier) {
+        return false;
+    }
+    QString label;
+    if (event.key() == Qt::Key_Space) {
+        label = unkeyedMarkerLabel;
+    } else if (event.key() >= Qt::Key_1 && event.key() <= Qt::Key_9) {
+        label = keyLabels[std::size_t(event.key() - Qt::Key_1)];
+    }
+    if (label.isEmpty()) {
+        return false;
+    }
+    // A key held down drops one marker, not one for each repeat.
+    if (!event.isAutoRepeat()) {
+        DropMarker(label);
+    }
+    return true;
+}
+
+bool MeasurementPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // Whatever has the focus in the window, the page's controls or the
+    // tabs above them; not a dialog in front of it.
+    const auto* target = qobject_cast<QWidget*>(watched);
+    if (target != nullptr && target->window() == window() &&
+        DropMarkerForKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MeasurementPage::OpenMarkers() {
+    if (probeRun->IsRunning()) {
+        return;
+    }
+    LoadKeyLabels();
+    MarkerListDialog dialog(this);
+    dialog.Show(run.curve ? run.markers : EventMarkers{}, keyLabels);
+    if (dialog.Ask()) {
+        KeepMarkerList(dialog);
+    }
+}
+
+void MeasurementPage::KeepMarkerList(const MarkerListDialog& dialog) {
+    if (run.curve && dialog.Markers() != run.markers) {
+        ReportFailures(ReplaceRunMarkers(session, run, dialog.Markers()));
+    }
+    const MarkerKeyLabels::Labels labels = dialog.KeyLabels();
+    if (session.loggedIn && labels != keyLabels) {
+        const Outcome written = MarkerKeyLabels::Write(session.doctor, labels);
+        if (written.Succeeded()) {
+            keyLabels = labels;
+        }
+        ReportFailures(written);
+    }
 }
 
 void MeasurementPage::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include "LiveTrace.h"
 #include "platform/PortFailure.h"
 #include "probe/ProbeRun.h"
+#include "store/MarkerKeyLabels.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@ namespace Ui {
 class MeasurementPage;
 }
 
+class MarkerListDialog;
 class PaintBox;
 class QImage;
 class QRadioButton;
@@ -63,10 +65,17 @@ public:
     // Shows the calibration offsets in use.
     void ShowCalibration();
     void OpenProbeSettings();
+    // The list of the current run's markers and the doctor's marker keys;
+    // what the doctor confirms there is kept.
+    void OpenMarkers();
 
     // Sets both "&Uložit měření" buttons, this page's and, through
     // SaveButtonsEnabled, the graph page's.
     void SetSaveButtonsEnabled(bool enabled);
+
+    // Drops a marker with this label at the sample the run is at now; only
+    // while a run goes on.
+    void DropMarker(const QString& label);
 
 Q_SIGNALS:
     // A run has ended and its curve is the run's curve; the graph page takes
@@ -80,6 +89,9 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Marker keys reach the page during a run whatever has the focus in its
+    // window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void NameControls();
@@ -96,6 +108,16 @@ private:
     // patient allows.
     void ShowEndedRun();
     void DrawLiveSample(int x, const ChannelValues& values);
+    // The marker a key drops during a run: 1 to 9 with the doctor's labels,
+    // the space bar a plain one; false for any other key.
+    bool DropMarkerForKey(const QKeyEvent& event);
+    // Draws the markers not yet drawn up to the sample shown last.
+    void DrawDueMarkers();
+    // The run's markers beside its recovery file, so an interrupted run
+    // keeps them; a failure is told once a run.
+    void KeepMarkersForRecovery();
+    void LoadKeyLabels();
+    void KeepMarkerList(const MarkerListDialog& dialog);
     void ShowIdleReadouts();
     void FocusChanged(QWidget* previous, QWidget* now);
     bool Contains(const QWidget* widget) const;
@@ -111,6 +133,11 @@ private:
     // whether its lines start afresh at the next sample.
     int livePage = 1;
     bool penUp = true;
+    // The run's samples shown so far and its markers drawn so far.
+    std::uint32_t samplesShown = 0;
+    std::size_t markersDrawn = 0;
+    bool markersKept = true;
+    MarkerKeyLabels::Labels keyLabels = MarkerKeyLabels::Defaults();
     std::unique_ptr<ProbeRun> probeRun;
     QMetaObject::Connection focusTracking;
 };

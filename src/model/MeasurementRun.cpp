@@ -2,6 +2,7 @@
 
 void MeasurementRun::SetStartValues() {
     curve.reset();
+    markers.clear();
     saved = true;
     inProgress = false;
     priorityMode = 1;

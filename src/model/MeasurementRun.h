@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventMarker.h"
 #include "FixedText.h"
 #include "PressureCurve.h"
 
@@ -13,6 +14,8 @@
 // The measurement page records here what its run did.
 struct MeasurementRun {
     std::unique_ptr<PressureCurve> curve;
+    // The moments marked in the current run, kept and stored with it.
+    EventMarkers markers;
     // From Start until the run has ended; the measurement page may not be
     // left meanwhile, nor the program closed with questions.
     bool inProgress = false;

@@ -11,6 +11,8 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
+
 ProbeRun::ProbeRun(QObject* parent)
     : QObject(parent), readouts(std::make_unique<ReadoutThread>()),
       recovery(std::make_unique<RecoveryWriter>()) {
@@ -138,6 +140,11 @@ void ProbeRun::Step(const TimedReadout& readout) {
     if (samplesTaken > settings.sampleLimit) {
         Finish({});
     }
+}
+
+std::uint32_t ProbeRun::CurrentSample() const {
+    const std::uint32_t made = readouts->ReadoutsMade();
+    return made == 0 ? 0 : std::min(made - 1, settings.sampleLimit);
 }
 
 void ProbeRun::Stop() {

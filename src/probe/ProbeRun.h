@@ -81,6 +81,10 @@ public:
     void EndQuietly();
 
     bool IsRunning() const { return running; }
+    // The index of the sample the run is at now: the last one read, which
+    // the curve may not have taken yet (0 before the first). Asks the
+    // readout thread for nothing and never makes it wait.
+    std::uint32_t CurrentSample() const;
     // What the current or last run is made with.
     const RunSettings& Settings() const { return settings; }
     // The curve of the current run, or of the run last ended until it is

@@ -34,6 +34,7 @@ std::uint32_t ReadoutThread::Start(ProbePort& port, std::uint32_t slots,
     failure = nullptr;
     failed = false;
     portFailed = false;
+    readoutsMade = 0;
     wakeUp.Clear();
     const std::uint32_t started = ticks.Start(
         slotPeriod,
@@ -69,6 +70,7 @@ bool ReadoutThread::ReadSlot(ProbePort& port, std::uint32_t slots, const TickThr
     }
     // The queues hold every slot of the run, so they are never full here.
     const bool queued = queue->TryPush(readout) && queueToKeep->TryPush(readout);
+    readoutsMade.store(tick.index + 1, std::memory_order_release);
     wakeUp.Raise();
     return queued && tick.index + 1 < slots;
 }

@@ -64,6 +64,11 @@ public:
     // failed readout.
     bool PortFailed() const;
 
+    // How many readouts the current or last start has made so far: a number
+    // the readout thread only ever stores, which any thread may read at any
+    // moment without holding it up.
+    std::uint32_t ReadoutsMade() const { return readoutsMade.load(std::memory_order_acquire); }
+
     // Readable while readouts or a failure may be waiting.
     int WakeUpDescriptor() const { return wakeUp.Descriptor(); }
     // Called before taking the readouts, so that one made meanwhile wakes
@@ -82,4 +87,5 @@ private:
     std::exception_ptr failure;
     std::atomic<bool> failed{false};
     std::atomic<bool> portFailed{false};
+    std::atomic<std::uint32_t> readoutsMade{0};
 };

@@ -1,6 +1,7 @@
 #include "MeasurementStore.h"
 
 #include "AuditLog.h"
+#include "MarkerFile.h"
 #include "RecordingTime.h"
 #include "SampleFile.h"
 #include "model/MeasurementRun.h"
@@ -47,6 +48,7 @@ void RemoveIfThere(const std::string& path) {
 void RemoveMeasurementFiles(const std::string& stem) {
     RemoveIfThere(stem + ".mer");
     RemoveIfThere(stem + ".mem");
+    RemoveIfThere(MarkerFile::PathBeside(stem + ".mer"));
 }
 
 // Puts the index back as it was before a record was appended short.
@@ -204,6 +206,13 @@ Outcome MeasurementStore::WriteMeasurementFiles(const std::string& stem, const Q
         FileSystem::RemoveFile(samplePath);
         throw;
     }
+    // Without markers this also removes one that a measurement once stored
+    // under the same number left behind.
+    if (const Outcome markers = MarkerFile::Write(MarkerFile::PathBeside(samplePath), run.markers);
+        markers.Failed()) {
+        RemoveMeasurementFiles(stem);
+        return markers;
+    }
     return {};
 }
 
@@ -293,6 +302,34 @@ Result<FixedText<9>> MeasurementStore::LoadMeasurement(PressureCurve& curve, int
         return {std::nullopt, failures};
     }
     return {record.Value().fileNumber, failures};
+}
+
+Result<EventMarkers> MeasurementStore::ReadMarkers(const MeasurementRecord& record,
+                                                   std::size_t samples) const {
+    const Result<std::string> stem = FileStem(record);
+    if (!stem.HasValue()) {
+        return {std::nullopt, stem.Failures()};
+    }
+    return MarkerFile::Read(MarkerFile::PathBeside(stem.Value() + ".mer"), samples);
+}
+
+Outcome MeasurementStore::WriteMarkers(const FixedText<9>& fileNumber,
+                                       const EventMarkers& markers) {
+    const auto directory = PatientDirectory();
+    if (!directory || !IsDirectoryNumber(fileNumber.View())) {
+        return Failure{ErrorCode::DatabaseAccess};
+    }
+    // Under the index's lock, so that no deletion removes the measurement
+    // meanwhile and leaves its markers behind.
+    const RecordFileLock lock(IndexFiles(*directory).file);
+    if (!lock.IsHeld()) {
+        return lock.Taken();
+    }
+    const std::string samplePath = *directory + "/" + std::string(fileNumber.View()) + ".mer";
+    if (!FileSystem::Exists(samplePath)) {
+        return Failure{ErrorCode::DatabaseAccess};
+    }
+    return MarkerFile::Write(MarkerFile::PathBeside(samplePath), markers);
 }
 
 Result<MeasurementStore::Deletion>

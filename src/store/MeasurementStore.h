@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EventMarker.h"
 #include "model/MeasurementRecord.h"
 #include "model/Outcome.h"
 
@@ -49,8 +50,9 @@ public:
     // the file number is damaged or there is no directory.
     [[nodiscard]] Result<std::string> FileStem(const MeasurementRecord& record) const;
 
-    // Writes the current measurement's sample file stem + ".mer" and its
-    // notes stem + ".mem", both flushed to the disk. Fails with error 1,
+    // Writes the current measurement's sample file stem + ".mer", its
+    // notes stem + ".mem" and, when it has markers, its marker file (see
+    // MarkerFile), all flushed to the disk. Fails with error 1,
     // after error 2 or 4 when the sample file cannot be made, when there is
     // no current measurement or the samples could not be stored whole.
     // Throws EFCreateError when the notes cannot be written.
@@ -72,6 +74,19 @@ public:
     // that no run can have written (longer than the longest run, or not
     // whole records) is error 4.
     [[nodiscard]] Result<FixedText<9>> LoadMeasurement(PressureCurve& curve, int position);
+
+    // The markers stored with the measurement of this record, which has
+    // `samples` samples: none when it has no marker file. A damaged file
+    // is error 4.
+    [[nodiscard]] Result<EventMarkers> ReadMarkers(const MeasurementRecord& record,
+                                                   std::size_t samples) const;
+
+    // Replaces the markers stored with the measurement of this file number
+    // (with none, its marker file goes). Error 4, and nothing written, when
+    // no sample file of the number is there (another copy of the program
+    // deleted it); error 1 when the file cannot be written, which then
+    // keeps the markers it held.
+    [[nodiscard]] Outcome WriteMarkers(const FixedText<9>& fileNumber, const EventMarkers& markers);
 
     enum class Deletion { NotDeleted, Deleted, DeletedCurrentRun };
 

@@ -2,6 +2,7 @@
 
 #include "DataPaths.h"
 #include "DirectoryNumber.h"
+#include "MarkerFile.h"
 #include "UsersFile.h"
 #include "model/LittleEndian.h"
 #include "model/Session.h"
@@ -239,6 +240,9 @@ std::optional<Recovered> Read(const std::string& path) {
 
 void Discard(const std::string& path) {
     if (!path.empty()) {
+        // The markers first: a run's file never goes before its markers, so
+        // none are left that a later run of the same name could take.
+        FileSystem::RemoveFile(MarkerFile::PathBeside(path));
         FileSystem::RemoveFile(path);
     }
 }

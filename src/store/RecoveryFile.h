@@ -106,7 +106,8 @@ struct Recovered {
 [[nodiscard]] std::optional<Recovered> Read(const std::string& path);
 
 // Removes the file that keeps a run, if there is one (an empty path names
-// none): the run has been saved or discarded.
+// none), with the markers kept beside it: the run has been saved or
+// discarded.
 void Discard(const std::string& path);
 
 // Keeps a run, already ended, whole in a new file of this session's, as a

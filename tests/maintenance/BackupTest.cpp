@@ -12,6 +12,7 @@
 #include "maintenance/StoreNames.h"
 #include "platform/RecordLock.h"
 #include "store/DataPaths.h"
+#include "store/MarkerFile.h"
 #include "store/NotesFile.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,16 @@ TEST_F(BackupTest, TheAuditLogIsBackedUpAndRestored) {
     ASSERT_TRUE(restore.done) << restore.Text().toStdString();
     EXPECT_EQ(DataNow(), logged);
     EXPECT_EQ(ReadWholeFile("data/audit.1"), "2026-12-01T08:00:00+01:00\tanna\tlogin\n");
+}
+
+TEST_F(BackupTest, CarriesAMeasurementsMarkers) {
+    ASSERT_TRUE(MarkerFile::Write("data/0/0/0.zna", {{7, "klid"}, {9, "stah"}}).Succeeded());
+    before = DataNow();
+    ASSERT_TRUE(before.count("0/0/0.zna"));
+    ASSERT_TRUE(BackUpStore("zaloha.tar.zst", [](std::uint64_t, std::uint64_t) {}).done);
+    fs::remove("data/0/0/0.zna");
+    ASSERT_TRUE(RestoreStore("zaloha.tar.zst").done);
+    EXPECT_EQ(DataNow(), before);
 }
 
 // The message counts the files carried with the noun's Czech form for

@@ -9,6 +9,7 @@
 #include "platform/FileHandle.h"
 #include "platform/ReplacementFile.h"
 #include "store/ClinicSetting.h"
+#include "store/MarkerFile.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,17 @@ TEST_F(StoreCheckTest, FindsEachKindOfDamage) {
         {"a numbered recovery file left in a patient's folder",
          [] { WriteWholeFile("data/0/0/obnova3.per", "VASKOBN1"); },
          {{Kind::Orphan, "data/0/0/obnova3.per"}}},
+        {"markers of the measurement",
+         [] {
+             ASSERT_TRUE(MarkerFile::Write("data/0/0/0.zna", {{0, "klid"}}).Succeeded());
+         },
+         {}},
+        {"markers of a measurement no record names, a link in place of the markers",
+         [] {
+             ASSERT_TRUE(MarkerFile::Write("data/0/0/4.zna", {{0, "klid"}}).Succeeded());
+             fs::create_symlink("/etc/hostname", "data/0/0/0.zna");
+         },
+         {{Kind::Orphan, "data/0/0/4.zna"}, {Kind::WrongKind, "data/0/0/0.zna"}}},
         {"link in place of notes",
          [] {
              fs::remove("data/0/0.mem");
@@ -312,6 +324,15 @@ TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
     EXPECT_TRUE(IsStoreFilePath("data/0/obnova7.per"));
     EXPECT_TRUE(IsStoreFilePath("data/obnova12.per"));
     EXPECT_FALSE(IsStoreFilePath("data/0/obnova-7.per"));
+    // The markers of a run kept beside its recovery file, and the doctor's
+    // marker keys.
+    for (const char* path : {"data/0/obnova7.zna", "data/obnova12.zna", "data/0/znacky.per"}) {
+        ASSERT_TRUE(MarkerFile::Write(path, {{0, "klid"}}).Succeeded());
+        EXPECT_TRUE(IsStoreFilePath(path)) << path;
+    }
+    EXPECT_FALSE(IsStoreFilePath("data/0/0/obnova7.zna"));
+    EXPECT_FALSE(IsStoreFilePath("data/0/7.zna"));
+    EXPECT_TRUE(IsStoreFilePath("data/0/0/7.zna"));
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 

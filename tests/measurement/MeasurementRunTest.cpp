@@ -4,14 +4,20 @@
 #include "ScriptedModemLines.h"
 #include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
+#include "measurement/LiveTrace.h"
+#include "measurement/MarkerListDialog.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
+#include "measurement/RunMarkers.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "model/LittleEndian.h"
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
 #include "probe/ProbePort.h"
+#include "store/MarkerFile.h"
+#include "store/MarkerKeyLabels.h"
+#include "store/MeasurementStore.h"
 #include "store/PortSetting.h"
 #include "store/RecoveryFile.h"
 #include "widgets/Guarded.h"
@@ -19,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -28,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -808,3 +816,265 @@ TEST_F(MeasurementRunTest, EnteringThePageShowsTheCalibrationInUse) {
 }
 
 } // namespace
+
+// A run during which the doctor presses marker keys, logged in as doctor 0
+// who gave key 5 a label of his own, with patient 3 open.
+class MarkedRunTest : public MeasurementRunTest {
+protected:
+    void SetUp() override {
+        MeasurementRunTest::SetUp();
+        std::filesystem::create_directories("data/0/3");
+        state.session.loggedIn = true;
+        state.session.doctor.login.Set("novak");
+        state.session.doctor.directory.Set("0");
+        state.session.patient.dirNumber.Set("3");
+        state.session.patientLoaded = true;
+        state.session.doctor.timeAxisSeconds = 10;
+        MarkerKeyLabels::Labels labels = MarkerKeyLabels::Defaults();
+        labels[4] = QStringLiteral("otočení");
+        ASSERT_TRUE(MarkerKeyLabels::Write(state.session.doctor, labels).Succeeded());
+    }
+
+    // Presses the key where the focus is during a run: on the start / stop
+    // button.
+    void Press(Qt::Key key) { QTest::keyClick(StartStopButton(), key); }
+
+    // Whether the display's column x shows a marker.
+    bool MarkerDrawnAt(int x) {
+        for (int y = 0; y < Display().height(); ++y) {
+            if (Display().pixelColor(x, y) == LiveTrace::markerColour) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string MarkersBesideRecoveryFile() {
+        return MarkerFile::PathBeside(page().Run().RecoveryFilePath());
+    }
+};
+
+TEST_F(MarkedRunTest, KeysMarkTheSampleReadLastAndTheMarkersAreStoredWithTheRun) {
+    StartStopButton()->click();
+    Tick();
+    Tick();
+    Tick(); // samples 0 to 2 shown
+    Press(Qt::Key_1);
+    EXPECT_TRUE(MarkerDrawnAt(2)) << "drawn at once";
+    clock.Advance(20 * ms); // samples 3 and 4 read, not yet shown
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(page().Run().IsRunning()) << "the space bar does not press the focused button";
+    EXPECT_FALSE(MarkerDrawnAt(4));
+    Tick();
+    EXPECT_TRUE(MarkerDrawnAt(4));
+    Press(Qt::Key_9); // no label: no marker
+    // The focus on a control of the window outside the page, as the tabs.
+    auto* tabs = new QPushButton(host.get());
+    QTest::keyClick(tabs, Qt::Key_5);
+    // Keys typed into another window are not the run's.
+    QWidget otherWindow;
+    QTest::keyClick(&otherWindow, Qt::Key_1);
+    QTest::keyClick(StartStopButton(), Qt::Key_3, Qt::ControlModifier);
+
+    const EventMarkers marked = {
+        {2, QStringLiteral("klid")}, {4, QStringLiteral("značka")}, {5, QStringLiteral("otočení")}};
+    EXPECT_EQ(state.run.markers, marked);
+    const Result<EventMarkers> kept = MarkerFile::Read(MarkersBesideRecoveryFile(), 10);
+    ASSERT_TRUE(kept.HasValue());
+    EXPECT_EQ(kept.Value(), marked) << "kept for recovery as they are dropped";
+
+    StartStopButton()->click();
+    EXPECT_FALSE(page().Run().IsRunning());
+    EXPECT_EQ(state.run.markers, marked);
+    Press(Qt::Key_2);
+    EXPECT_EQ(state.run.markers, marked) << "no marker without a run";
+
+    const Result<FixedText<9>> stored =
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QStringLiteral("x"));
+    ASSERT_TRUE(stored.HasValue());
+    EXPECT_EQ(ReadWholeFile("data/0/3/0.zna"), *MarkerFile::Bytes(marked));
+    MeasurementStore store(state.session, state.run);
+    PressureCurve loaded;
+    ASSERT_TRUE(store.LoadMeasurement(loaded, 0).HasValue());
+    const Result<EventMarkers> reloaded =
+        store.ReadMarkers(store.ReadRecord(0).Value(), loaded.size());
+    ASSERT_TRUE(reloaded.HasValue());
+    EXPECT_EQ(reloaded.Value(), marked);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(MarkedRunTest, AMarkerOnAReadoutTheRunDroppedMarksItsLastSample) {
+    StartStopButton()->click();
+    Tick();
+    Tick();
+    clock.Advance(30 * ms); // readouts 2 to 4 wait; Stop drops them
+    Press(Qt::Key_2);
+    StartStopButton()->click();
+    EXPECT_EQ(state.run.markers, (EventMarkers{{1, QStringLiteral("stah")}}));
+    const Result<EventMarkers> kept =
+        MarkerFile::Read(MarkerFile::PathBeside(state.run.recoveryFile), 2);
+    ASSERT_TRUE(kept.HasValue());
+    EXPECT_EQ(kept.Value(), state.run.markers);
+}
+
+TEST_F(MarkedRunTest, AnInterruptedRunIsRecoveredWithItsMarkers) {
+    StartStopButton()->click();
+    for (int i = 0; i < 150; ++i) {
+        Tick();
+    }
+    Press(Qt::Key_3);
+    Press(Qt::Key_4);
+    const std::string recoveryFile = page().Run().RecoveryFilePath();
+    // The program is gone in the middle of the run: nothing more is written.
+    host.reset();
+
+    auto recovered = RecoveryFile::Read(recoveryFile);
+    ASSERT_TRUE(recovered);
+    ASSERT_GE(recovered->curve->size(), 100u);
+    // A second marker at a sample the crash lost.
+    ASSERT_TRUE(
+        MarkerFile::Write(MarkerFile::PathBeside(recoveryFile),
+                          {{149, QStringLiteral("tlačení")}, {160, QStringLiteral("kašel")}})
+            .Succeeded());
+    state.run = MeasurementRun();
+    host = std::make_unique<PageHost>(state.session, state.run);
+    page().TakeRecoveredRun(std::move(recovered->curve), recoveryFile);
+    EXPECT_EQ(state.run.markers, (EventMarkers{{149, QStringLiteral("tlačení")}}));
+    EXPECT_TRUE(rec.service.shown.empty());
+
+    RecoveryFile::Discard(recoveryFile);
+    EXPECT_FALSE(std::filesystem::exists(MarkerFile::PathBeside(recoveryFile)));
+}
+
+TEST_F(MarkedRunTest, ADamagedMarkerFileOfARecoveredRunIsReportedAndTheRunKept) {
+    StartStopButton()->click();
+    Tick();
+    Press(Qt::Key_1);
+    const std::string recoveryFile = page().Run().RecoveryFilePath();
+    StartStopButton()->click();
+    WriteWholeFile(MarkerFile::PathBeside(recoveryFile), "VZNA\x01");
+    auto recovered = RecoveryFile::Read(recoveryFile);
+    ASSERT_TRUE(recovered);
+    state.run.markers.clear();
+    page().TakeRecoveredRun(std::move(recovered->curve), recoveryFile);
+    EXPECT_TRUE(state.run.curve);
+    EXPECT_TRUE(state.run.markers.empty());
+    ASSERT_EQ(rec.service.shown.size(), 1u);
+}
+
+TEST_F(MarkedRunTest, ANewRunStartsWithoutTheMarkersOfTheRunBefore) {
+    StartStopButton()->click();
+    Tick();
+    Press(Qt::Key_1);
+    StartStopButton()->click();
+    ASSERT_EQ(state.run.markers.size(), 1u);
+    const std::string firstFile = state.run.recoveryFile;
+    RecoveryFile::Discard(firstFile);
+    // A marker file left without its run under the name the next run takes.
+    WriteWholeFile(MarkerFile::PathBeside(firstFile), *MarkerFile::Bytes({{0, "stah"}}));
+    StartStopButton()->click();
+    EXPECT_EQ(page().Run().RecoveryFilePath(), firstFile);
+    EXPECT_TRUE(state.run.markers.empty());
+    EXPECT_FALSE(std::filesystem::exists(MarkerFile::PathBeside(firstFile)));
+    StartStopButton()->click();
+}
+
+// A run with markers at samples 1 ("klid") and 2 ("stah"), ended.
+class EditedMarkersTest : public MarkedRunTest {
+protected:
+    void SetUp() override {
+        MarkedRunTest::SetUp();
+        StartStopButton()->click();
+        Tick();
+        Tick();
+        Press(Qt::Key_1);
+        Tick();
+        Press(Qt::Key_2);
+        StartStopButton()->click();
+        ASSERT_EQ(state.run.markers, (EventMarkers{{1, "klid"}, {2, QStringLiteral("stah")}}));
+    }
+
+    // Opens the page's marker list, lets the doctor work in it and
+    // confirms.
+    void EditInTheList(const std::function<void(MarkerListDialog&)>& work) {
+        bool shown = false;
+        QTimer::singleShot(0, host.get(), [&] {
+            auto* dialog = host->findChild<MarkerListDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->isVisible();
+            work(*dialog);
+            dialog->accept();
+        });
+        Find<QPushButton>("MarkersButton")->click();
+        EXPECT_TRUE(shown);
+    }
+
+    Result<EventMarkers> StoredMarkers() {
+        MeasurementStore store(state.session, state.run);
+        return store.ReadMarkers(store.ReadRecord(0).Value(), state.run.curve->size());
+    }
+};
+
+TEST_F(EditedMarkersTest, MarkersRenamedOrRemovedBeforeSavingAreKeptForRecoveryAndStored) {
+    EditInTheList([](MarkerListDialog& dialog) {
+        dialog.Choose(1);
+        dialog.findChild<QLineEdit*>("MarkerLabelEdit")->setText(QStringLiteral("stah 2"));
+        dialog.RenameChosen();
+        dialog.Choose(0);
+        dialog.RemoveChosen();
+    });
+    const EventMarkers edited = {{2, QStringLiteral("stah 2")}};
+    EXPECT_EQ(state.run.markers, edited);
+    EXPECT_EQ(MarkerFile::Read(MarkerFile::PathBeside(state.run.recoveryFile), 3).Value(), edited);
+
+    ASSERT_TRUE(MeasurementStore(state.session, state.run)
+                    .StoreCurrentMeasurement(QStringLiteral("x"))
+                    .HasValue());
+    EXPECT_EQ(StoredMarkers().Value(), edited);
+    EXPECT_TRUE(rec.service.shown.empty());
+}
+
+TEST_F(EditedMarkersTest, MarkersChangedAfterSavingChangeTheStoredOnes) {
+    const Result<FixedText<9>> stored =
+        MeasurementStore(state.session, state.run).StoreCurrentMeasurement(QStringLiteral("x"));
+    ASSERT_TRUE(stored.HasValue());
+    state.run.RecordStored(stored.Value());
+
+    EditInTheList([](MarkerListDialog& dialog) { dialog.RemoveChosen(); });
+    EXPECT_EQ(StoredMarkers().Value(), (EventMarkers{{2, QStringLiteral("stah")}}));
+    EditInTheList([](MarkerListDialog& dialog) { dialog.RemoveChosen(); });
+    EXPECT_TRUE(state.run.markers.empty());
+    EXPECT_FALSE(std::filesystem::exists("data/0/3/0.zna"));
+
+    // Another copy of the program deleted the measurement meanwhile.
+    state.run.markers = {{0, "klid"}};
+    std::filesystem::remove("data/0/3/0.mer");
+    const Outcome replaced = ReplaceRunMarkers(state.session, state.run, {});
+    EXPECT_TRUE(replaced.Failed());
+    EXPECT_EQ(state.run.markers, (EventMarkers{{0, "klid"}})) << "kept as they were";
+    EXPECT_FALSE(std::filesystem::exists("data/0/3/0.zna"));
+}
+
+TEST_F(EditedMarkersTest, KeyLabelsSetInTheListServeTheNextRun) {
+    bool cancelled = false;
+    QTimer::singleShot(0, host.get(), [&] {
+        auto* dialog = host->findChild<MarkerListDialog*>();
+        dialog->RemoveChosen();
+        dialog->reject();
+        cancelled = true;
+    });
+    Find<QPushButton>("MarkersButton")->click();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(state.run.markers.size(), 2u) << "cancelled: nothing changes";
+
+    EditInTheList([](MarkerListDialog& dialog) {
+        dialog.findChild<QLineEdit*>("KeyLabelEdit7")->setText(QStringLiteral("močení"));
+    });
+    EXPECT_EQ(MarkerKeyLabels::Read(state.session.doctor).Value()[6], QStringLiteral("močení"));
+    StartStopButton()->click();
+    EXPECT_FALSE(Find<QPushButton>("MarkersButton")->isEnabled());
+    Tick();
+    Press(Qt::Key_7);
+    EXPECT_EQ(state.run.markers, (EventMarkers{{0, QStringLiteral("močení")}}));
+    StartStopButton()->click();
+}
