@@ -1,0 +1,60 @@
+#include "app/HelpWindow.h"
+
+#include "app/ManualSections.h"
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int startWidth = 720;
+constexpr int startHeight = 600;
+} // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), browser(new QTextBrowser(this)),
+      outsideLinkLabel(new QLabel(this)) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    browser->setObjectName(QStringLiteral("HelpBrowser"));
+    outsideLinkLabel->setObjectName(QStringLiteral("OutsideLinkLabel"));
+    setWindowTitle(QStringLiteral("Vaskolin – nápověda"));
+    resize(startWidth, startHeight);
+
+    browser->setOpenLinks(false);
+    connect(browser, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
+    outsideLinkLabel->setWordWrap(true);
+    outsideLinkLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outsideLinkLabel->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(browser);
+    layout->addWidget(outsideLinkLabel);
+
+    // Back and forward as in any browser, and Esc closes the window.
+    new QShortcut(QKeySequence::Back, browser, [this] { browser->backward(); });
+    new QShortcut(QKeySequence::Forward, browser, [this] { browser->forward(); });
+    new QShortcut(Qt::Key_Escape, this, [this] { close(); });
+}
+
+void HelpWindow::ShowSection(const QUrl& section) {
+    outsideLinkLabel->hide();
+    browser->setSource(section);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+    const QUrl target = browser->source().resolved(link);
+    if (IsInManual(target)) {
+        outsideLinkLabel->hide();
+        browser->setSource(target);
+        return;
+    }
+    outsideLinkLabel->setText(QStringLiteral("Odkaz vede mimo příručku a program ho neotevírá: %1")
+                                  .arg(link.toDisplayString()));
+    outsideLinkLabel->show();
+}
