@@ -2,6 +2,7 @@
 
 #include "app/ManualSections.h"
 
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
@@ -22,6 +23,12 @@ HelpWindow::HelpWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Vaskolin – nápověda"));
     resize(startWidth, startHeight);
 
+    // The text browser reads no linked style sheet: the pages' common one
+    // is given to it as the default.
+    QFile styleSheet(QStringLiteral(":/manual/styl.css"));
+    if (styleSheet.open(QIODevice::ReadOnly)) {
+        browser->document()->setDefaultStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+    }
     browser->setOpenLinks(false);
     connect(browser, &QTextBrowser::anchorClicked, this, &HelpWindow::FollowLink);
     outsideLinkLabel->setWordWrap(true);

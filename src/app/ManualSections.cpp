@@ -25,6 +25,7 @@ constexpr std::array sections = {
     Section{"Form5", "mereni.html#nastaveni-sondy"},
     Section{"Form4", "mereni.html#ulozeni"},
     Section{"TabSheet4", "graf.html#graf"},
+    Section{"CursorPanel", "graf.html#kurzory"},
     Section{"TabSheet6", "informace.html#informace"},
 };
 

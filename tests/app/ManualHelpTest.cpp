@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -132,12 +133,14 @@ TEST_F(ManualHelp, F1InADialogOpensTheDialogsSectionBesideIt) {
         const char* dialog;
         QString section;
     };
+    // The data management dialog lives only while it is open, and takes the
+    // help window opened over it along when it goes.
     for (const Case& c : {Case{"Form2", "qrc:/manual/prihlaseni.html#o-programu"},
                           Case{"Form5", "qrc:/manual/mereni.html#nastaveni-sondy"},
-                          Case{"Form4", "qrc:/manual/mereni.html#ulozeni"}}) {
+                          Case{"Form4", "qrc:/manual/mereni.html#ulozeni"},
+                          Case{"DataManagementDialog", "qrc:/manual/sprava-dat.html#sprava-dat"}}) {
         SCOPED_TRACE(c.dialog);
         auto* dialog = mainWindow->findChild<QDialog*>(QString::fromLatin1(c.dialog));
-        ASSERT_NE(dialog, nullptr);
         QUrl shown;
         bool blocked = true;
         WhenShown<QDialog>(*mainWindow, [&](QDialog& open) {
@@ -149,7 +152,11 @@ TEST_F(ManualHelp, F1InADialogOpensTheDialogsSectionBesideIt) {
             }
             open.reject();
         });
-        dialog->exec();
+        if (dialog != nullptr) {
+            dialog->exec();
+        } else {
+            Find<QPushButton>("DataManagementButton")->click();
+        }
         EXPECT_EQ(shown.toString(), c.section);
         EXPECT_FALSE(blocked);
         ExpectSectionExists(QUrl(c.section));
