@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 
 HelpKey::HelpKey(QWidget& window, std::function<QWidget*()> page)
     : QObject(&window), mainWindow(window), currentPage(std::move(page)) {
@@ -39,5 +40,7 @@ void HelpKey::ShowHelpFor(QWidget* window) {
     } else if (helpWindow->parentWidget() != owner) {
         helpWindow->setParent(owner, helpWindow->windowFlags());
     }
-    helpWindow->ShowSection(ManualSectionOf(about));
+    // A message box opens the list of messages, whichever page it is over.
+    helpWindow->ShowSection(qobject_cast<QMessageBox*>(window) != nullptr ? ManualMessages()
+                                                                          : ManualSectionOf(about));
 }

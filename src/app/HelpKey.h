@@ -10,7 +10,8 @@
 class QWidget;
 
 // F1 anywhere in the program opens the manual at the section about the
-// page or dialog in which it was pressed. The help window stays open
+// page or dialog in which it was pressed, or at the list of messages when
+// it was pressed in a message box. The help window stays open
 // beside the program; when F1 is pressed in a dialog that waits for an
 // answer, the window goes with that dialog so that it can be read and
 // scrolled meanwhile.

@@ -39,6 +39,10 @@ QUrl ManualStart() {
     return ManualAddress(QStringLiteral("index.html"));
 }
 
+QUrl ManualMessages() {
+    return ManualAddress(QStringLiteral("chyby.html#chyby"));
+}
+
 QUrl ManualSectionOf(const QWidget* widget) {
     for (; widget != nullptr; widget = widget->parentWidget()) {
         for (const Section& section : sections) {

@@ -14,5 +14,8 @@ QUrl ManualStart();
 // it; the manual's first page for a window it does not tell of.
 QUrl ManualSectionOf(const QWidget* widget);
 
+// The section of the messages the program shows and what to do about each.
+QUrl ManualMessages();
+
 // Whether the address is a page of the manual compiled into the program.
 bool IsInManual(const QUrl& address);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -126,7 +127,8 @@ TEST_F(ManualHelp, F1OnEachPageOpensThatPagesSection) {
 }
 
 // In a dialog that waits for an answer F1 opens the dialog's section, in a
-// help window that the dialog does not block.
+// help window that the dialog does not block; in a message box, the list of
+// messages.
 TEST_F(ManualHelp, F1InADialogOpensTheDialogsSectionBesideIt) {
     ShowAndActivate();
     struct Case {
@@ -161,6 +163,22 @@ TEST_F(ManualHelp, F1InADialogOpensTheDialogsSectionBesideIt) {
         EXPECT_FALSE(blocked);
         ExpectSectionExists(QUrl(c.section));
     }
+    // A message box, over whichever page, opens the list of messages.
+    QUrl shownForMessage;
+    WhenShown<QMessageBox>(*mainWindow, [&](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_F1);
+        if (HelpWindow* help = OpenHelpWindow()) {
+            shownForMessage = help->Browser().source();
+            help->close();
+        }
+        box.reject();
+    });
+    QMessageBox message(QMessageBox::Warning, QStringLiteral("Chyba!"),
+                        ErrorText(ErrorCode::DiskAccess), QMessageBox::Ok, mainWindow.get());
+    message.exec();
+    EXPECT_EQ(shownForMessage.toString(), "qrc:/manual/chyby.html#chyby");
+    ExpectSectionExists(ManualMessages());
+
     // Back on a page, the help window works beside the main window again.
     QTest::keyClick(mainWindow->Pages().currentWidget(), Qt::Key_F1);
     HelpWindow* help = OpenHelpWindow();
