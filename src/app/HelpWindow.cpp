@@ -3,7 +3,6 @@
 #include "app/ManualSections.h"
 
 #include <QFile>
-#include <QKeySequence>
 #include <QLabel>
 #include <QShortcut>
 #include <QTextBrowser>
@@ -40,9 +39,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     layout->addWidget(browser);
     layout->addWidget(outsideLinkLabel);
 
-    // Back and forward as in any browser, and Esc closes the window.
-    new QShortcut(QKeySequence::Back, browser, [this] { browser->backward(); });
-    new QShortcut(QKeySequence::Forward, browser, [this] { browser->forward(); });
+    // The browser goes back and forward with Alt+Left and Alt+Right; Esc
+    // closes the window.
     new QShortcut(Qt::Key_Escape, this, [this] { close(); });
 }
 

@@ -187,8 +187,9 @@ TEST_F(ManualHelp, F1InADialogOpensTheDialogsSectionBesideIt) {
     EXPECT_EQ(help->Browser().source().toString(), "qrc:/manual/prihlaseni.html#prihlaseni");
 }
 
-// Links between the manual's pages open in the help window; a link out of
-// the manual is not opened, and the window shows where it leads.
+// Links between the manual's pages open in the help window and the browser
+// goes back along them; a link out of the manual is not opened, and the
+// window shows where it leads.
 TEST_F(ManualHelp, LinksInsideTheManualAreFollowedOthersOnlyShown) {
     HelpWindow help(mainWindow.get());
     help.ShowSection(ManualStart());
@@ -207,6 +208,10 @@ TEST_F(ManualHelp, LinksInsideTheManualAreFollowedOthersOnlyShown) {
         EXPECT_TRUE(outsideLink->isVisible());
         EXPECT_TRUE(outsideLink->text().contains(QString::fromLatin1(outside)));
     }
+
+    // Alt+Left goes back to the page the link was followed from.
+    QTest::keyClick(&help.Browser(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(help.Browser().source(), ManualStart());
 }
 
 // Every link of every page leads to a page of the manual and, where it names
