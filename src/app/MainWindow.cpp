@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/DialogKeeper.h"
+#include "app/HelpKey.h"
 #include "app/PageChangeGuard.h"
 #include "app/PatientClosing.h"
 #include "app/RecoveredRunOffer.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(AppState& appState, QWidget* parent)
     });
     SetMainWindowCloseRequest([this] { close(); });
     new DialogKeeper(*this);
+    new HelpKey(*this, [this] { return pages->currentWidget(); });
 
     // 2. The display images, the size of the displays.
     liveBitmap = MakeDisplayImage();
