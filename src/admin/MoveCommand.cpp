@@ -90,9 +90,7 @@ int Move(const MoveRequest& request, std::ostream& out, std::ostream& err) {
         return Failed;
     }
     RecordAudit(auditByAdminTool, AuditAction::PatientMoved,
-                {{QStringLiteral("doctor"), request.from},
-                 {QStringLiteral("patient"), AuditText(request.birthNumber)},
-                 {QStringLiteral("to"), request.to}});
+                AuditAboutMove(*from, *to, request.birthNumber));
     out << "Přesunuto: pacient " << request.birthNumber << " od lékaře „"
         << request.from.toStdString() << "“ k lékaři „" << request.to.toStdString() << "“\n";
     return Done;

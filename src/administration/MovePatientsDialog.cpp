@@ -4,6 +4,7 @@
 #include "doctors/PatientMoveReport.h"
 #include "model/BirthNumberForm.h"
 #include "model/MessageService.h"
+#include "store/AuditLog.h"
 #include "store/PatientMove.h"
 #include "widgets/ObjectNames.h"
 
@@ -67,7 +68,12 @@ void MovePatientsDialog::accept() {
         return;
     }
     if (allPatientsChoice->isChecked()) {
-        ReportAllPatientsMove(MoveAllPatients(source, *target), source, *target);
+        const AllPatientsMove moved = MoveAllPatients(source, *target);
+        ReportAllPatientsMove(moved, source, *target);
+        if (moved.moved > 0) {
+            RecordAudit(auditByAdministrator, AuditAction::PatientMoved,
+                        AuditAboutMove(source, *target, {}, moved.moved));
+        }
         QDialog::accept();
         return;
     }
@@ -77,7 +83,10 @@ void MovePatientsDialog::accept() {
         birthNumberEdit->setFocus();
         return;
     }
-    ReportPatientMove(MovePatient(source, *target, birthNumber.toStdString()), source, *target,
-                      birthNumber);
+    if (ReportPatientMove(MovePatient(source, *target, birthNumber.toStdString()), source, *target,
+                          birthNumber)) {
+        RecordAudit(auditByAdministrator, AuditAction::PatientMoved,
+                    AuditAboutMove(source, *target, birthNumber.toStdString()));
+    }
     QDialog::accept();
 }

@@ -5,7 +5,6 @@
 #include "model/MessageService.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
-#include "platform/FileSystem.h"
 #include "store/PatientsFile.h"
 #include "store/RecordingTime.h"
 
@@ -89,7 +88,7 @@ std::optional<RecoveredRunOffer> OfferRecoveredRun(const Session& session,
         case Choice::Take:
             return RecoveredRunOffer{path, std::move(*recovered)};
         case Choice::Discard:
-            FileSystem::RemoveFile(path);
+            RecoveryFile::Discard(path);
             break;
         case Choice::Keep:
             break;

@@ -1,5 +1,6 @@
 #include "DataManagementDialog.h"
 
+#include "AuditLogDialog.h"
 #include "BackgroundTask.h"
 #include "CzechFileListing.h"
 #include "administration/AdministratorLogin.h"
@@ -131,6 +132,7 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
       resultText(new NameKeepingText), repairButton(new QPushButton(QStringLiteral("O&pravit"))),
       doctorsButton(new QPushButton(QStringLiteral("&Lékaři…"))),
       adminPasswordButton(new QPushButton(QStringLiteral("&Heslo správce…"))),
+      auditLogButton(new QPushButton(QStringLiteral("&Deník činností…"))),
       closeButton(new QPushButton(QStringLiteral("Za&vřít"))), recoveryLabel(new QLabel) {
     // Only a close box: minimised, it would hide the program waiting for it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -145,7 +147,7 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     resultText->setReadOnly(true);
     repairButton->setVisible(false);
     for (QPushButton* button : {backupButton, restoreButton, checkButton, repairButton,
-                                doctorsButton, adminPasswordButton, closeButton}) {
+                                doctorsButton, adminPasswordButton, auditLogButton, closeButton}) {
         button->setAutoDefault(false);
     }
 
@@ -158,6 +160,7 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     closing->addStretch();
     closing->addWidget(doctorsButton);
     closing->addWidget(adminPasswordButton);
+    closing->addWidget(auditLogButton);
     closing->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(introLabel);
@@ -175,6 +178,8 @@ DataManagementDialog::DataManagementDialog(QWidget* parent)
     ConnectGuarded(doctorsButton, &QPushButton::clicked, this, &DataManagementDialog::EditDoctors);
     ConnectGuarded(adminPasswordButton, &QPushButton::clicked, this,
                    &DataManagementDialog::ChangeAdministratorPassword);
+    ConnectGuarded(auditLogButton, &QPushButton::clicked, this,
+                   &DataManagementDialog::ViewAuditLog);
     ConnectGuarded(closeButton, &QPushButton::clicked, this, &DataManagementDialog::reject);
     ConnectGuarded(progressTimer, &QTimer::timeout, this, &DataManagementDialog::ShowProgress);
     ConnectGuarded(task, &BackgroundTask::Finished, this, &DataManagementDialog::WorkEnded);
@@ -199,6 +204,7 @@ void DataManagementDialog::NameControls() {
                     {repairButton, "RepairButton"},
                     {doctorsButton, "DoctorsButton"},
                     {adminPasswordButton, "AdminPasswordButton"},
+                    {auditLogButton, "AuditLogButton"},
                     {closeButton, "CloseButton"}});
 }
 
@@ -262,7 +268,7 @@ void DataManagementDialog::Restore() {
             // Into the restored log: the entries written since the backup
             // stay in the data folder put aside.
             if (outcome.done) {
-                RecordAudit(auditByNobody, AuditAction::Restored,
+                RecordAudit(auditByAdministrator, AuditAction::Restored,
                             {{QStringLiteral("archive"), path}});
             }
             ShowOutcome();
@@ -292,7 +298,7 @@ void DataManagementDialog::Repair() {
         // The findings may be old by now: the repair judges each again.
         [this](const MaintenanceProgress&) { repair = RepairStore(findings); },
         [this] {
-            RecordAudit(auditByNobody, AuditAction::Repaired,
+            RecordAudit(auditByAdministrator, AuditAction::Repaired,
                         {{QStringLiteral("count"), QString::number(repair.repaired)}});
             ShowRepairResult();
         });
@@ -310,6 +316,13 @@ void DataManagementDialog::ChangeAdministratorPassword() {
         return;
     }
     ::ChangeAdministratorPassword(this);
+}
+
+void DataManagementDialog::ViewAuditLog() {
+    if (IsWorking() || !AdministratorIn()) {
+        return;
+    }
+    AuditLogDialog(this).exec();
 }
 
 bool DataManagementDialog::AdministratorIn() {

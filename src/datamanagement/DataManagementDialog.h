@@ -44,6 +44,7 @@ public:
     void Repair();
     void EditDoctors();
     void ChangeAdministratorPassword();
+    void ViewAuditLog();
 
     bool IsWorking() const;
     // What the last work found or did, as the dialog shows it.
@@ -97,6 +98,7 @@ private:
     QPushButton* repairButton;
     QPushButton* doctorsButton;
     QPushButton* adminPasswordButton;
+    QPushButton* auditLogButton;
     QPushButton* closeButton;
     QLabel* recoveryLabel;
 };

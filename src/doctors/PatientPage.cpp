@@ -430,7 +430,10 @@ void PatientPage::MoveCurrentPatient() {
     }
     session.editingPatient = false;
     session.patientDirty = false;
-    ReportPatientMove(MovePatient(from, to, patient.birthNumber.View()), from, to,
-                      patient.birthNumber.Text());
+    if (ReportPatientMove(MovePatient(from, to, patient.birthNumber.View()), from, to,
+                          patient.birthNumber.Text())) {
+        RecordAudit(AuditWho(from), AuditAction::PatientMoved,
+                    AuditAboutMove(from, to, patient.birthNumber.View()));
+    }
     FocusAndSelectAll(*ui->birthNumberEdit);
 }

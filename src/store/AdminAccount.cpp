@@ -1,5 +1,6 @@
 #include "AdminAccount.h"
 
+#include "AuditLog.h"
 #include "model/LittleEndian.h"
 #include "platform/FileHandle.h"
 #include "platform/ReplacementFile.h"
@@ -72,6 +73,7 @@ Outcome SetPassword(std::string_view typedPassword) {
     if (!out.IsOpen() || out.Write(bytes.data(), bytes.size()) != bytes.size() || !out.Commit()) {
         return Failure{ErrorCode::CannotWriteToDisk};
     }
+    RecordAudit(auditByAdministrator, AuditAction::AdminPasswordChanged);
     return {};
 }
 
@@ -90,9 +92,11 @@ CheckAnswer CheckPassword(std::string_view typedPassword, PasswordLockout& locko
     }
     if (SamePasswordForm(StoredPasswordForm(saltName, typedPassword), stored.form)) {
         lockout.Right();
+        RecordAudit(auditByAdministrator, AuditAction::AdminLogin);
         return {Check::Right};
     }
     lockout.Wrong();
+    RecordAudit(auditByNobody, AuditAction::AdminLoginFailed);
     return {Check::Wrong, lockout.SecondsToWait()};
 }
 

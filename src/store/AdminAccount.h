@@ -36,7 +36,8 @@ struct Stored {
 Stored ReadAccount();
 
 // Stores the administrator's new password (its stored form), replacing the
-// file whole so that a crash leaves the old password or the new one.
+// file whole so that a crash leaves the old password or the new one. The
+// audit log gets the change, never the password.
 [[nodiscard]] Outcome SetPassword(std::string_view typedPassword);
 
 enum class Check {
@@ -55,7 +56,7 @@ struct CheckAnswer {
 
 // Judges a typed password against the stored one, unless the lockout says
 // to wait; a wrong one counts towards the next wait, a right one clears
-// the count.
+// the count. A right and a wrong password are logged (see AuditLog).
 CheckAnswer CheckPassword(std::string_view typedPassword, PasswordLockout& lockout);
 
 } // namespace AdminAccount

@@ -233,6 +233,18 @@ AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient,
     return object;
 }
 
+AuditObject AuditAboutMove(const UserRecord& from, const UserRecord& to,
+                           std::string_view birthNumber, std::size_t count) {
+    AuditObject object = AuditAbout(from);
+    if (birthNumber.empty()) {
+        object.emplace_back(QStringLiteral("count"), QString::number(count));
+    } else {
+        object.emplace_back(QStringLiteral("patient"), AuditText(birthNumber));
+    }
+    object.emplace_back(QStringLiteral("to"), AuditWho(to));
+    return object;
+}
+
 std::optional<AuditEntry> ParseAuditLine(const QString& line) {
     const QStringList fields = line.split(fieldSeparator);
     if (fields.size() < 3) {

@@ -133,6 +133,11 @@ AuditObject AuditAbout(const UserRecord& doctor);
 AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient);
 AuditObject AuditAbout(const UserRecord& doctor, const PatientRecord& patient,
                        std::string_view measurement);
+// The object fields for a move from one doctor to another: of the patient
+// with this birth number, or of all the source's patients when it is empty
+// (with how many moved).
+AuditObject AuditAboutMove(const UserRecord& from, const UserRecord& to,
+                           std::string_view birthNumber, std::size_t count = 1);
 
 // The entry parsed from a line of the log; nothing when it is no entry.
 std::optional<AuditEntry> ParseAuditLine(const QString& line);

@@ -1,5 +1,6 @@
 #include "DoctorAccounts.h"
 
+#include "AuditLog.h"
 #include "DataPaths.h"
 #include "FilePrimitives.h"
 #include "PasswordChangeMarks.h"
@@ -69,7 +70,7 @@ Outcome RenameDoctor(UserRecord doctor, const QString& firstName, const QString&
     if (!doctor.firstName.SetText(firstName) || !doctor.surname.SetText(surname)) {
         return Failure{ErrorCode::DatabaseUpdate};
     }
-    return SaveUser(doctor);
+    return SaveUser(doctor, auditByAdministrator);
 }
 
 Outcome ResetDoctorPassword(UserRecord doctor, std::string_view typedPassword) {
@@ -78,7 +79,7 @@ Outcome ResetDoctorPassword(UserRecord doctor, std::string_view typedPassword) {
         return outcome;
     }
     doctor.password = StoredPasswordForm(doctor.login.View(), typedPassword);
-    outcome.Add(SaveUser(doctor));
+    outcome.Add(SaveUser(doctor, auditByAdministrator));
     return outcome;
 }
 
@@ -103,7 +104,7 @@ DoctorDeletion DeleteDoctor(const UserRecord& doctor) {
     if (deletion.patientsLeft > 0) {
         return deletion;
     }
-    deletion.failures.Add(DeleteUser(doctor, doctor.login.View()));
+    deletion.failures.Add(DeleteUser(doctor, doctor.login.View(), auditByAdministrator));
     if (deletion.failures.Succeeded()) {
         deletion.failures.Add(PasswordChangeMarks::SetDue(doctor.login.View(), false));
     }

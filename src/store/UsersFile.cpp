@@ -208,7 +208,7 @@ std::optional<UserRecord> MatchingUser(std::string_view login, std::string_view 
 // What a save of the account did that the log keeps: a registration, or a
 // change of what identifies the doctor; nothing for his settings alone.
 std::optional<AuditAction> AccountChange(const std::optional<UserRecord::Bytes>& previous,
-                                         const UserRecord& saved) {
+                                         const UserRecord& saved, const QString& who) {
     if (!previous) {
         return AuditAction::DoctorRegistered;
     }
@@ -216,6 +216,11 @@ std::optional<AuditAction> AccountChange(const std::optional<UserRecord::Bytes>&
     if (before.firstName == saved.firstName && before.surname == saved.surname &&
         before.password == saved.password) {
         return std::nullopt;
+    }
+    // A password only the administrator sets is one the doctor must
+    // replace at his next login.
+    if (who == auditByAdministrator && before.password != saved.password) {
+        return AuditAction::DoctorPasswordReset;
     }
     return AuditAction::DoctorChanged;
 }
@@ -301,7 +306,7 @@ Outcome SaveUser(const UserRecord& given, const QString& who) {
         file.Seek(position) && file.Write(out.data(), out.size()) == out.size() && file.Flush();
     if (!written) {
         outcome.Add(UndoShortWrite(file, backedUp, position, previous));
-    } else if (const auto change = AccountChange(previous, record)) {
+    } else if (const auto change = AccountChange(previous, record, who)) {
         RecordAudit(who.isEmpty() ? AuditWho(record) : who, *change, AuditAbout(record));
     }
     return outcome;

@@ -1,5 +1,6 @@
 #include "administration/DoctorsDialog.h"
 #include "ActiveWindow.h"
+#include "LoggedActions.h"
 #include "ModalDialog.h"
 #include "OutcomeCodes.h"
 #include "RecordingMessageService.h"
@@ -139,6 +140,7 @@ TEST_F(DoctorsDialogTest, DoctorWithPatientsIsNotDeletedButHisPatientsCanBeMoved
     EXPECT_EQ(Logins(ReadUsers()), (std::vector<std::string>{"anna", "bara", "cyril"}));
     EXPECT_EQ(PatientsOf("0"), 0u);
     EXPECT_EQ(PatientsOf("2"), 2u);
+    EXPECT_EQ(LoggedActions().back(), "admin patient-moved doctor=anna count=2 to=cyril");
 
     rec.service.shown.clear();
     rec.service.answers = {MessageAnswer::Yes};
@@ -177,6 +179,9 @@ TEST_F(DoctorsDialogTest, OnePatientMovesByHisBirthNumberAndATargetThatHasHimRef
         move.findChild<QPushButton*>("MoveConfirmButton")->click();
         EXPECT_EQ(rec.service.Texts(), std::vector<QString>{c.told});
         EXPECT_EQ(PatientsOf("0"), c.atAnna);
+        EXPECT_EQ(LoggedActions().back() == "admin patient-moved doctor=anna patient=" +
+                                                std::string(c.birthNumber) + " to=cyril",
+                  c.atAnna == 1);
     }
     EXPECT_EQ(PatientsOf("1"), 1u);
     EXPECT_EQ(PatientsOf("2"), 1u);

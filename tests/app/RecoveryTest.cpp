@@ -11,6 +11,7 @@
 #include "model/LittleEndian.h"
 #include "model/MeasurementRecord.h"
 #include "platform/FileSystem.h"
+#include "store/MarkerFile.h"
 #include "store/PatientsFile.h"
 #include "store/RecoveryFile.h"
 
@@ -217,6 +218,9 @@ TEST_F(Recovery, OnlyAConfirmedNoDiscardsTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LeaveAnnasRun(601, true);
+        // The run's markers go with it, and only with it.
+        const std::string annasMarkers = MarkerFile::PathBeside(annasFile);
+        ASSERT_TRUE(MarkerFile::Write(annasMarkers, {{7, "klid"}}).Succeeded());
         rec.service.shown.clear();
         OpenPatient(c.answers);
         EXPECT_EQ(Offers().size(), 1u);
@@ -231,12 +235,14 @@ TEST_F(Recovery, OnlyAConfirmedNoDiscardsTheRun) {
         EXPECT_EQ(state.run.curve, nullptr);
         EXPECT_FALSE(SaveButtonEnabled());
         EXPECT_EQ(FileSystem::Exists(annasFile), !c.discarded);
+        EXPECT_EQ(FileSystem::Exists(annasMarkers), !c.discarded);
         ASSERT_TRUE(mainWindow->ClosePatient());
         if (!c.discarded) {
             rec.service.shown.clear();
             OpenPatient({No, Yes});
             EXPECT_EQ(Offers().size(), 1u);
             EXPECT_FALSE(FileSystem::Exists(annasFile));
+            EXPECT_FALSE(FileSystem::Exists(annasMarkers));
             ASSERT_TRUE(mainWindow->ClosePatient());
         }
     }

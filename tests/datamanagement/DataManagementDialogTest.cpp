@@ -1,4 +1,5 @@
 #include "datamanagement/DataManagementDialog.h"
+#include "LoggedActions.h"
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoppedMove.h"
@@ -43,14 +44,8 @@ namespace {
 
 // The log's last entry without its time: who, action and fields.
 std::string LastLogged() {
-    const auto entries = AuditLog().Read();
-    if (!entries || entries->empty()) {
-        return {};
-    }
-    const QString line = entries->back().Line();
-    return line.mid(line.indexOf(QLatin1Char('\t')) + 1)
-        .replace(QLatin1Char('\t'), QLatin1Char(' '))
-        .toStdString();
+    const std::vector<std::string> logged = LoggedActions();
+    return logged.empty() ? std::string() : logged.back();
 }
 
 constexpr int workPatience = 30'000;
@@ -189,7 +184,7 @@ TEST_F(DataManagementDialogTest, BacksUpToTheChosenPathAndRestoresFromItAfterAYe
     EXPECT_LE(std::abs(restoredBackupTime->secsTo(*backedUpAt)), 5);
     // The restored log is the backup's, which the backup's own entry
     // followed, and the restore's entry ends it.
-    EXPECT_EQ(LastLogged(), "- restore archive=zaloha.tar.zst");
+    EXPECT_EQ(LastLogged(), "admin restore archive=zaloha.tar.zst");
     const auto restoredLog = AuditLog().Read();
     ASSERT_TRUE(restoredLog.has_value());
     for (const AuditEntry& entry : *restoredLog) {
@@ -407,7 +402,7 @@ TEST_F(DataManagementDialogTest, TheCheckListsWhatItFindsAndRepairsOnlyWhenAsked
     EXPECT_EQ(fs::status("data/last.per").permissions(), fs::perms(0600));
     EXPECT_EQ(ReadWholeFile("data/0/0/mer.per"), tornIndex);
     EXPECT_FALSE(Button("RepairButton")->isVisible());
-    EXPECT_EQ(LastLogged(), "- repair count=2");
+    EXPECT_EQ(LastLogged(), "admin repair count=2");
 
     // What is left cannot be repaired, so no repair is offered.
     ASSERT_NO_FATAL_FAILURE(ClickAndWait("CheckButton"));

@@ -1,6 +1,7 @@
 #include "doctors/PatientPage.h"
 #include "../store/StoredPatients.h"
 #include "ActiveWindow.h"
+#include "LoggedActions.h"
 #include "ModalDialog.h"
 #include "RecordingMessageService.h"
 #include "StoreChecks.h"
@@ -694,6 +695,8 @@ TEST_F(PatientMoveFromPageTest, PatientMovesToTheChosenDoctorAndIsClosed) {
                              "(cyril)."));
     EXPECT_EQ(CurrentMode(), NoPatient(false));
     EXPECT_FALSE(state.session.editingPatient);
+    EXPECT_EQ(LoggedActions().back(),
+              "anna patient-moved doctor=anna patient=111111-1111 to=cyril");
 }
 
 TEST_F(PatientMoveFromPageTest, TargetWithTheBirthNumberRefusesWithTheMovesMessage) {

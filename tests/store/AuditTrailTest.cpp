@@ -1,8 +1,12 @@
+#include "LoggedActions.h"
 #include "StoredMeasurements.h"
 #include "StoredPatients.h"
+#include "store/AdminAccount.h"
 #include "store/AuditLog.h"
+#include "store/DoctorAccounts.h"
 #include "store/MeasurementStore.h"
 #include "store/PasswordForm.h"
+#include "store/PasswordLockout.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
 
@@ -11,23 +15,6 @@
 #include <functional>
 
 namespace {
-
-// The entry as who, action and fields, without its time.
-QString Described(const AuditEntry& entry) {
-    QString text = entry.who + QLatin1Char(' ') + entry.action;
-    for (const auto& [key, value] : entry.object) {
-        text += QLatin1Char(' ') + key + QLatin1Char('=') + value;
-    }
-    return text;
-}
-
-std::vector<std::string> LoggedSoFar() {
-    std::vector<std::string> described;
-    for (const AuditEntry& entry : AuditLog().Read().value_or(std::vector<AuditEntry>{})) {
-        described.push_back(Described(entry).toStdString());
-    }
-    return described;
-}
 
 UserRecord Anna(std::string_view surname = "Nováková", std::int32_t timeAxis = 6) {
     UserRecord anna;
@@ -47,6 +34,7 @@ TEST(AuditTrail, EveryStoreActionLeavesItsLine) {
     ASSERT_TRUE(EnsureDirectory("data").HasValue());
     Session session;
     MeasurementRun run;
+    PasswordLockout lockout;
     const QString patientNotes = "tajná poznámka o pacientovi";
     const PatientRecord patient = MakePatient("805512/1234");
 
@@ -107,6 +95,30 @@ TEST(AuditTrail, EveryStoreActionLeavesItsLine) {
         {"measurement deleted",
          [&] { ASSERT_TRUE(MeasurementStore(session, run).DeleteMeasurement(0).HasValue()); },
          {"anna measurement-deleted doctor=anna patient=805512/1234 measurement=0"}},
+        {"administrator's password chosen",
+         [] { ASSERT_TRUE(AdminAccount::SetPassword("spravce1").Succeeded()); },
+         {"admin admin-password-changed"}},
+        {"administrator's password",
+         [&] {
+             ASSERT_EQ(AdminAccount::CheckPassword("spravce1", lockout).check,
+                       AdminAccount::Check::Right);
+         },
+         {"admin admin-login"}},
+        {"administrator's wrong password",
+         [&] {
+             ASSERT_EQ(AdminAccount::CheckPassword("hadam", lockout).check,
+                       AdminAccount::Check::Wrong);
+         },
+         {"- admin-login-failed"}},
+        {"names changed by the administrator",
+         [] { ASSERT_TRUE(RenameDoctor(Anna("Dvořáková"), "Anna", "Malá").Succeeded()); },
+         {"admin doctor-changed doctor=anna"}},
+        {"new password from the administrator",
+         [] { ASSERT_TRUE(ResetDoctorPassword(Anna("Malá"), "docasne").Succeeded()); },
+         {"admin doctor-password-reset doctor=anna"}},
+        {"the doctor's own password again",
+         [&] { ASSERT_TRUE(ChooseOwnPassword(session.doctor, "vlastni").HasValue()); },
+         {"anna doctor-changed doctor=anna"}},
         {"doctor deleted",
          [&] { ASSERT_TRUE(DeleteUser(session.doctor, "anna").Succeeded()); },
          {"anna doctor-deleted doctor=anna"}},
@@ -118,12 +130,15 @@ TEST(AuditTrail, EveryStoreActionLeavesItsLine) {
         step.act();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         expected.insert(expected.end(), step.lines.begin(), step.lines.end());
-        EXPECT_EQ(LoggedSoFar(), expected);
+        EXPECT_EQ(LoggedActions(), expected);
     }
     // Neither the password nor the notes reach the log.
     const std::string log = ReadWholeFile("data/audit.log");
     EXPECT_EQ(log.find("tajne"), std::string::npos);
     EXPECT_EQ(log.find("spatne"), std::string::npos);
+    for (const char* password : {"spravce1", "hadam", "docasne", "vlastni"}) {
+        EXPECT_EQ(log.find(password), std::string::npos) << password;
+    }
     EXPECT_EQ(log.find(patientNotes.toStdString()), std::string::npos);
     EXPECT_TRUE(messages.service.shown.empty());
 }
