@@ -6,6 +6,7 @@
 #include "doctors/PasswordEntryDialog.h"
 #include "model/MessageService.h"
 #include "model/ReportError.h"
+#include "store/AuditLog.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
 
@@ -28,7 +29,7 @@ QTableWidgetItem* Cell(const QString& text) {
 } // namespace
 
 DoctorsDialog::DoctorsDialog(QWidget* parent)
-    : QDialog(parent), table(new QTableWidget(0, 4)),
+    : QDialog(parent), table(new QTableWidget(0, 5)),
       renameButton(new QPushButton(QStringLiteral("Změnit &jméno…"))),
       passwordButton(new QPushButton(QStringLiteral("Nové &heslo…"))),
       moveButton(new QPushButton(QStringLiteral("&Přesunout pacienty…"))),
@@ -45,7 +46,8 @@ DoctorsDialog::DoctorsDialog(QWidget* parent)
                     {deleteButton, "DeleteDoctorButton"},
                     {closeButton, "CloseDoctorsButton"}});
     table->setHorizontalHeaderLabels({QStringLiteral("Přihlašovací jméno"), QStringLiteral("Jméno"),
-                                      QStringLiteral("Příjmení"), QStringLiteral("Pacientů")});
+                                      QStringLiteral("Příjmení"), QStringLiteral("Pacientů"),
+                                      QStringLiteral("Poslední přihlášení")});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
@@ -76,6 +78,10 @@ void DoctorsDialog::Reload() {
     Result<std::vector<DoctorSummary>> listed = ListDoctors();
     ReportFailures(listed.Failures());
     doctors = listed.HasValue() ? std::move(listed.Value()) : std::vector<DoctorSummary>{};
+    // The audit log knows when each doctor last logged in; a log that
+    // cannot be read leaves the column empty.
+    const std::map<QString, QDateTime> lastLogins =
+        LastLogins(AuditLog().Read().value_or(std::vector<AuditEntry>{}));
     table->setRowCount(int(doctors.size()));
     for (int row = 0; row < int(doctors.size()); ++row) {
         const DoctorSummary& summary = doctors[std::size_t(row)];
@@ -85,6 +91,11 @@ void DoctorsDialog::Reload() {
         table->setItem(row, 3,
                        Cell(summary.patients ? QString::number(*summary.patients)
                                              : QStringLiteral("nelze zjistit")));
+        const auto lastLogin = lastLogins.find(AuditWho(summary.doctor));
+        table->setItem(row, 4,
+                       Cell(lastLogin == lastLogins.end()
+                                ? QString()
+                                : lastLogin->second.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
     }
     table->resizeColumnsToContents();
     if (!doctors.empty()) {

@@ -283,3 +283,17 @@ std::vector<AuditEntry> FilterAudit(const std::vector<AuditEntry>& entries,
     }
     return kept;
 }
+
+std::map<QString, QDateTime> LastLogins(const std::vector<AuditEntry>& entries) {
+    const QString login = QString::fromLatin1(KeywordOf(AuditAction::Login));
+    std::map<QString, QDateTime> last;
+    for (const AuditEntry& entry : entries) {
+        if (entry.action == login) {
+            QDateTime& latest = last[entry.who];
+            if (!latest.isValid() || entry.time > latest) {
+                latest = entry.time;
+            }
+        }
+    }
+    return last;
+}

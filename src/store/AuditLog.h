@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,3 +153,6 @@ struct AuditFilter {
 
 std::vector<AuditEntry> FilterAudit(const std::vector<AuditEntry>& entries,
                                     const AuditFilter& filter);
+
+// Each doctor's last login that the entries hold, by his login.
+std::map<QString, QDateTime> LastLogins(const std::vector<AuditEntry>& entries);

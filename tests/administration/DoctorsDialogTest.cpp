@@ -79,12 +79,24 @@ protected:
     QObject watch;
 };
 
-TEST_F(DoctorsDialogTest, ListsLoginsNamesAndNumbersOfPatientsOnly) {
+TEST_F(DoctorsDialogTest, ListsLoginsNamesNumbersOfPatientsAndLastLoginsOnly) {
+    // Bara's last login is the later of her two; Cyril's failed one is none.
+    const auto loggedIn = [](const char* who, AuditAction action, QDateTime time) {
+        AuditEntry entry = NewAuditEntry(QString::fromLatin1(who), action);
+        entry.time = time;
+        ASSERT_TRUE(AuditLog().Append(entry));
+    };
+    const QDateTime morning(QDate(2026, 12, 14), QTime(8, 5));
+    loggedIn("bara", AuditAction::Login, morning);
+    loggedIn("bara", AuditAction::Login, morning.addDays(2).addSecs(3600));
+    loggedIn("bara", AuditAction::Login, morning.addDays(1));
+    loggedIn("cyril", AuditAction::LoginFailed, morning);
+    dialog = std::make_unique<DoctorsDialog>(nullptr);
     dialog->show();
     const std::vector<QStringList> rows = Rows();
-    EXPECT_EQ(rows, (std::vector<QStringList>{{"anna", "Jan", "anna", "2"},
-                                              {"bara", "Jan", "bara", "1"},
-                                              {"cyril", "Jan", "cyril", "0"}}));
+    EXPECT_EQ(rows, (std::vector<QStringList>{{"anna", "Jan", "anna", "2", ""},
+                                              {"bara", "Jan", "bara", "1", "16.12.2026 09:05"},
+                                              {"cyril", "Jan", "cyril", "0", ""}}));
 }
 
 TEST_F(DoctorsDialogTest, RenamingRewritesTheDoctorsNamesAndShowsThem) {
@@ -95,7 +107,7 @@ TEST_F(DoctorsDialogTest, RenamingRewritesTheDoctorsNamesAndShowsThem) {
         names.accept();
     });
     dialog->RenameSelected();
-    EXPECT_EQ(Rows()[2], (QStringList{"cyril", "Cyril", "Černý", "0"}));
+    EXPECT_EQ(Rows()[2], (QStringList{"cyril", "Cyril", "Černý", "0", ""}));
     EXPECT_EQ(ReadUsers()[2].surname.Text(), QStringLiteral("Černý"));
 }
 
