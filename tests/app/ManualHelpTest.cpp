@@ -126,6 +126,27 @@ TEST_F(ManualHelp, F1OnEachPageOpensThatPagesSection) {
     }
 }
 
+// The dialogs opened from other dialogs or pages each have a section of
+// their own, wherever they are opened from.
+TEST_F(ManualHelp, EachDialogOfItsOwnHasItsSection) {
+    const std::vector<std::pair<const char*, QString>> dialogs = {
+        {"DoctorsDialog", "qrc:/manual/administrace.html#lekari"},
+        {"DoctorNamesDialog", "qrc:/manual/administrace.html#lekari"},
+        {"MovePatientsDialog", "qrc:/manual/administrace.html#presun-spravce"},
+        {"AuditLogDialog", "qrc:/manual/administrace.html#denik"},
+        {"MoveTargetDialog", "qrc:/manual/pacienti.html#presun"},
+        {"MarkerListDialog", "qrc:/manual/mereni.html#znacky"},
+        {"ClinicDialog", "qrc:/manual/graf.html#ambulance"},
+    };
+    for (const auto& [name, section] : dialogs) {
+        SCOPED_TRACE(name);
+        QDialog dialog(mainWindow->findChild<QWidget*>(QStringLiteral("TabSheet4")));
+        dialog.setObjectName(QString::fromLatin1(name));
+        EXPECT_EQ(ManualSectionOf(&dialog).toString(), section);
+        ExpectSectionExists(QUrl(section));
+    }
+}
+
 // In a dialog that waits for an answer F1 opens the dialog's section, in a
 // help window that the dialog does not block; in a message box, the list of
 // messages.
