@@ -2,6 +2,7 @@
 
 #include "Directory.h"
 #include "OpenFailure.h"
+#include "OwnedDescriptor.h"
 
 #include <cstdint>
 #include <string>
@@ -17,16 +18,15 @@
 class AppendFile {
 public:
     AppendFile() = default;
-    ~AppendFile();
-    AppendFile(AppendFile&& other) noexcept;
-    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(AppendFile&&) noexcept = default;
+    AppendFile& operator=(AppendFile&&) noexcept = default;
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
     // The file with this name in the held directory, made when missing.
     static AppendFile OpenIn(const Directory& directory, const std::string& name);
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return descriptor.IsOpen(); }
     OpenFailure Failure() const { return failure; }
 
     // Waits for the write lock of the whole file; false when it could not
@@ -46,9 +46,8 @@ public:
     bool Append(std::string_view bytes);
 
 private:
-    explicit AppendFile(int descriptor) : fd(descriptor) {}
-    void Close();
+    explicit AppendFile(int fd) : descriptor(fd) {}
 
-    int fd = -1;
+    OwnedDescriptor descriptor;
     OpenFailure failure = OpenFailure::None;
 };

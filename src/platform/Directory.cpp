@@ -32,33 +32,10 @@ Directory::NameChangeSeam& Seam() {
 
 } // namespace
 
-Directory::~Directory() {
-    Close();
-}
-
-Directory::Directory(Directory&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), failure(other.failure) {}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd = std::exchange(other.fd, -1);
-        failure = other.failure;
-    }
-    return *this;
-}
-
-void Directory::Close() {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
-
 Directory Directory::Open(const std::string& path) {
     if (!path.empty() && path.front() == '/') {
-        const int descriptor = ::open(path.c_str(), directoryFlags);
-        return Directory(descriptor, OpenFailureOf(descriptor < 0 ? errno : 0));
+        const int opened = ::open(path.c_str(), directoryFlags);
+        return Directory(opened, OpenFailureOf(opened < 0 ? errno : 0));
     }
     Directory directory(::open(".", directoryFlags), OpenFailure::None);
     if (!directory.IsOpen()) {
@@ -86,9 +63,9 @@ std::pair<Directory, std::string> Directory::OfPath(const std::string& path) {
 }
 
 Directory Directory::Child(const std::string& name) const {
-    const int descriptor = ::openat(fd, name.c_str(), directoryFlags | O_NOFOLLOW);
-    if (descriptor >= 0) {
-        return Directory(descriptor, OpenFailure::None);
+    const int opened = ::openat(descriptor.Get(), name.c_str(), directoryFlags | O_NOFOLLOW);
+    if (opened >= 0) {
+        return Directory(opened, OpenFailure::None);
     }
     const int error = errno;
     // Opening a link as a directory without following it fails as "not a
@@ -104,7 +81,7 @@ std::optional<Directory::Kind> Directory::KindOf(const std::string& name) const 
 
 std::optional<Directory::Status> Directory::StatusOf(const std::string& name) const {
     struct stat status {};
-    if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(descriptor.Get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
     }
     return Status{KindOfMode(status.st_mode), unsigned(status.st_mode & 07777),
@@ -130,7 +107,7 @@ Directory::Kind Directory::KindOfEntry(const dirent& entry, const std::string& n
 
 std::optional<std::vector<Directory::Entry>> Directory::List() const {
     // A listing of its own, so that it starts at the first entry every time.
-    const int listing = ::openat(fd, ".", directoryFlags);
+    const int listing = ::openat(descriptor.Get(), ".", directoryFlags);
     if (listing < 0) {
         return std::nullopt;
     }
@@ -151,19 +128,19 @@ std::optional<std::vector<Directory::Entry>> Directory::List() const {
 }
 
 bool Directory::MakeDirectory(const std::string& name) const {
-    if (::mkdirat(fd, name.c_str(), ownerOnlyDirectory) != 0) {
+    if (::mkdirat(descriptor.Get(), name.c_str(), ownerOnlyDirectory) != 0) {
         return false;
     }
     const Directory made = Child(name);
-    return made.IsOpen() && ::fchmod(made.fd, ownerOnlyDirectory) == 0;
+    return made.IsOpen() && ::fchmod(made.descriptor.Get(), ownerOnlyDirectory) == 0;
 }
 
 bool Directory::RemoveFile(const std::string& name) const {
-    return ::unlinkat(fd, name.c_str(), 0) == 0;
+    return ::unlinkat(descriptor.Get(), name.c_str(), 0) == 0;
 }
 
 bool Directory::RemoveDirectory(const std::string& name) const {
-    return ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0;
+    return ::unlinkat(descriptor.Get(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 bool Directory::Rename(const std::string& from, const std::string& to) const {
@@ -171,11 +148,11 @@ bool Directory::Rename(const std::string& from, const std::string& to) const {
     if (seam.beforeNameChange) {
         seam.beforeNameChange(from, to);
     }
-    return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
+    return ::renameat(descriptor.Get(), from.c_str(), descriptor.Get(), to.c_str()) == 0;
 }
 
 bool Directory::Link(const std::string& name, const std::string& newName) const {
-    return ::linkat(fd, name.c_str(), fd, newName.c_str(), 0) == 0;
+    return ::linkat(descriptor.Get(), name.c_str(), descriptor.Get(), newName.c_str(), 0) == 0;
 }
 
 Directory::Exchanged Directory::Exchange(const std::string& first,
@@ -187,7 +164,8 @@ Directory::Exchanged Directory::Exchange(const std::string& first,
     if (seam.exchangeUnsupported) {
         return Exchanged::Unsupported;
     }
-    if (::renameat2(fd, first.c_str(), fd, second.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::renameat2(descriptor.Get(), first.c_str(), descriptor.Get(), second.c_str(),
+                    RENAME_EXCHANGE) == 0) {
         return Exchanged::Done;
     }
     const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
@@ -200,37 +178,38 @@ void Directory::SetNameChangeSeam(NameChangeSeam seam) {
 
 bool Directory::MoveTo(const std::string& name, const Directory& target,
                        const std::string& newName) const {
-    return ::renameat(fd, name.c_str(), target.fd, newName.c_str()) == 0;
+    return ::renameat(descriptor.Get(), name.c_str(), target.descriptor.Get(), newName.c_str()) ==
+           0;
 }
 
 bool Directory::SetMode(const std::string& name, unsigned mode) const {
     // Without opening the name: a file or directory of mode 0000 opens for
     // nobody, yet its owner may give it a mode. A link is refused.
-    return ::fchmodat(fd, name.c_str(), mode_t(mode), AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fchmodat(descriptor.Get(), name.c_str(), mode_t(mode), AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool Directory::SameFile(const std::string& first, const std::string& second) const {
     struct stat a {};
     struct stat b {};
-    return ::fstatat(fd, first.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(fd, second.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return ::fstatat(descriptor.Get(), first.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(descriptor.Get(), second.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool Directory::KeepToOwner() const {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    if (::fstat(descriptor.Get(), &status) != 0) {
         return false;
     }
     if ((status.st_mode & groupAndOthers) == 0) {
         return true;
     }
-    return ::fchmod(fd, status.st_mode & ownerOnlyDirectory) == 0;
+    return ::fchmod(descriptor.Get(), status.st_mode & ownerOnlyDirectory) == 0;
 }
 
 std::string Directory::AbsolutePath() const {
     std::array<char, 4096> path{};
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor.Get());
     const ssize_t length = ::readlink(link.c_str(), path.data(), path.size() - 1);
     return length > 0 ? std::string(path.data(), std::size_t(length)) : std::string();
 }
@@ -240,9 +219,9 @@ bool Directory::Sync() const {
         errno = EIO;
         return false;
     }
-    return ::fsync(fd) == 0;
+    return ::fsync(descriptor.Get()) == 0;
 }
 
 bool Directory::SyncFileSystem() const {
-    return ::syncfs(fd) == 0;
+    return ::syncfs(descriptor.Get()) == 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenFailure.h"
+#include "OwnedDescriptor.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +29,8 @@ public:
     };
 
     Directory() = default;
-    ~Directory();
-    Directory(Directory&& other) noexcept;
-    Directory& operator=(Directory&& other) noexcept;
+    Directory(Directory&&) noexcept = default;
+    Directory& operator=(Directory&&) noexcept = default;
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
@@ -42,7 +42,7 @@ public:
     // the working directory.
     static std::pair<Directory, std::string> OfPath(const std::string& path);
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return descriptor.IsOpen(); }
     OpenFailure Failure() const { return failure; }
 
     // A directory inside this one.
@@ -120,13 +120,12 @@ public:
     static void SetNameChangeSeam(NameChangeSeam seam);
 
     // For the other file classes of this layer.
-    int Descriptor() const { return fd; }
+    int Descriptor() const { return descriptor.Get(); }
 
 private:
-    explicit Directory(int descriptor, OpenFailure why) : fd(descriptor), failure(why) {}
+    explicit Directory(int fd, OpenFailure why) : descriptor(fd), failure(why) {}
     Kind KindOfEntry(const dirent& entry, const std::string& name) const;
-    void Close();
 
-    int fd = -1;
+    OwnedDescriptor descriptor;
     OpenFailure failure = OpenFailure::Missing;
 };

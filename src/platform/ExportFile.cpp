@@ -34,9 +34,10 @@ ExportFile::ExportFile(const std::string& targetPath) {
     }
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         std::string candidate = TemporaryNameFor("." + targetName);
-        fd = ::openat(directory.Descriptor(), candidate.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newFileMode);
-        if (fd >= 0) {
+        file = OwnedDescriptor(::openat(directory.Descriptor(), candidate.c_str(),
+                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                        newFileMode));
+        if (file.IsOpen()) {
             temporaryName = std::move(candidate);
             return;
         }
@@ -55,7 +56,7 @@ bool ExportFile::Write(const void* buffer, std::size_t count) {
     const char* bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (IsOpen() && done < count) {
-        const ssize_t n = ::write(fd, bytes + done, count - done);
+        const ssize_t n = ::write(file.Get(), bytes + done, count - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -68,7 +69,7 @@ bool ExportFile::Write(const void* buffer, std::size_t count) {
 }
 
 std::string ExportFile::WriterPath() const {
-    return "/proc/self/fd/" + std::to_string(fd);
+    return "/proc/self/fd/" + std::to_string(file.Get());
 }
 
 bool ExportFile::Commit() {
@@ -77,8 +78,8 @@ bool ExportFile::Commit() {
     }
     // A write that the disk refused late shows here, in the flush or the
     // close, for whoever wrote it.
-    bool whole = ::fsync(fd) == 0;
-    whole = ::close(std::exchange(fd, -1)) == 0 && whole;
+    bool whole = ::fsync(file.Get()) == 0;
+    whole = file.Close() && whole;
     if (!whole || !directory.Rename(temporaryName, targetName)) {
         Discard();
         return false;
@@ -92,9 +93,7 @@ bool ExportFile::Commit() {
 }
 
 void ExportFile::Discard() {
-    if (fd >= 0) {
-        ::close(std::exchange(fd, -1));
-    }
+    file.Close();
     if (!temporaryName.empty()) {
         directory.RemoveFile(temporaryName);
         temporaryName.clear();

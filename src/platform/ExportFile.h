@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Directory.h"
+#include "OwnedDescriptor.h"
 
 #include <cstddef>
 #include <string>
@@ -25,7 +26,7 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return file.IsOpen(); }
 
     // What kept the file from being opened.
     enum class Obstacle { None, NoFolder, Link, NotAFile, CannotCreate };
@@ -50,6 +51,6 @@ private:
     Directory directory;
     std::string targetName;
     std::string temporaryName;
-    int fd = -1;
+    OwnedDescriptor file;
     Obstacle obstacle = Obstacle::None;
 };

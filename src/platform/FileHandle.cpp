@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -45,22 +44,6 @@ bool LockWithin(int fd, FileHandle::Sharing sharing, std::chrono::milliseconds p
 
 } // namespace
 
-FileHandle::~FileHandle() {
-    Close();
-}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), failure(other.failure) {}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd = std::exchange(other.fd, -1);
-        failure = other.failure;
-    }
-    return *this;
-}
-
 void FileHandle::Fail(OpenFailure why) {
     Close();
     failure = why;
@@ -95,16 +78,16 @@ FileHandle FileHandle::OpenIn(const Directory& directory, const std::string& nam
         return file;
     }
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(file.descriptor.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         file.Fail(OpenFailure::WrongKind);
         return file;
     }
-    if (sharing != Sharing::Unlocked && !LockWithin(file.fd, sharing, patience)) {
+    if (sharing != Sharing::Unlocked && !LockWithin(file.descriptor.Get(), sharing, patience)) {
         file.Fail(OpenFailureOf(errno));
         return file;
     }
     if (access == Access::ReadWrite) {
-        ::fchmod(file.fd, ownerOnlyFile);
+        ::fchmod(file.descriptor.Get(), ownerOnlyFile);
         directory.KeepToOwner();
     }
     return file;
@@ -118,13 +101,13 @@ FileHandle FileHandle::CreateNew(const Directory& directory, const std::string& 
         return file;
     }
     // The umask may have taken the owner's own bits.
-    ::fchmod(file.fd, ownerOnlyFile);
+    ::fchmod(file.descriptor.Get(), ownerOnlyFile);
     return file;
 }
 
 std::uint64_t FileHandle::Size() const {
     struct stat status {};
-    return ::fstat(fd, &status) == 0 ? std::uint64_t(status.st_size) : 0;
+    return ::fstat(descriptor.Get(), &status) == 0 ? std::uint64_t(status.st_size) : 0;
 }
 
 namespace {
@@ -151,38 +134,36 @@ std::size_t TransferAll(Byte* bytes, std::size_t count, Transfer transfer) {
 
 std::size_t FileHandle::Read(void* buffer, std::size_t count) {
     return TransferAll(static_cast<char*>(buffer), count,
-                       [this](char* at, std::size_t n) { return ::read(fd, at, n); });
+                       [this](char* at, std::size_t n) { return ::read(descriptor.Get(), at, n); });
 }
 
 std::size_t FileHandle::Write(const void* buffer, std::size_t count) {
-    return TransferAll(static_cast<const char*>(buffer), count,
-                       [this](const char* at, std::size_t n) { return ::write(fd, at, n); });
+    return TransferAll(
+        static_cast<const char*>(buffer), count,
+        [this](const char* at, std::size_t n) { return ::write(descriptor.Get(), at, n); });
 }
 
 bool FileHandle::Seek(std::uint64_t offset) {
-    return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
+    return ::lseek(descriptor.Get(), off_t(offset), SEEK_SET) == off_t(offset);
 }
 
 std::uint64_t FileHandle::Position() const {
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    const off_t position = ::lseek(descriptor.Get(), 0, SEEK_CUR);
     return position < 0 ? 0 : std::uint64_t(position);
 }
 
 bool FileHandle::Truncate(std::uint64_t length) {
-    return ::ftruncate(fd, off_t(length)) == 0;
+    return ::ftruncate(descriptor.Get(), off_t(length)) == 0;
 }
 
 bool FileHandle::Flush() {
-    return ::fsync(fd) == 0;
+    return ::fsync(descriptor.Get()) == 0;
 }
 
 bool FileHandle::FlushData() {
-    return ::fdatasync(fd) == 0;
+    return ::fdatasync(descriptor.Get()) == 0;
 }
 
 void FileHandle::Close() {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
+    descriptor.Close();
 }

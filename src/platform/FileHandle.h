@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenFailure.h"
+#include "OwnedDescriptor.h"
 
 #include <chrono>
 #include <cstddef>
@@ -30,9 +31,8 @@ public:
     enum class Sharing { Exclusive, SharedRead, Unlocked };
 
     FileHandle() = default;
-    ~FileHandle();
-    FileHandle(FileHandle&& other) noexcept;
-    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(FileHandle&&) noexcept = default;
+    FileHandle& operator=(FileHandle&&) noexcept = default;
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
@@ -51,7 +51,7 @@ public:
     // writing, without a lock; fails when the name is taken.
     static FileHandle CreateNew(const Directory& directory, const std::string& name);
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return descriptor.IsOpen(); }
 
     // Why the open failed; None while the file is open.
     OpenFailure Failure() const { return failure; }
@@ -80,9 +80,9 @@ public:
     void Close();
 
 private:
-    explicit FileHandle(int descriptor) : fd(descriptor) {}
+    explicit FileHandle(int fd) : descriptor(fd) {}
     void Fail(OpenFailure why);
 
-    int fd = -1;
+    OwnedDescriptor descriptor;
     OpenFailure failure = OpenFailure::None;
 };

@@ -51,37 +51,30 @@ void RecordLock::Take(const std::string& lockFilePath, off_t offset, off_t lengt
         failure = directory.Failure();
         return;
     }
-    fd = ::openat(directory.Descriptor(), name.c_str(),
-                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    lockFile =
+        OwnedDescriptor(::openat(directory.Descriptor(), name.c_str(),
+                                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!lockFile.IsOpen()) {
         failure = OpenFailureOf(errno);
         return;
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(lockFile.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         failure = OpenFailure::WrongKind;
-        ::close(fd);
-        fd = -1;
+        lockFile.Close();
         return;
     }
-    ::fchmod(fd, 0600);
+    ::fchmod(lockFile.Get(), 0600);
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!TryLock(fd, offset, length)) {
+    while (!TryLock(lockFile.Get(), offset, length)) {
         // Only another holder makes the wait worth it; a file system that
         // keeps no locks fails at once, and is no busy store.
         const bool held = errno == EAGAIN || errno == EACCES;
         if (!held || std::chrono::steady_clock::now() >= deadline) {
             failure = held ? OpenFailure::Busy : OpenFailure::Other;
-            ::close(fd);
-            fd = -1;
+            lockFile.Close();
             return;
         }
         std::this_thread::sleep_for(retryInterval);
-    }
-}
-
-RecordLock::~RecordLock() {
-    if (fd >= 0) {
-        ::close(fd);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpenFailure.h"
+#include "OwnedDescriptor.h"
 
 #include <chrono>
 #include <string>
@@ -29,11 +30,10 @@ public:
     // Waits up to `patience` for the locks of every record file at once, so
     // that no write happens while the store is copied or replaced whole.
     RecordLock(const std::string& lockFilePath, std::chrono::milliseconds patience);
-    ~RecordLock();
     RecordLock(const RecordLock&) = delete;
     RecordLock& operator=(const RecordLock&) = delete;
 
-    bool IsHeld() const { return fd >= 0; }
+    bool IsHeld() const { return lockFile.IsOpen(); }
 
     // Why the lock is not held: Busy when the wait ran out, anything else
     // when the lock file cannot be used at all (a link, a folder, no
@@ -45,6 +45,6 @@ private:
     void Take(const std::string& lockFilePath, off_t offset, off_t length,
               std::chrono::milliseconds patience);
 
-    int fd = -1;
+    OwnedDescriptor lockFile;
     OpenFailure failure = OpenFailure::None;
 };
