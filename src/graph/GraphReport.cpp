@@ -295,6 +295,11 @@ void AddSignature(ReportParts& parts, double width, double mm) {
                }});
 }
 
+QString PrintedText(const ReportContents& report) {
+    return QStringLiteral("Vytištěno ") +
+           report.printed.toString(QStringLiteral("d. M. yyyy H:mm"));
+}
+
 void PaintFooter(QPainter& painter, const ReportContents& report, double bottom, double width,
                  int page, int pages) {
     painter.setFont(ReportFont(8));
@@ -304,12 +309,10 @@ void PaintFooter(QPainter& painter, const ReportContents& report, double bottom,
     painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, ProgramNameAndVersion());
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("strana %1 z %2").arg(page).arg(pages));
-    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("Vytištěno ") +
-                         report.printed.toString(QStringLiteral("d. M. yyyy H:mm")));
+    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, PrintedText(report));
 }
-// The line over each page of the graph printout: the header's fields on
-// the left, "strana N z M" on the right, a rule under them.
+
+// The graph printout's header fields that the options choose, in one line.
 QString PageHeaderText(const ReportContents& report) {
     const PrintOptions& options = report.options;
     QStringList fields;
@@ -328,8 +331,7 @@ QString PageHeaderText(const ReportContents& report) {
         fields << report.clinic.name;
     }
     if (options.Shows(headerPrintedAt)) {
-        fields << QStringLiteral("Vytištěno ") +
-                      report.printed.toString(QStringLiteral("d. M. yyyy H:mm"));
+        fields << PrintedText(report);
     }
     return fields.join(QStringLiteral(", "));
 }
@@ -339,6 +341,8 @@ double PageHeaderHeight(QPainter& painter, double mm) {
     return painter.fontMetrics().height() + 4 * mm;
 }
 
+// The line over each page of the graph printout: the header's fields on
+// the left, "strana N z M" on the right, a rule under them.
 void PaintPageHeader(QPainter& painter, const ReportContents& report, double width, double mm,
                      int page, int pages) {
     painter.setFont(ReportFont(10));
@@ -363,7 +367,7 @@ void KeepPrintedCurves(GraphScene& scene, const PrintOptions& options) {
     }
 }
 
-void PrintReport(QPrinter& printer, const ReportContents& report) {
+void PrintReport(QPrinter& printer, const ReportContents& contents) {
     printer.setResolution(reportResolution);
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
@@ -381,35 +385,35 @@ void PrintReport(QPrinter& printer, const ReportContents& report) {
     const double graphWidthOnPage = width - valueLabels - curveNames;
     const double graphHeightOnPage = graphWidthOnPage * graphHeight / graphWidth;
     std::vector<TimeStretch> stretches;
-    const ReportContents printed =
-        AtPrintedScale(report, graphWidthOnPage / mm, graphHeightOnPage / mm, stretches);
+    const ReportContents report =
+        AtPrintedScale(contents, graphWidthOnPage / mm, graphHeightOnPage / mm, stretches);
 
     ReportParts parts(painter, width, mm);
-    if (!printed.graphPrintout) {
-        AddHeading(parts, printed, stretches);
+    if (!report.graphPrintout) {
+        AddHeading(parts, report, stretches);
         parts.Space(2);
         parts.Add(
-            {PaintLegend(painter, printed, 0, width, mm, false), [&](QPainter& target, double top) {
-                 PaintLegend(target, printed, top, width, mm, true);
+            {PaintLegend(painter, report, 0, width, mm, false), [&](QPainter& target, double top) {
+                 PaintLegend(target, report, top, width, mm, true);
              }});
     }
     const double graphPart =
-        6 * mm + graphHeightOnPage + TimeLabelsHeight(painter, printed) + 3 * mm;
+        6 * mm + graphHeightOnPage + TimeLabelsHeight(painter, report) + 3 * mm;
     for (const TimeStretch& stretch : stretches) {
         parts.Add({graphPart, [&, stretch](QPainter& target, double top) {
                        const GraphFrame frame{valueLabels, top + 6 * mm, graphWidthOnPage,
                                               graphHeightOnPage, stretch};
-                       PaintReportGraph(target, printed, frame, mm);
+                       PaintReportGraph(target, report, frame, mm);
                    }});
     }
-    if (!printed.graphPrintout) {
-        if (printed.cursors) {
-            AddCursors(parts, *printed.cursors, mm);
+    if (!report.graphPrintout) {
+        if (report.cursors) {
+            AddCursors(parts, *report.cursors, mm);
         }
-        AddNotes(parts, printed);
+        AddNotes(parts, report);
         AddSignature(parts, width, mm);
-    } else if (printed.options.Shows(headerNotes)) {
-        AddNotes(parts, printed);
+    } else if (report.options.Shows(headerNotes)) {
+        AddNotes(parts, report);
     }
 
     std::vector<double> heights;
@@ -419,15 +423,15 @@ void PrintReport(QPrinter& printer, const ReportContents& report) {
     // The report is numbered at the foot of its pages, the graph printout
     // in the header over each of them.
     painter.setFont(ReportFont(8));
-    const double footer = printed.graphPrintout ? 0 : painter.fontMetrics().height() + 3 * mm;
-    const double header = printed.graphPrintout ? PageHeaderHeight(painter, mm) : 0;
+    const double footer = report.graphPrintout ? 0 : painter.fontMetrics().height() + 3 * mm;
+    const double header = report.graphPrintout ? PageHeaderHeight(painter, mm) : 0;
     const std::vector<int> pageOf = PageOfEachPart(heights, height - footer - header);
     const int pages = pageOf.empty() ? 1 : pageOf.back() + 1;
     const auto finishPage = [&](int page) {
-        if (printed.graphPrintout) {
-            PaintPageHeader(painter, printed, width, mm, page, pages);
+        if (report.graphPrintout) {
+            PaintPageHeader(painter, report, width, mm, page, pages);
         } else {
-            PaintFooter(painter, printed, height, width, page, pages);
+            PaintFooter(painter, report, height, width, page, pages);
         }
     };
     double top = header;
