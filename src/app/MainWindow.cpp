@@ -118,6 +118,7 @@ void MainWindow::ConnectPages() {
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
         infoPage->FillMeasurementLists();
         graphPage->LoadDoctorColours();
+        graphPage->LoadDoctorPrintOptions();
         ShowPage(patientPage);
         patientPage->LoggedIn();
         if (const QString notice = UnsavedRunsNotice(state.session); !notice.isEmpty()) {

@@ -33,6 +33,7 @@ constexpr std::array sections = {
     Section{"TabSheet4", "graf.html#graf"},
     Section{"CursorPanel", "graf.html#kurzory"},
     Section{"ClinicDialog", "graf.html#ambulance"},
+    Section{"PrintSettingsDialog", "graf.html#nastaveni-tisku"},
     Section{"TabSheet6", "informace.html#informace"},
 };
 

@@ -9,11 +9,14 @@
 #include "GraphRenderer.h"
 #include "GraphScales.h"
 #include "PointerValuesTip.h"
+#include "PrintOptionsFile.h"
+#include "PrintSettingsDialog.h"
 #include "ReportPrintout.h"
 #include "ZoomSteps.h"
 #include "model/GraphView.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
+#include "model/ReportError.h"
 #include "model/Session.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
@@ -89,6 +92,8 @@ GraphPage::GraphPage(GraphView& graphView, const MeasurementRun& measurementRun,
                    &GraphPage::ZoomOutVertically);
     ConnectGuarded(ui->resetButton, &QPushButton::clicked, this, &GraphPage::ResetView);
     ConnectGuarded(ui->printButton, &QPushButton::clicked, this, &GraphPage::Print);
+    ConnectGuarded(ui->printSettingsButton, &QPushButton::clicked, this,
+                   &GraphPage::EditPrintOptions);
     ConnectGuarded(ui->saveMeasurementButton, &QPushButton::clicked, this, &GraphPage::RequestSave);
     ConnectGuarded(ui->firstMeasurementComboBox, &QComboBox::activated, this,
                    &GraphPage::ShowFirstChoice);
@@ -166,6 +171,7 @@ void GraphPage::NameControls() {
         {ui->pointerValueLabel, "Label10"},
         {ui->saveMeasurementButton, "Button5"},
         {ui->printButton, "Button7"},
+        {ui->printSettingsButton, "PrintSettingsButton"},
     });
 }
 
@@ -419,6 +425,30 @@ void GraphPage::LoadDoctorColours() {
     RedrawGraph();
 }
 
+void GraphPage::LoadDoctorPrintOptions() {
+    printOptions = {};
+    if (!session.loggedIn) {
+        return;
+    }
+    const Result<PrintOptions> stored = PrintOptionsFile::Read(session.doctor);
+    if (stored.HasValue()) {
+        printOptions = stored.Value();
+    }
+    ReportFailures(stored.Failures());
+}
+
+void GraphPage::EditPrintOptions() {
+    PrintSettingsDialog dialog(this);
+    dialog.SetOptions(printOptions);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    printOptions = dialog.Options();
+    if (session.loggedIn) {
+        ReportFailures(PrintOptionsFile::Write(session.doctor, printOptions));
+    }
+}
+
 void GraphPage::ShowValuesUnderPointer(int x, int y) {
     const GraphScene scene = Scene();
     // The reference measurement's own time, as the tip and the cursors read
@@ -464,7 +494,8 @@ void GraphPage::ClearHorizontalScrollRanges() {
 }
 
 void GraphPage::Print() {
-    printout.Print(graphDisplay->Image(), session, printFolder, this);
+    printout.Print(graphDisplay->Image(), session, printFolder, this, printOptions,
+                   [this] { return Report(printOptions.span); });
 }
 
 void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
@@ -482,7 +513,7 @@ void GraphPage::ShowGraphMenu(const QPoint& globalPosition) {
     QAction* clinic = menu.addAction(QStringLiteral("Údaje o &ambulanci…"));
     QAction* chosen = menu.exec(globalPosition);
     if (chosen == report) {
-        PrintReport(ReportSpan::VisibleWindow);
+        PrintReport(printOptions.span);
     } else if (chosen == wholeRunReport) {
         PrintReport(ReportSpan::WholeRun);
     } else if (chosen == clinic) {
@@ -554,12 +585,12 @@ ReportContents GraphPage::Report(ReportSpan span) const {
         {ChoiceOf(*ui->firstMeasurementComboBox), ChoiceOf(*ui->secondMeasurementComboBox)},
         cursors,
         loadNotes};
-    return ComposeReport(sources, Scene(), view, span);
+    return ComposeReport(sources, Scene(), view, span, printOptions);
 }
 
 void GraphPage::PrintReport(ReportSpan span) {
     QPrinter printer(QPrinter::HighResolution);
-    if (AskReportPrinter(printer, printFolder, this)) {
+    if (AskReportPrinter(printer, printFolder, this, printOptions.orientation)) {
         PrintReportTo(printer, span);
     }
 }

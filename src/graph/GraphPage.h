@@ -4,6 +4,7 @@
 #include "GraphPrintout.h"
 #include "GraphScene.h"
 #include "PrintFolder.h"
+#include "PrintOptions.h"
 #include "ReportLayout.h"
 #include "export/ExportFolder.h"
 
@@ -81,6 +82,13 @@ public:
     // A doctor logged in: the curves take the colours he chose before, or
     // the page's own colours when he has chosen none.
     void LoadDoctorColours();
+    // A doctor logged in: "&Tisk" and the report print as he set them
+    // before; a damaged settings file is reported and the defaults used.
+    void LoadDoctorPrintOptions();
+    // "Nastavení tisku…": shows the print settings; what is confirmed is
+    // used from now on and kept in the doctor's folder.
+    void EditPrintOptions();
+    const PrintOptions& CurrentPrintOptions() const { return printOptions; }
 
     void RedrawGraph();
     // The scroll ranges, the zoom ratios and the edge labels as the view's
@@ -94,7 +102,8 @@ public:
     // The measurement chosen in the second list ("žádné" or a stored one)
     // becomes the second curve.
     void ShowSecondChoice();
-    // "&Tisk": prints the picture; throws EPrinter when no printer can be
+    // "&Tisk": prints the picture, or with the print settings changed the
+    // graphs as they say; throws EPrinter when no printer can be
     // used. The dialog offers the file last printed to, at first
     // "Vaskolin.pdf" in the print folder (see PrintFolder).
     void Print();
@@ -110,8 +119,10 @@ public:
     void SaveCursorRange();
     // Writes them to this file; a message says when it cannot be written.
     void SaveCursorRangeTo(const QString& path);
-    // "Protokol…": the full-page report of the visible window or of the
-    // whole run, to a printer or a PDF file chosen in the print dialog.
+    // "Protokol…": the full-page report of the visible window, the whole
+    // run or between the cursors, with the curves, scale, orientation and
+    // grid of the print settings, to a printer or a PDF file chosen in the
+    // print dialog.
     void PrintReport(ReportSpan span = ReportSpan::VisibleWindow);
     void PrintReportTo(QPrinter& printer, ReportSpan span = ReportSpan::VisibleWindow);
 
@@ -160,6 +171,7 @@ private:
     CursorPanel* cursorPanel;
     std::unique_ptr<CurveColourLabels> curveColours;
     GraphPrintout printout;
+    PrintOptions printOptions;
     PrintFolder printFolder;
     ExportFolder exportFolder;
 };

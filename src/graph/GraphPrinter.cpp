@@ -42,6 +42,11 @@ void RequireQueueTakingJobs(const QString& queue) {
 
 } // namespace
 
+QPageLayout::Orientation PageOrientation(PrintOrientation orientation) {
+    return orientation == PrintOrientation::Portrait ? QPageLayout::Portrait
+                                                     : QPageLayout::Landscape;
+}
+
 QString PrintHeader(const PatientRecord& patient) {
     return patient.surname.Text() + QStringLiteral(" ") + patient.firstName.Text() +
            QStringLiteral(", RČ:") + patient.birthNumber.Text();

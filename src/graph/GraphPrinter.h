@@ -1,6 +1,9 @@
 #pragma once
 
+#include "PrintOptions.h"
 #include "model/MessageService.h"
+
+#include <QPageLayout>
 
 #include <QString>
 
@@ -14,6 +17,9 @@ struct PatientRecord;
 // The printout's resolution: the four-fold picture is then 4 inches wide
 // and fits A4 and Letter.
 constexpr int printResolution = 600;
+
+// The printer's orientation for the print settings' one.
+QPageLayout::Orientation PageOrientation(PrintOrientation orientation);
 
 // The header line over the picture: surname, first name and birth number.
 QString PrintHeader(const PatientRecord& patient);

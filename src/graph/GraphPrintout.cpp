@@ -1,6 +1,7 @@
 #include "GraphPrintout.h"
 
 #include "GraphPrinter.h"
+#include "GraphReport.h"
 #include "PrintFolder.h"
 #include "model/Session.h"
 
@@ -10,7 +11,8 @@
 #include <optional>
 
 void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFolder& folder,
-                          QWidget* parent) {
+                          QWidget* parent, const PrintOptions& options,
+                          const GraphsSource& graphs) {
     WarnWhenNoPrintQueue();
     QPrinter printer(QPrinter::HighResolution);
     // Naming the file to offer turns the printer into a PDF writer; the
@@ -18,6 +20,10 @@ void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFo
     printer.setOutputFileName(lastPrintFile.isEmpty() ? folder.Offer(QStringLiteral("Vaskolin.pdf"))
                                                       : lastPrintFile);
     printer.setOutputFormat(QPrinter::NativeFormat);
+    const bool displayPicture = options.PrintsDisplayPicture();
+    if (!displayPicture) {
+        printer.setPageOrientation(PageOrientation(options.orientation));
+    }
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("PrintDialog1"));
     printDialog.setOptions(QAbstractPrintDialog::PrintToFile |
@@ -29,6 +35,12 @@ void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFo
         lastPrintFile = printer.outputFileName();
     }
     folder.Remember(printer);
+    if (!displayPicture) {
+        ReportContents printout = graphs();
+        printout.graphPrintout = true;
+        PrintReport(printer, printout);
+        return;
+    }
     printer.setResolution(printResolution);
     std::optional<QString> header;
     if (session.patientLoaded) {

@@ -2,19 +2,31 @@
 
 #include <QString>
 
+#include <functional>
+
 class PrintFolder;
+struct PrintOptions;
+struct ReportContents;
 class QImage;
 class QWidget;
 struct Session;
 
-// "&Tisk" of the graph page: the picture on one page, headed with the open
-// patient. The print dialog offers the system's printer or a PDF file, at
-// first "Vaskolin.pdf" in the print folder, then the file last printed to.
+// "&Tisk" of the graph page: with the print settings as they come, the
+// picture on one page, headed with the open patient; with settings
+// changed, the graphs drawn from the samples as the settings say, on as
+// many pages as they take. The print dialog offers the system's printer
+// or a PDF file, at first "Vaskolin.pdf" in the print folder, then the
+// file last printed to.
 class GraphPrintout {
 public:
+    // What the graphs of the page show, for a printout drawn from the
+    // samples.
+    using GraphsSource = std::function<ReportContents()>;
+
     // Asks where to print and prints there; nothing when the dialog is
     // cancelled. Throws EPrinter when no printer can be used.
-    void Print(const QImage& picture, const Session& session, PrintFolder& folder, QWidget* parent);
+    void Print(const QImage& picture, const Session& session, PrintFolder& folder, QWidget* parent,
+               const PrintOptions& options, const GraphsSource& graphs);
 
 private:
     QString lastPrintFile;

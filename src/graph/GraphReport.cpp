@@ -7,11 +7,14 @@
 #include "ReportGraph.h"
 #include "export/ProgramName.h"
 
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -90,19 +93,74 @@ private:
     std::vector<Part> parts;
 };
 
+// The time between the two cursors, earlier one first; none while
+// fewer than two stand.
+std::optional<TimeStretch> CursorTimes(const ReportContents& report) {
+    if (!report.cursors || !report.cursors->second) {
+        return std::nullopt;
+    }
+    const auto [from, to] = std::minmax(report.cursors->first, *report.cursors->second);
+    return TimeStretch{from, to};
+}
+
+// The report as its graphs draw it at the options' scale on graphs
+// `width` × `height` millimetres large: the display's zoom, the whole span
+// across one graph, or fixed lengths per centimetre of paper. The graphs'
+// stretches go to `stretches`.
+ReportContents AtPrintedScale(const ReportContents& report, double width, double height,
+                              std::vector<TimeStretch>& stretches) {
+    ReportContents scaled = report;
+    KeepPrintedCurves(scaled.scene, report.options);
+    const int window = WindowLength(report.zoomXNumerator, report.zoomXDenominator);
+    const TimeStretch times = SpanTimes(report.scene, report.span, window, CursorTimes(report));
+    int length = window;
+    const PrintOptions& options = report.options;
+    if (options.scale == PrintScale::FitToPage) {
+        length = std::max(1, times.to - times.from);
+    } else if (options.scale == PrintScale::Fixed) {
+        length = std::max(1, int(std::lround(width / 10 * options.millisecondsPerCentimetre /
+                                             millisecondsPerTimeIndex)));
+        scaled.scene.scaleY = float(graphHeight / (height / 10 * options.valuesPerCentimetre));
+    }
+    if (length != window) {
+        // The time labels then step by the stretch's length across the graph.
+        scaled.zoomXNumerator = graphWidth;
+        scaled.zoomXDenominator = length;
+    }
+    stretches = CutIntoStretches(times, length);
+    return scaled;
+}
+
 QString SpanText(const ReportContents& report, const std::vector<TimeStretch>& stretches) {
     const QString range =
         QStringLiteral("%1 až %2")
             .arg(SecondsText(stretches.front().from), SecondsText(stretches.back().to));
-    const QString what = report.span == ReportSpan::WholeRun
-                             ? QStringLiteral("celé měření")
-                             : QStringLiteral("úsek zobrazený na obrazovce");
-    return QStringLiteral("Graf: %1, %2 (čas 1. zobrazeného měření); Měřítko X: %3:%4, Y: %5:%6")
-        .arg(what, range)
-        .arg(report.zoomXNumerator)
-        .arg(report.zoomXDenominator)
-        .arg(report.zoomYNumerator)
-        .arg(report.zoomYDenominator);
+    QString what = QStringLiteral("úsek zobrazený na obrazovce");
+    if (report.span == ReportSpan::WholeRun) {
+        what = QStringLiteral("celé měření");
+    } else if (report.span == ReportSpan::BetweenCursors && CursorTimes(report)) {
+        what = QStringLiteral("úsek mezi kurzory");
+    }
+    const QString graph =
+        QStringLiteral("Graf: %1, %2 (čas 1. zobrazeného měření); ").arg(what, range);
+    const PrintOptions& options = report.options;
+    switch (options.scale) {
+    case PrintScale::FitToPage:
+        return graph + QStringLiteral("Měřítko X: na šířku stránky, Y: %1:%2")
+                           .arg(report.zoomYNumerator)
+                           .arg(report.zoomYDenominator);
+    case PrintScale::Fixed:
+        return graph + QStringLiteral("Měřítko X: %1 s/cm, Y: %2/cm")
+                           .arg(QLocale(QLocale::Czech).toString(options.SecondsPerCentimetre()),
+                                QString::number(options.valuesPerCentimetre));
+    case PrintScale::AsDisplayed:
+        break;
+    }
+    return graph + QStringLiteral("Měřítko X: %1:%2, Y: %3:%4")
+                       .arg(report.zoomXNumerator)
+                       .arg(report.zoomXDenominator)
+                       .arg(report.zoomYNumerator)
+                       .arg(report.zoomYDenominator);
 }
 
 QString MeasurementText(const ReportContents& report, const ReportMeasurement& measurement) {
@@ -237,6 +295,11 @@ void AddSignature(ReportParts& parts, double width, double mm) {
                }});
 }
 
+QString PrintedText(const ReportContents& report) {
+    return QStringLiteral("Vytištěno ") +
+           report.printed.toString(QStringLiteral("d. M. yyyy H:mm"));
+}
+
 void PaintFooter(QPainter& painter, const ReportContents& report, double bottom, double width,
                  int page, int pages) {
     painter.setFont(ReportFont(8));
@@ -246,13 +309,65 @@ void PaintFooter(QPainter& painter, const ReportContents& report, double bottom,
     painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, ProgramNameAndVersion());
     painter.drawText(line, Qt::AlignHCenter | Qt::AlignBottom,
                      QStringLiteral("strana %1 z %2").arg(page).arg(pages));
-    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("Vytištěno ") +
-                         report.printed.toString(QStringLiteral("d. M. yyyy H:mm")));
+    painter.drawText(line, Qt::AlignRight | Qt::AlignBottom, PrintedText(report));
+}
+
+// The graph printout's header fields that the options choose, in one line.
+QString PageHeaderText(const ReportContents& report) {
+    const PrintOptions& options = report.options;
+    QStringList fields;
+    if (report.patient) {
+        if (options.Shows(headerPatientName)) {
+            fields << report.patient->name;
+        }
+        if (options.Shows(headerBirthNumber)) {
+            fields << QStringLiteral("RČ: ") + report.patient->birthNumber;
+        }
+    }
+    if (options.Shows(headerDoctor) && !report.doctor.isEmpty()) {
+        fields << QStringLiteral("Lékař: ") + report.doctor;
+    }
+    if (options.Shows(headerClinic) && !report.clinic.name.isEmpty()) {
+        fields << report.clinic.name;
+    }
+    if (options.Shows(headerPrintedAt)) {
+        fields << PrintedText(report);
+    }
+    return fields.join(QStringLiteral(", "));
+}
+
+double PageHeaderHeight(QPainter& painter, double mm) {
+    painter.setFont(ReportFont(10));
+    return painter.fontMetrics().height() + 4 * mm;
+}
+
+// The line over each page of the graph printout: the header's fields on
+// the left, "strana N z M" on the right, a rule under them.
+void PaintPageHeader(QPainter& painter, const ReportContents& report, double width, double mm,
+                     int page, int pages) {
+    painter.setFont(ReportFont(10));
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics = painter.fontMetrics();
+    const QString number = QStringLiteral("strana %1 z %2").arg(page).arg(pages);
+    const double numberWidth = metrics.horizontalAdvance(number) + 1;
+    const QRectF line(0, 0, width, metrics.height());
+    painter.drawText(line, Qt::AlignRight | Qt::AlignTop, number);
+    const QRectF fields(0, 0, width - numberWidth - 5 * mm, metrics.height());
+    painter.drawText(fields, Qt::AlignLeft | Qt::AlignTop,
+                     metrics.elidedText(PageHeaderText(report), Qt::ElideRight, fields.width()));
+    painter.setPen(QPen(Qt::black, 0.2 * mm));
+    const double rule = metrics.height() + 1 * mm;
+    painter.drawLine(QPointF(0, rule), QPointF(width, rule));
 }
 } // namespace
 
-void PrintReport(QPrinter& printer, const ReportContents& report) {
+void KeepPrintedCurves(GraphScene& scene, const PrintOptions& options) {
+    for (std::size_t curve = 0; curve < scene.curves.size(); ++curve) {
+        scene.curves[curve].visible &= options.curves[curve % curvesPerMeasurement];
+    }
+}
+
+void PrintReport(QPrinter& printer, const ReportContents& contents) {
     printer.setResolution(reportResolution);
     const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation,
@@ -263,21 +378,25 @@ void PrintReport(QPrinter& printer, const ReportContents& report) {
     const double mm = painter.device()->logicalDpiX() / 25.4;
     const double width = painter.device()->width();
     const double height = painter.device()->height();
-    const std::vector<TimeStretch> stretches =
-        ReportStretches(report.scene, report.span, report.zoomXNumerator, report.zoomXDenominator);
-
-    ReportParts parts(painter, width, mm);
-    AddHeading(parts, report, stretches);
-    parts.Space(2);
-    parts.Add(
-        {PaintLegend(painter, report, 0, width, mm, false),
-         [&](QPainter& target, double top) { PaintLegend(target, report, top, width, mm, true); }});
     // The graph keeps the display's proportions, with room for the values
     // on its left and the curves' names on its right.
     const double valueLabels = 14 * mm;
     const double curveNames = 14 * mm;
     const double graphWidthOnPage = width - valueLabels - curveNames;
     const double graphHeightOnPage = graphWidthOnPage * graphHeight / graphWidth;
+    std::vector<TimeStretch> stretches;
+    const ReportContents report =
+        AtPrintedScale(contents, graphWidthOnPage / mm, graphHeightOnPage / mm, stretches);
+
+    ReportParts parts(painter, width, mm);
+    if (!report.graphPrintout) {
+        AddHeading(parts, report, stretches);
+        parts.Space(2);
+        parts.Add(
+            {PaintLegend(painter, report, 0, width, mm, false), [&](QPainter& target, double top) {
+                 PaintLegend(target, report, top, width, mm, true);
+             }});
+    }
     const double graphPart =
         6 * mm + graphHeightOnPage + TimeLabelsHeight(painter, report) + 3 * mm;
     for (const TimeStretch& stretch : stretches) {
@@ -287,30 +406,44 @@ void PrintReport(QPrinter& printer, const ReportContents& report) {
                        PaintReportGraph(target, report, frame, mm);
                    }});
     }
-    if (report.cursors) {
-        AddCursors(parts, *report.cursors, mm);
+    if (!report.graphPrintout) {
+        if (report.cursors) {
+            AddCursors(parts, *report.cursors, mm);
+        }
+        AddNotes(parts, report);
+        AddSignature(parts, width, mm);
+    } else if (report.options.Shows(headerNotes)) {
+        AddNotes(parts, report);
     }
-    AddNotes(parts, report);
-    AddSignature(parts, width, mm);
 
     std::vector<double> heights;
     for (const Part& part : parts.All()) {
         heights.push_back(part.height);
     }
+    // The report is numbered at the foot of its pages, the graph printout
+    // in the header over each of them.
     painter.setFont(ReportFont(8));
-    const double footer = painter.fontMetrics().height() + 3 * mm;
-    const std::vector<int> pageOf = PageOfEachPart(heights, height - footer);
+    const double footer = report.graphPrintout ? 0 : painter.fontMetrics().height() + 3 * mm;
+    const double header = report.graphPrintout ? PageHeaderHeight(painter, mm) : 0;
+    const std::vector<int> pageOf = PageOfEachPart(heights, height - footer - header);
     const int pages = pageOf.empty() ? 1 : pageOf.back() + 1;
-    double top = 0;
+    const auto finishPage = [&](int page) {
+        if (report.graphPrintout) {
+            PaintPageHeader(painter, report, width, mm, page, pages);
+        } else {
+            PaintFooter(painter, report, height, width, page, pages);
+        }
+    };
+    double top = header;
     for (std::size_t i = 0; i < parts.All().size(); ++i) {
         if (i > 0 && pageOf[i] != pageOf[i - 1]) {
-            PaintFooter(painter, report, height, width, pageOf[i - 1] + 1, pages);
+            finishPage(pageOf[i - 1] + 1);
             printer.newPage();
-            top = 0;
+            top = header;
         }
         parts.All()[i].paint(painter, top);
         top += parts.All()[i].height;
     }
-    PaintFooter(painter, report, height, width, pages, pages);
+    finishPage(pages);
     painter.end();
 }

@@ -2,6 +2,7 @@
 
 #include "CursorSummary.h"
 #include "GraphScene.h"
+#include "PrintOptions.h"
 #include "ReportLayout.h"
 #include "store/ClinicSetting.h"
 
@@ -57,9 +58,19 @@ struct ReportContents {
     // The cursors' readings when a cursor stands.
     std::optional<CursorSummary> cursors;
     QDateTime printed;
+    // The curves, span, scale and grid the doctor chose to print; the span
+    // above is the one printed.
+    PrintOptions options;
+    // The graph printout of "&Tisk" instead of the report: the graphs
+    // alone under a header on every page (the options' header fields and
+    // "strana N z M"), the notes after them when chosen.
+    bool graphPrintout = false;
 };
 
-// Prints the report on A4 in the printer's orientation (landscape unless
+// Leaves visible only the curves that the options print.
+void KeepPrintedCurves(GraphScene& scene, const PrintOptions& options);
+
+// Prints the report, or the graph printout, on A4 in the printer's orientation (landscape unless
 // chosen otherwise), in a job titled "Vaskolin"; a file of it is for its
 // owner only. Throws EPrinter when the printer cannot be used, its queue
 // stopped or rejecting jobs included.

@@ -239,7 +239,9 @@ double TimeLabelsHeight(QPainter& painter, const ReportContents& report) {
 
 void PaintReportGraph(QPainter& painter, const ReportContents& report, const GraphFrame& frame,
                       double mm) {
-    PaintGrid(painter, frame, mm);
+    if (report.options.grid) {
+        PaintGrid(painter, frame, mm);
+    }
     painter.setPen(QPen(Qt::black, 0.2 * mm));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(frame.left, frame.top, frame.width, frame.height));

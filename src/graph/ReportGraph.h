@@ -21,10 +21,9 @@ QPen ReportCurvePen(const CurveStyle& style, int curve, double mm);
 // two when the second measurement is scrolled apart from the first.
 double TimeLabelsHeight(QPainter& painter, const ReportContents& report);
 
-// The grid, the values left of the frame and the times below it at the
-// grid lines (the second measurement's own times in a row of their own
-// when it is scrolled apart from the first), and every visible curve with
-// its name at its end.
+// The grid (unless the print options leave it out), the values left of the frame and the times
+// below it at the grid lines (the second measurement's own times in a row of their own when it is
+// scrolled apart from the first), and every visible curve with its name at its end.
 void PaintReportGraph(QPainter& painter, const ReportContents& report, const GraphFrame& frame,
                       double mm);
 

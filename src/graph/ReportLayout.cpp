@@ -8,19 +8,21 @@ int WindowLength(int zoomNumerator, int zoomDenominator) {
     return std::max(1, graphWidth * zoomDenominator / std::max(1, zoomNumerator));
 }
 
-std::vector<TimeStretch> ReportStretches(const GraphScene& scene, ReportSpan span,
-                                         int zoomNumerator, int zoomDenominator) {
-    const int window = WindowLength(zoomNumerator, zoomDenominator);
+TimeStretch SpanTimes(const GraphScene& scene, ReportSpan span, int window,
+                      std::optional<TimeStretch> cursors) {
     const int reference = ReferencePosition(scene);
-    const std::vector<ShownMeasurement> shown = ShownMeasurements(scene);
-    if (span == ReportSpan::VisibleWindow || shown.empty()) {
-        return {{reference, reference + window}};
+    const TimeStretch visible{reference, reference + window};
+    if (span == ReportSpan::BetweenCursors) {
+        return cursors ? *cursors : visible;
+    }
+    if (span == ReportSpan::VisibleWindow) {
+        return visible;
     }
     // Each measurement's samples on the reference measurement's time axis.
     int earliest = 0;
     int latest = 0;
     bool any = false;
-    for (const ShownMeasurement& measurement : shown) {
+    for (const ShownMeasurement& measurement : ShownMeasurements(scene)) {
         if (measurement.samples.empty()) {
             continue;
         }
@@ -31,18 +33,27 @@ std::vector<TimeStretch> ReportStretches(const GraphScene& scene, ReportSpan spa
         latest = any ? std::max(latest, last) : last;
         any = true;
     }
-    if (!any) {
-        return {{reference, reference + window}};
-    }
+    return any ? TimeStretch{earliest, latest} : visible;
+}
+
+std::vector<TimeStretch> CutIntoStretches(TimeStretch times, int length) {
+    length = std::max(1, length);
     std::vector<TimeStretch> stretches;
-    // The last sample may stand on the end of a window: the line is drawn
-    // to the first sample after a stretch, so it needs no window of its own.
-    int from = earliest;
+    // The last sample may stand on the end of a stretch: the line is drawn
+    // to the first sample after a stretch, so it needs no stretch of its own.
+    int from = times.from;
     do {
-        stretches.push_back({from, from + window});
-        from += window;
-    } while (from < latest);
+        stretches.push_back({from, from + length});
+        from += length;
+    } while (from < times.to);
     return stretches;
+}
+
+std::vector<TimeStretch> ReportStretches(const GraphScene& scene, ReportSpan span,
+                                         int zoomNumerator, int zoomDenominator,
+                                         std::optional<TimeStretch> cursors) {
+    const int window = WindowLength(zoomNumerator, zoomDenominator);
+    return CutIntoStretches(SpanTimes(scene, span, window, cursors), window);
 }
 
 std::vector<int> PageOfEachPart(const std::vector<double>& heights, double pageHeight) {

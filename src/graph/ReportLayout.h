@@ -2,15 +2,17 @@
 
 #include "GraphScene.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // Where the report puts things: which stretch of time each graph of the
 // report shows, which page each of its parts lands on, and where a
 // sample lands on a graph of the page. Plain geometry, without a painter.
 
-// Which time the report's graphs cover: what the display shows, or every
-// sample of the shown measurements, window after window.
-enum class ReportSpan { VisibleWindow, WholeRun };
+// Which time the report's graphs cover: what the display shows, every
+// sample of the shown measurements, or the time between the two cursors.
+enum class ReportSpan : std::uint8_t { VisibleWindow, WholeRun, BetweenCursors };
 
 // A stretch of the reference measurement's time indexes, `from` included,
 // `to` not. The other measurement's times lie under them as its scroll
@@ -24,12 +26,23 @@ struct TimeStretch {
 // zoom; at least one.
 int WindowLength(int zoomNumerator, int zoomDenominator);
 
+// The time a span covers, `window` time indexes being what the display
+// shows: that window; from the earliest to the latest sample of the shown
+// measurements; or from one cursor to the other (`cursors`, earlier one
+// first). The window when nothing is shown or fewer than two cursors
+// stand.
+TimeStretch SpanTimes(const GraphScene& scene, ReportSpan span, int window,
+                      std::optional<TimeStretch> cursors);
+
+// Stretches of `length` one after the other from the start of `times` on,
+// until they reach its end; at least one.
+std::vector<TimeStretch> CutIntoStretches(TimeStretch times, int length);
+
 // The stretches of the report's graphs, one per graph, each one window
-// long: the window the display shows, or every window from the earliest
-// to the latest sample of the shown measurements. One window when nothing
-// is shown.
+// long, covering the span's times (see SpanTimes).
 std::vector<TimeStretch> ReportStretches(const GraphScene& scene, ReportSpan span,
-                                         int zoomNumerator, int zoomDenominator);
+                                         int zoomNumerator, int zoomDenominator,
+                                         std::optional<TimeStretch> cursors = std::nullopt);
 
 // Places parts of these heights one below the other on pages of this
 // height: each part goes on the page where the one before it ended, or

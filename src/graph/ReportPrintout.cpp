@@ -47,7 +47,7 @@ ReportPatient PatientOf(const PatientRecord& record, const QDate& today) {
 } // namespace
 
 ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
-                             const GraphView& view, ReportSpan span) {
+                             const GraphView& view, ReportSpan span, const PrintOptions& options) {
     ReportContents report;
     report.printed = QDateTime::currentDateTime();
     const Session& session = sources.session;
@@ -62,6 +62,8 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
     report.clinic = ClinicSetting::ReadClinicDetails();
     report.scene = scene;
     report.span = span;
+    report.options = options;
+    KeepPrintedCurves(report.scene, options);
     for (const ShownMeasurement& shown : ShownMeasurements(report.scene)) {
         ReportMeasurement measurement;
         measurement.index = shown.index;
@@ -95,11 +97,12 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
     return report;
 }
 
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent) {
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent,
+                      PrintOrientation orientation) {
     WarnWhenNoPrintQueue();
     printer.setOutputFileName(folder.Offer(QStringLiteral("Vaskolin-protokol.pdf")));
     printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageOrientation(PageOrientation(orientation));
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     printDialog.setOptions(QAbstractPrintDialog::PrintToFile);

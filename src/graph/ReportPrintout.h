@@ -41,11 +41,14 @@ struct ReportSources {
 // The report of what the page shows, printed now: the open patient and
 // the logged-in doctor, the clinic of the data folder, each shown
 // measurement's start, length, scroll position and notes (the current run
-// has them once it is stored), the curves, the zoom and the cursors.
+// has them once it is stored), the curves that the print options print,
+// the zoom and the cursors.
 ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
-                             const GraphView& view, ReportSpan span);
+                             const GraphView& view, ReportSpan span,
+                             const PrintOptions& options = {});
 
-// "Protokol…": asks for the printer or PDF file of the report, on A4
-// landscape unless changed there, "Vaskolin-protokol.pdf" in the print
-// folder; false when cancelled.
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent);
+// "Protokol…": asks for the printer or PDF file of the report, on A4 in
+// the print settings' orientation unless changed there,
+// "Vaskolin-protokol.pdf" in the print folder; false when cancelled.
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent,
+                      PrintOrientation orientation = PrintOrientation::Landscape);

@@ -57,7 +57,7 @@ LevelNames NamesOf(StoreLevel level) {
         return {"pac.per",
                 "paczal.per",
                 PatientRecord::size,
-                {"barvy.per", std::string(MarkerKeyLabels::fileName)},
+                {"barvy.per", std::string(MarkerKeyLabels::fileName), "tisk.per"},
                 {}};
     case StoreLevel::Patient:
         break;

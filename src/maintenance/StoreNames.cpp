@@ -85,7 +85,8 @@ bool IsStoreFilePath(const std::string& path) {
                               AdminAccount::fileName, PasswordChangeMarks::fileName}) ||
                RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name);
     case 3:
-        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", MarkerKeyLabels::fileName}) ||
+        return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", MarkerKeyLabels::fileName,
+                              "tisk.per"}) ||
                RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name) ||
                IsNumbered(name, ".mem");
     default:

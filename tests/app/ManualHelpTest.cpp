@@ -137,6 +137,7 @@ TEST_F(ManualHelp, EachDialogOfItsOwnHasItsSection) {
         {"MoveTargetDialog", "qrc:/manual/pacienti.html#presun"},
         {"MarkerListDialog", "qrc:/manual/mereni.html#znacky"},
         {"ClinicDialog", "qrc:/manual/graf.html#ambulance"},
+        {"PrintSettingsDialog", "qrc:/manual/graf.html#nastaveni-tisku"},
     };
     for (const auto& [name, section] : dialogs) {
         SCOPED_TRACE(name);

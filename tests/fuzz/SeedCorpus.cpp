@@ -11,6 +11,7 @@
 #include "TempWorkDir.h"
 #include "UsersFileHelpers.h"
 #include "graph/CurveColoursFile.h"
+#include "graph/PrintOptionsFile.h"
 #include "maintenance/BackupTimes.h"
 #include "model/AppState.h"
 #include "model/ReportError.h"
@@ -164,6 +165,28 @@ void CurveColoursSeeds() {
     Put("curve_colours", "nonzero-fourth-bytes", std::string(chosen.size(), '\xff'));
 }
 
+// Print settings a doctor changed, and the usual damaged forms.
+void PrintOptionsSeeds() {
+    TempWorkDir dir;
+    Session session;
+    LogInDoctorZero(session);
+    PrintOptions options;
+    options.curves = {true, false, true, false, true, true};
+    options.span = ReportSpan::WholeRun;
+    options.scale = PrintScale::Fixed;
+    options.millisecondsPerCentimetre = 2000;
+    options.orientation = PrintOrientation::Portrait;
+    options.headerFields = allHeaderFields;
+    Require(PrintOptionsFile::Write(session.doctor, options).Succeeded(),
+            "the print settings are stored");
+    const std::string chosen = ReadWholeFile("data/0/tisk.per");
+    Put("print_options", "chosen", chosen);
+    Put("print_options", "empty", "");
+    Put("print_options", "cut-short", chosen.substr(0, chosen.size() - 1));
+    Put("print_options", "over-long", chosen + '\0');
+    Put("print_options", "all-ones", std::string(chosen.size(), '\xff'));
+}
+
 // A moment as the program writes it, others of the ISO forms and what is
 // not a moment.
 void BackupTimesSeeds() {
@@ -254,6 +277,7 @@ int main(int argc, char** argv) {
     MeasurementSeeds();
     NotesSeeds();
     CurveColoursSeeds();
+    PrintOptionsSeeds();
     BackupTimesSeeds();
     PortSeeds();
     LastLoginSeeds();

@@ -4,6 +4,7 @@
 #include "TempWorkDir.h"
 #include "graph/ClinicDialog.h"
 #include "graph/CursorLines.h"
+#include "graph/PrintSettingsDialog.h"
 #include "model/AppState.h"
 #include "model/Exceptions.h"
 #include "model/PressureCurve.h"
@@ -26,6 +27,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -1187,6 +1189,106 @@ TEST_F(GraphReadingsTest, ReportPrintsTheNotesOfTheCurrentRunOnceItIsStored) {
     EXPECT_TRUE(text.contains(QStringLiteral("Poznámky – 1. měření"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("klidová křivka")));
     EXPECT_TRUE(text.contains(QStringLiteral("pozdních odečtů sondy: 4")));
+}
+
+// "Nastavení tisku…": what is confirmed is kept in the doctor's folder,
+// read at his next login, and "&Tisk" prints the graphs as it says; with
+// the settings as they come, "&Tisk" prints the display's picture.
+TEST_F(GraphPageTest, PrintSettingsAreKeptPerDoctorAndTiskFollowsThem) {
+    TempWorkDir dir;
+    std::filesystem::create_directories("data/4");
+    state.session.loggedIn = true;
+    state.session.doctor.directory.Set("4");
+    page.LoadDoctorPrintOptions();
+    EndRun(100, 100);
+    state.session.patientLoaded = true;
+    state.session.patient.surname.SetText(QStringLiteral("Novák"));
+    state.session.patient.firstName.SetText(QStringLiteral("Jan"));
+    state.session.patient.birthNumber.SetText(QStringLiteral("800101-1234"));
+    const QString file = QString::fromStdString((dir.Path() / "curve.pdf").string());
+    const auto printed = [&] {
+        PrintToFileFromTheDialog(page, file);
+        Click("Button7");
+        return std::pair{Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}),
+                         Poppler(QStringLiteral("pdfinfo"), {file})};
+    };
+    const auto [pictureText, pictureInfo] = printed();
+    EXPECT_FALSE(pictureText.contains(QStringLiteral("strana"))) << "the picture alone";
+    EXPECT_TRUE(Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
+                    .contains(QStringLiteral("image")));
+
+    const auto choose = [&](bool portrait, bool confirm) {
+        WhenShown<PrintSettingsDialog>(page, [=](PrintSettingsDialog& dialog) {
+            dialog
+                .findChild<QRadioButton*>(portrait ? QStringLiteral("PrintPortraitButton")
+                                                   : QStringLiteral("PrintLandscapeButton"))
+                ->setChecked(true);
+            dialog.findChild<QCheckBox*>(QStringLiteral("PrintGridCheckBox"))->setChecked(false);
+            confirm ? dialog.accept() : dialog.reject();
+        });
+        Click("PrintSettingsButton");
+    };
+    choose(true, false);
+    EXPECT_TRUE(page.CurrentPrintOptions().PrintsDisplayPicture());
+    EXPECT_FALSE(std::filesystem::exists("data/4/tisk.per"));
+    struct Case {
+        bool portrait;
+        const char* size;
+    };
+    for (const Case& test : {Case{false, "842 x 595 pts (A4)"}, Case{true, "595 x 842 pts (A4)"}}) {
+        choose(test.portrait, true);
+        EXPECT_FALSE(page.CurrentPrintOptions().grid);
+        ASSERT_TRUE(std::filesystem::exists("data/4/tisk.per"));
+        const auto [graphsText, graphsInfo] = printed();
+        EXPECT_TRUE(graphsText.contains(QStringLiteral("Novák Jan, RČ: 800101-1234")))
+            << graphsText.toStdString();
+        EXPECT_TRUE(graphsText.contains(QStringLiteral("strana 1 z 1")));
+        EXPECT_TRUE(graphsInfo.contains(QString::fromLatin1(test.size))) << test.size;
+    }
+    EXPECT_EQ(page.CurrentPrintOptions().orientation, PrintOrientation::Portrait);
+    const std::size_t warnings = messages.service.shown.size(); // no print queue here
+
+    // The next login, in a program started afresh.
+    QImage otherBitmap = MakeDisplayImage();
+    GraphPage next{state.view, state.run, state.session, otherBitmap, nullptr};
+    next.LoadDoctorPrintOptions();
+    EXPECT_EQ(next.CurrentPrintOptions(), page.CurrentPrintOptions());
+    EXPECT_EQ(messages.service.shown.size(), warnings);
+
+    // A damaged file is reported, and the settings are the defaults.
+    const std::string bytes = ReadWholeFile("data/4/tisk.per");
+    WriteWholeFile("data/4/tisk.per", bytes.substr(0, bytes.size() - 1));
+    next.LoadDoctorPrintOptions();
+    EXPECT_TRUE(next.CurrentPrintOptions().PrintsDisplayPicture());
+    ASSERT_EQ(messages.service.shown.size(), warnings + 1);
+    EXPECT_TRUE(messages.service.shown.back().detail.contains(QStringLiteral("tisk.per")));
+}
+
+// Every setting the dialog is given comes back from it as given; the fixed
+// scale's lengths can be changed only while the fixed scale is chosen.
+TEST(PrintSettingsDialogTest, ShowsAndGivesBackEverySetting) {
+    PrintOptions changed;
+    changed.curves = {false, true, false, true, true, false};
+    changed.scale = PrintScale::FitToPage;
+    changed.millisecondsPerCentimetre = 250;
+    changed.valuesPerCentimetre = 7;
+    changed.orientation = PrintOrientation::Portrait;
+    changed.grid = false;
+    changed.headerFields = headerBirthNumber | headerClinic | headerPrintedAt;
+    PrintSettingsDialog dialog(nullptr);
+    EXPECT_EQ(dialog.Options(), PrintOptions{});
+    for (const ReportSpan span :
+         {ReportSpan::VisibleWindow, ReportSpan::WholeRun, ReportSpan::BetweenCursors}) {
+        changed.span = span;
+        dialog.SetOptions(changed);
+        EXPECT_EQ(dialog.Options(), changed) << int(span);
+    }
+    auto* seconds = dialog.findChild<QWidget*>(QStringLiteral("PrintSecondsPerCmEdit"));
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_FALSE(seconds->isEnabled());
+    dialog.findChild<QRadioButton*>(QStringLiteral("PrintScaleButton3"))->setChecked(true);
+    EXPECT_TRUE(seconds->isEnabled());
+    EXPECT_EQ(dialog.Options().scale, PrintScale::Fixed);
 }
 
 } // namespace

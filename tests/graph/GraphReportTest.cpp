@@ -1,6 +1,7 @@
 #include "graph/GraphReport.h"
 #include "TempWorkDir.h"
 #include "graph/GraphCursors.h"
+#include "graph/PrintOptions.h"
 #include "graph/ReportLayout.h"
 #include "model/PressureCurve.h"
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -430,6 +432,232 @@ TEST(ReportLayoutTest, StretchesCoverTheWindowOrEverySample) {
     scene.secondPosition = 400;
     EXPECT_EQ(starts(ReportStretches(scene, ReportSpan::WholeRun, 1, 1)),
               (std::vector{-250, 350, 950}));
+    // Between the cursors: windows from the first until they reach the
+    // second; the visible window while fewer than two cursors stand.
+    EXPECT_EQ(
+        starts(ReportStretches(scene, ReportSpan::BetweenCursors, 1, 1, TimeStretch{100, 1300})),
+        (std::vector{100, 700}));
+    EXPECT_EQ(
+        starts(ReportStretches(scene, ReportSpan::BetweenCursors, 1, 1, TimeStretch{100, 1301})),
+        (std::vector{100, 700, 1300}));
+    EXPECT_EQ(starts(ReportStretches(scene, ReportSpan::BetweenCursors, 1, 1)), std::vector{150});
+}
+
+// A minute-long run: channel A flat at 100 in red, B at 200 in blue, C to
+// E at 150 in black; cursors at 10 s and 30 s.
+class PrintOptionsReportTest : public GraphReportTest {
+protected:
+    PrintOptionsReportTest()
+        : curve(RecordedRun(6000,
+                            [](int channel, int) {
+                                return channel == 0 ? 100 : channel == 1 ? 200 : 150;
+                            })),
+          report(OneMeasurement(curve)) {
+        report.scene.curves[0].colour = Qt::red;
+        report.scene.curves[1].colour = Qt::blue;
+        report.patient =
+            ReportPatient{QStringLiteral("Nováková Jana"), QStringLiteral("855215-1234"), QString(),
+                          QString(), QStringLiteral("111")};
+        report.doctor = QStringLiteral("Petr Černý");
+        report.measurements[0].notes = QStringLiteral("v klidu vleže");
+        cursors.Click(1000);
+        cursors.Click(3000);
+        report.cursors = SummariseCursors(cursors, report.scene);
+    }
+
+    // The report of the chosen curves, their cursor readings among them,
+    // as the graph page composes it.
+    void Choose(ReportContents& chosen) {
+        KeepPrintedCurves(chosen.scene, chosen.options);
+        chosen.cursors = SummariseCursors(cursors, chosen.scene);
+    }
+
+    // The rows of the page's graph area inked in this colour.
+    std::vector<int> CurveRows(const QImage& page, QRgb colour) {
+        return RowsOf(page, colour, int(frameLeft) + 10, int(frameLeft + frameWidth) - 10,
+                      int(frameWidth * 0.5));
+    }
+
+    PressureCurve curve;
+    ReportContents report;
+    GraphCursors cursors;
+};
+
+TEST_F(PrintOptionsReportTest, CurvesSpansAndScalesAsChosen) {
+    struct Case {
+        const char* name;
+        std::function<void(PrintOptions&, ReportSpan&)> choose;
+        std::vector<QString> present;
+        std::vector<QString> absent;
+        bool blueCurve = true;
+    };
+    const std::vector<Case> cases = {
+        {"as it always was",
+         [](PrintOptions&, ReportSpan&) {},
+         {QStringLiteral("úsek zobrazený na obrazovce, 0,00 s až 6,00 s"),
+          QStringLiteral("Měřítko X: 1:1, Y: 1:1")},
+         {}},
+        {"channels A and C",
+         [](PrintOptions& options, ReportSpan&) {
+             options.curves = {true, false, true, false, false, false};
+         },
+         {QStringLiteral("1 A"), QStringLiteral("1 C")},
+         {QStringLiteral("1 B"), QStringLiteral("1 D"), QStringLiteral("1 E")},
+         false},
+        {"whole run at the display's zoom",
+         [](PrintOptions&, ReportSpan& span) { span = ReportSpan::WholeRun; },
+         {QStringLiteral("celé měření, 0,00 s až 60,00 s"), QStringLiteral("59,80")},
+         {}},
+        {"between the cursors at the display's zoom",
+         [](PrintOptions&, ReportSpan& span) { span = ReportSpan::BetweenCursors; },
+         // Windows of 6 s from one cursor on until they reach the other.
+         {QStringLiteral("úsek mezi kurzory, 10,00 s až 34,00 s")},
+         {}},
+        {"between the cursors across the page",
+         [](PrintOptions& options, ReportSpan& span) {
+             span = ReportSpan::BetweenCursors;
+             options.scale = PrintScale::FitToPage;
+         },
+         {QStringLiteral("úsek mezi kurzory, 10,00 s až 30,00 s"),
+          QStringLiteral("Měřítko X: na šířku stránky, Y: 1:1")},
+         {}},
+        {"whole run across the page",
+         [](PrintOptions& options, ReportSpan& span) {
+             span = ReportSpan::WholeRun;
+             options.scale = PrintScale::FitToPage;
+         },
+         // One graph: its last time label at 58 s, none at 59,80 s.
+         {QStringLiteral("celé měření, 0,00 s až 60,00 s"), QStringLiteral("58,00")},
+         {QStringLiteral("59,80")}},
+        {"whole run at one second per centimetre",
+         [](PrintOptions& options, ReportSpan& span) {
+             span = ReportSpan::WholeRun;
+             options.scale = PrintScale::Fixed;
+             options.millisecondsPerCentimetre = 1000;
+         },
+         // 24,5 cm of graph: three graphs of 24,5 s.
+         {QStringLiteral("celé měření, 0,00 s až 73,50 s"),
+          QStringLiteral("Měřítko X: 1 s/cm, Y: 50/cm")},
+         {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ReportContents chosen = report;
+        test.choose(chosen.options, chosen.span);
+        Choose(chosen);
+        Print(chosen);
+        const QString text = WholeText(pdf);
+        // The text as pdftotext gives it, a space between two words at
+        // times left out.
+        const auto holds = [&](const QString& words) {
+            return text.contains(QRegularExpression(QRegularExpression::escape(words).replace(
+                QStringLiteral("\\ "), QStringLiteral("\\s?"))));
+        };
+        for (const QString& expected : test.present) {
+            EXPECT_TRUE(holds(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        }
+        for (const QString& unexpected : test.absent) {
+            EXPECT_FALSE(holds(unexpected)) << unexpected.toStdString();
+        }
+        const QImage page = PageImage(pdf, 1);
+        EXPECT_FALSE(CurveRows(page, qRgb(255, 0, 0)).empty()) << "channel A is printed";
+        EXPECT_EQ(!CurveRows(page, qRgb(0, 0, 255)).empty(), test.blueCurve) << "channel B";
+    }
+}
+
+// A fixed value scale puts 100 values, from A at 100 to B at 200, that
+// many centimetres apart; the display's scale keeps the display's
+// proportions.
+TEST_F(PrintOptionsReportTest, ValuesLieTheirCentimetresApartAtAFixedScale) {
+    struct Case {
+        PrintScale scale;
+        int valuesPerCentimetre;
+        double distance; // in points
+    };
+    for (const Case& test : {
+             Case{PrintScale::AsDisplayed, 50, frameHeight * 100 / 256},
+             Case{PrintScale::Fixed, 50, 2 * 10 * pointsPerMillimetre},
+             Case{PrintScale::Fixed, 20, 5 * 10 * pointsPerMillimetre},
+         }) {
+        SCOPED_TRACE(test.valuesPerCentimetre);
+        report.options.scale = test.scale;
+        report.options.valuesPerCentimetre = test.valuesPerCentimetre;
+        Print(report);
+        const QImage page = PageImage(pdf, 1);
+        const std::vector<int> red = CurveRows(page, qRgb(255, 0, 0));
+        const std::vector<int> blue = CurveRows(page, qRgb(0, 0, 255));
+        ASSERT_FALSE(red.empty());
+        ASSERT_FALSE(blue.empty());
+        const double redRow = (red.front() + red.back()) / 2.0;
+        const double blueRow = (blue.front() + blue.back()) / 2.0;
+        EXPECT_NEAR(redRow - blueRow, test.distance, 1.5);
+    }
+}
+
+TEST_F(PrintOptionsReportTest, GridIsLeftOutWhenChosen) {
+    // Rows of light grey across most of the frame: the grid's lines.
+    const auto gridRows = [&] {
+        const QImage page = PageImage(pdf, 1);
+        const int left = int(frameLeft) + 2;
+        const int right = int(frameLeft + frameWidth) - 2;
+        int rows = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            int grey = 0;
+            for (int x = left; x < right; ++x) {
+                const QRgb pixel = page.pixel(x, y);
+                grey += std::abs(qRed(pixel) - 200) < 25 && std::abs(qGreen(pixel) - 200) < 25 &&
+                        std::abs(qBlue(pixel) - 200) < 25;
+            }
+            rows += grey > (right - left) * 8 / 10;
+        }
+        return rows;
+    };
+    Print(report);
+    EXPECT_GE(gridRows(), 10);
+    report.options.grid = false;
+    Print(report);
+    EXPECT_EQ(gridRows(), 0);
+}
+
+// "Tisk" with the settings changed: the graphs alone, each page headed with
+// the chosen fields and its number, the time running on from page to page.
+TEST_F(PrintOptionsReportTest, GraphPrintoutRunsOverPagesUnderItsHeader) {
+    report.graphPrintout = true;
+    report.span = ReportSpan::WholeRun;
+    report.options.scale = PrintScale::Fixed;
+    report.options.millisecondsPerCentimetre = 1000;
+    struct Case {
+        std::uint8_t fields;
+        QString header;
+        bool notes;
+    };
+    for (const Case& test : {
+             Case{headerPatientName | headerBirthNumber,
+                  QStringLiteral("Nováková Jana, RČ: 855215-1234"), false},
+             Case{headerDoctor | headerPrintedAt | headerNotes,
+                  QStringLiteral("Lékař: Petr Černý, Vytištěno 17. 12. 2026 10:30"), true},
+         }) {
+        SCOPED_TRACE(test.header.toStdString());
+        report.options.headerFields = test.fields;
+        Print(report);
+        ASSERT_EQ(PageCount(pdf), 3);
+        // The first time under each page's graph: 0, 24,5 and 49 s.
+        const std::array<QString, 3> starts = {QStringLiteral("0,00"), QStringLiteral("24,50"),
+                                               QStringLiteral("49,00")};
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = PageText(pdf, page);
+            EXPECT_TRUE(text.contains(QStringLiteral("strana %1 z 3").arg(page))) << page;
+            EXPECT_TRUE(text.contains(test.header)) << text.toStdString();
+            EXPECT_TRUE(text.contains(starts[std::size_t(page - 1)])) << page;
+            EXPECT_EQ(text.contains(QStringLiteral("Nováková")),
+                      (test.fields & headerPatientName) != 0);
+        }
+        const QString text = WholeText(pdf);
+        for (const char* reportOnly : {"Protokol měření", "Podpis lékaře", "Kurzory"}) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(reportOnly))) << reportOnly;
+        }
+        EXPECT_EQ(PageText(pdf, 3).contains(QStringLiteral("v klidu vleže")), test.notes);
+    }
 }
 
 } // namespace

@@ -352,4 +352,15 @@ TEST_F(StoreCheckTest, FindingsReadInCzech) {
               QStringLiteral("Přístupová práva 0777 místo 0700: data/0"));
 }
 
+// A doctor's print settings are the store's own in his folder, and so
+// carried by a backup; nowhere else.
+TEST_F(StoreCheckTest, ADoctorsPrintSettingsAreTheStoresOwn) {
+    WriteWholeFile("data/0/tisk.per", "VTSK");
+    fs::permissions("data/0/tisk.per", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(IsStoreFilePath("data/0/tisk.per"));
+    EXPECT_FALSE(IsStoreFilePath("data/tisk.per"));
+    EXPECT_FALSE(IsStoreFilePath("data/0/0/tisk.per"));
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
+}
+
 } // namespace
