@@ -15,14 +15,6 @@ std::string Decimal(double value) {
     return QString::number(value, 'f', 2).toStdString();
 }
 
-// Where a phase ends: the time of the next marker's sample, or just after
-// the last sample of the run.
-std::int64_t EndMs(const PressureCurve& curve, const PhaseFigures& phase) {
-    const std::size_t end = phase.firstSample + phase.samples;
-    const int time = end < curve.size() ? curve[end].time : curve.LastTime() + 1;
-    return std::int64_t(time) * millisecondsPerSample;
-}
-
 std::string FigureCells(const ChannelFigures& figures) {
     std::string cells = Decimal(figures.mean) + ',' + std::to_string(figures.minimum) + ',' +
                         std::to_string(figures.maximum) + ',' +
@@ -47,7 +39,8 @@ std::string PhaseCsv(const PressureCurve& curve, const EventMarkers& markers) {
         const std::string start =
             CsvField(markers[i].label) + ',' +
             std::to_string(std::int64_t(curve[phase.firstSample].time) * millisecondsPerSample) +
-            ',' + std::to_string(EndMs(curve, phase)) + ',';
+            ',' + std::to_string(std::int64_t(PhaseEndTime(curve, phase)) * millisecondsPerSample) +
+            ',';
         for (std::size_t channel = 0; channel < 5; ++channel) {
             csv += start + char('A' + channel) + ',';
             csv += phase.channels ? FigureCells((*phase.channels)[channel]) : ",,,,,";
