@@ -1162,7 +1162,8 @@ TEST_F(GraphReadingsTest, ReportTablesThePhasesOfBothMeasurements) {
              // Channel A of the stored one stays at 40 from 0,10 s to its end.
              QStringLiteral("kašel\\s+0,10 s\\s+0,50 s\\s+A\\s+40,0\\s+40\\s+40\\s+0,10 s"),
          }) {
-        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString() << "\n"
+                                                            << text.toStdString();
     }
 }
 
