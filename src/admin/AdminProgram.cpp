@@ -26,6 +26,7 @@ const std::array<Subcommand, 7> subcommands = {{
     {"export",
      {{"--edf", true},
       {"--csv", true},
+      {"--phases", true},
       {"--patient", true},
       {"--doctor", true},
       {"--measurement", true},

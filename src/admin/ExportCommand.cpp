@@ -8,6 +8,7 @@
 #include "export/CsvExport.h"
 #include "export/EdfExport.h"
 #include "export/MeasurementExport.h"
+#include "export/PhaseCsv.h"
 #include "model/Cp1250.h"
 #include "model/MeasurementRun.h"
 #include "model/ReportError.h"
@@ -24,11 +25,15 @@
 #include <QMap>
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 const char ExportUsage[] =
     "  vaskolin-admin export (--edf SOUBOR | --csv SOUBOR) --patient RČ\n"
-    "                 [--doctor LOGIN] [--measurement N] [--data SLOŽKA]\n"
-    "      zapíše uložené měření do souboru EDF+ nebo CSV; N = 1 je nejnovější\n"
+    "                 [--phases SOUBOR] [--doctor LOGIN] [--measurement N]\n"
+    "                 [--data SLOŽKA]\n"
+    "      zapíše uložené měření do souboru EDF+ nebo CSV, s --phases navíc\n"
+    "      údaje fází mezi jeho značkami do souboru CSV; N = 1 je nejnovější\n"
     "      měření (výchozí), LOGIN je výchozí naposledy přihlášený lékař,\n"
     "      SLOŽKA je datová složka programu „data“\n";
 
@@ -36,6 +41,8 @@ namespace {
 struct ExportRequest {
     QString outputPath;
     bool edf = false;
+    QString phasesPath; // empty: no phase figures
+
     QString login;
     std::string birthNumber;
     int measurement = 1;
@@ -60,6 +67,12 @@ ExportRequest ReadRequest(const CommandLine& line) {
     // The file goes where the user says, relative to where he is.
     request.outputPath =
         QFileInfo(options.value(request.edf ? "--edf" : "--csv")).absoluteFilePath();
+    if (options.contains("--phases")) {
+        request.phasesPath = QFileInfo(options.value("--phases")).absoluteFilePath();
+        if (request.phasesPath == request.outputPath) {
+            throw WrongUsage{QStringLiteral("fáze patří do jiného souboru než měření")};
+        }
+    }
 
     if (!options.contains("--patient")) {
         throw WrongUsage{QStringLiteral("chybí volba --patient")};
@@ -126,17 +139,27 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
         err << "vaskolin-admin: měření nelze načíst\n";
         return Failed;
     }
-    const std::string path = QFile::encodeName(request.outputPath).toStdString();
-    const ExportResult result =
-        request.edf ? WriteEdf(path, measurement.Value()) : WriteCsv(path, measurement.Value());
-    if (result != ExportResult::Written) {
-        err << "vaskolin-admin: " << path << ": " << ExportFailureText(result) << "\n";
-        return Failed;
+    // The measurement's file first, then its phase figures if asked for.
+    using Writer = ExportResult (*)(const std::string&, const ExportedMeasurement&);
+    std::vector<std::pair<std::string, Writer>> files{
+        {QFile::encodeName(request.outputPath).toStdString(), request.edf ? &WriteEdf : &WriteCsv}};
+    if (!request.phasesPath.isEmpty()) {
+        files.emplace_back(QFile::encodeName(request.phasesPath).toStdString(), &WritePhaseCsv);
     }
-    RecordAudit(
-        auditByAdminTool, AuditAction::Exported,
-        AuditAbout(session.doctor, session.patient, measurement.Value().number.toStdString()));
-    out << "Zapsáno: " << path << "\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [path, write] = files[i];
+        const ExportResult result = write(path, measurement.Value());
+        if (result != ExportResult::Written) {
+            err << "vaskolin-admin: " << path << ": " << ExportFailureText(result) << "\n";
+            return Failed;
+        }
+        if (i == 0) {
+            RecordAudit(auditByAdminTool, AuditAction::Exported,
+                        AuditAbout(session.doctor, session.patient,
+                                   measurement.Value().number.toStdString()));
+        }
+        out << "Zapsáno: " << path << "\n";
+    }
     return Done;
 }
 } // namespace

@@ -171,6 +171,17 @@ void MainWindow::ConnectPages() {
         return stem.HasValue() ? ReadNotesFile(stem.Value() + ".mem").value_or(QString())
                                : QString();
     });
+    graphPage->SetMarkersLoader([this](int position, std::size_t samples) {
+        const MeasurementStore store(state.session, state.run);
+        const Result<MeasurementRecord> record = store.ReadRecord(position);
+        ReportFailures(record.Failures());
+        if (!record.HasValue()) {
+            return EventMarkers{};
+        }
+        Result<EventMarkers> markers = store.ReadMarkers(record.Value(), samples);
+        ReportFailures(markers.Failures());
+        return markers.HasValue() ? std::move(markers.Value()) : EventMarkers{};
+    });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);
     connect(graphPage, &GraphPage::SaveMeasurementRequested, this,

@@ -2,11 +2,13 @@
 
 #include "EdfHeader.h"
 #include "ExportedMeasurement.h"
+#include "model/PhaseFigures.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,7 @@ constexpr std::size_t largestRecordBytes = 61440;
 constexpr std::size_t headerBytesPerSignal = 256;
 constexpr char annotationEnd = '\x14';
 constexpr char talEnd = '\0';
+constexpr char durationStart = '\x15';
 // What the program's values are measured in: steps of the probe's
 // converter, not calibrated to a pressure.
 constexpr const char* valueUnit = "a.u.";
@@ -49,6 +52,14 @@ Samples ReadSamples(const PressureCurve& curve) {
     return samples;
 }
 
+// A text as an annotation may hold it: control characters other than tab,
+// line feed and carriage return become spaces.
+QString AnnotationText(QString text) {
+    static const QRegularExpression forbidden(
+        QStringLiteral("[\\x00-\\x08\\x0b-\\x0c\\x0e-\\x1f]"));
+    return text.replace(forbidden, QStringLiteral(" "));
+}
+
 // The notes as one annotation text: the heading line "poznámky:" that the
 // notes field starts with is no part of what was noted; lines stay whole,
 // joined by line feeds, and other control characters, which an annotation
@@ -58,10 +69,7 @@ std::string NotesAnnotation(const QString& notes) {
     if (!lines.isEmpty() && lines.front().trimmed() == QStringLiteral("poznámky:")) {
         lines.removeFirst();
     }
-    QString text = lines.join(u'\n');
-    static const QRegularExpression forbidden(
-        QStringLiteral("[\\x00-\\x08\\x0b-\\x0c\\x0e-\\x1f]"));
-    text.replace(forbidden, QStringLiteral(" "));
+    QString text = AnnotationText(lines.join(u'\n'));
     while (!text.isEmpty() && text.back().isSpace()) {
         text.chop(1);
     }
@@ -86,40 +94,88 @@ std::string Onset(std::size_t sample) {
     return onset;
 }
 
+// An annotation list placed at a sample: a marker, or a phase.
+struct TimedList {
+    std::size_t sample = 0;
+    std::string list;
+};
+
+// Each marker as an annotation at its sample with its label, and each
+// phase that holds samples as an annotation from its marker for its
+// length, "fáze: " and the label; in the order of their samples.
+std::vector<TimedList> MarkerLists(const PressureCurve& curve, const EventMarkers& markers) {
+    const std::vector<PhaseFigures> phases = FiguresOfPhases(curve, markers);
+    std::vector<TimedList> lists;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        const PhaseFigures& phase = phases[i];
+        const QString label = markers[i].label.trimmed().isEmpty()
+                                  ? QStringLiteral("značka")
+                                  : AnnotationText(markers[i].label);
+        const std::string onset = Onset(phase.firstSample);
+        lists.push_back({phase.firstSample,
+                         onset + annotationEnd + label.toStdString() + annotationEnd + talEnd});
+        if (phase.samples > 0) {
+            lists.push_back({phase.firstSample, onset + durationStart +
+                                                    Onset(phase.samples).substr(1) + annotationEnd +
+                                                    "fáze: " + label.toStdString() + annotationEnd +
+                                                    talEnd});
+        }
+    }
+    return lists;
+}
+
 // A data record's own time, the first list of its annotation signal.
 std::string TimeKeeping(std::size_t firstSample) {
     return Onset(firstSample) + annotationEnd + annotationEnd + talEnd;
 }
 
+// What goes into the annotation signal besides each record's own time:
+// the notes in the first record, each marker and phase in the record of
+// its sample.
+struct AnnotationLists {
+    std::string notes;
+    std::vector<TimedList> timed;
+};
+
 // How the file is laid out: records of whole samples that add up to the
 // measurement exactly, as few as the readers' largest record allows, and
-// an annotation signal wide enough for the notes in the first record.
+// an annotation signal wide enough for the record with the most to say.
 struct Layout {
     std::size_t samplesPerRecord = 1;
     std::size_t records = 0;
     std::size_t annotationBytes = 0;
 };
 
-std::optional<Layout> LayoutFor(std::size_t samples, const std::string& notesList) {
+// The bytes of annotation signal that records of this length need, even.
+std::size_t AnnotationBytes(std::size_t samples, std::size_t length, const AnnotationLists& lists) {
     // No record's time is longer than that of the end of the run with two
     // decimals.
-    const std::size_t widestTimeKeeping = TimeKeeping(samples).size() + 3;
-    Layout layout;
-    layout.annotationBytes =
-        (std::max(TimeKeeping(0).size() + notesList.size(), widestTimeKeeping) + 1) / 2 * 2;
-    const std::size_t sampleBytes = channels * 2;
-    if (layout.annotationBytes + sampleBytes > largestRecordBytes) {
-        return std::nullopt;
+    std::size_t widest =
+        std::max(TimeKeeping(0).size() + lists.notes.size(), TimeKeeping(samples).size() + 3);
+    std::map<std::size_t, std::size_t> timedBytes;
+    for (const TimedList& timed : lists.timed) {
+        timedBytes[timed.sample / length] += timed.list.size();
     }
-    const std::size_t longest = (largestRecordBytes - layout.annotationBytes) / sampleBytes;
+    for (const auto& [record, bytes] : timedBytes) {
+        const std::size_t notes = record == 0 ? lists.notes.size() : 0;
+        widest = std::max(widest, TimeKeeping(record * length).size() + notes + bytes);
+    }
+    return (widest + 1) / 2 * 2;
+}
+
+std::optional<Layout> LayoutFor(std::size_t samples, const AnnotationLists& lists) {
+    const std::size_t sampleBytes = channels * 2;
+    const std::size_t longest = largestRecordBytes / sampleBytes;
     for (std::size_t length = std::min(samples, longest); length >= 1; --length) {
-        if (samples % length == 0) {
-            layout.samplesPerRecord = length;
-            break;
+        if (samples % length != 0) {
+            continue;
+        }
+        const std::size_t annotationBytes = AnnotationBytes(samples, length, lists);
+        if (annotationBytes + length * sampleBytes <= largestRecordBytes) {
+            return Layout{length, samples / length, annotationBytes};
         }
     }
-    layout.records = samples / layout.samplesPerRecord;
-    return layout;
+    return std::nullopt;
 }
 
 // "0.01", "0.25", "12.01": a record's length in seconds.
@@ -171,11 +227,12 @@ std::string Header(const ExportedMeasurement& measurement, const Layout& layout,
 }
 
 void AppendRecord(std::string& out, const Samples& samples, const Layout& layout,
-                  std::size_t record, const std::string& notesList) {
+                  std::size_t record, const AnnotationLists& lists, std::size_t& nextTimed) {
     const std::size_t first = record * layout.samplesPerRecord;
+    const std::size_t end = first + layout.samplesPerRecord;
     const int shift = samples.maximum <= runMaximum ? 0 : sixteenBitShift;
     for (std::size_t channel = 0; channel < channels; ++channel) {
-        for (std::size_t t = first; t < first + layout.samplesPerRecord; ++t) {
+        for (std::size_t t = first; t < end; ++t) {
             const auto digital = std::uint16_t(samples.values[t][channel] - shift);
             out += char(digital & 0xff);
             out += char(digital >> 8);
@@ -183,17 +240,21 @@ void AppendRecord(std::string& out, const Samples& samples, const Layout& layout
     }
     std::string annotations = TimeKeeping(first);
     if (record == 0) {
-        annotations += notesList;
+        annotations += lists.notes;
+    }
+    for (; nextTimed < lists.timed.size() && lists.timed[nextTimed].sample < end; ++nextTimed) {
+        annotations += lists.timed[nextTimed].list;
     }
     annotations.resize(layout.annotationBytes, '\0');
     out += annotations;
 }
 
 ExportResult WriteFile(ExportFile& file, const ExportedMeasurement& measurement,
-                       const Samples& samples, const Layout& layout, const std::string& notesList) {
+                       const Samples& samples, const Layout& layout, const AnnotationLists& lists) {
     std::string out = Header(measurement, layout, samples.maximum <= runMaximum);
+    std::size_t nextTimed = 0;
     for (std::size_t record = 0; record < layout.records; ++record) {
-        AppendRecord(out, samples, layout, record, notesList);
+        AppendRecord(out, samples, layout, record, lists, nextTimed);
         if (out.size() >= flushBytes) {
             if (!file.Write(out.data(), out.size())) {
                 return ExportResult::CannotWrite;
@@ -215,15 +276,19 @@ ExportResult WriteEdf(const std::string& path, const ExportedMeasurement& measur
         return ExportResult::UnevenSamples;
     }
     const std::string notes = NotesAnnotation(measurement.notes);
-    const std::string notesList =
-        notes.empty() ? std::string() : Onset(0) + annotationEnd + notes + annotationEnd + talEnd;
-    const std::optional<Layout> layout = LayoutFor(samples.values.size(), notesList);
+    AnnotationLists lists;
+    if (!notes.empty()) {
+        lists.notes = Onset(0) + annotationEnd + notes + annotationEnd + talEnd;
+    }
+    lists.timed = MarkerLists(*measurement.curve, measurement.markers);
+    const std::optional<Layout> layout = LayoutFor(samples.values.size(), lists);
     if (!layout) {
-        return ExportResult::NotesTooLong;
+        return measurement.markers.empty() ? ExportResult::NotesTooLong
+                                           : ExportResult::TooManyMarkers;
     }
     ExportFile file(path);
     if (!file.IsOpen()) {
         return ResultOf(file.WhyNotOpen());
     }
-    return WriteFile(file, measurement, samples, *layout, notesList);
+    return WriteFile(file, measurement, samples, *layout, lists);
 }

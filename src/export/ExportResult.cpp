@@ -26,6 +26,8 @@ const char* ExportFailureText(ExportResult result) {
         return "Vzorky měření nejdou po 10 ms za sebou, do EDF+ je zapsat nelze.";
     case ExportResult::NotesTooLong:
         return "Poznámky jsou pro soubor EDF+ příliš dlouhé.";
+    case ExportResult::TooManyMarkers:
+        return "Značek a poznámek je pro soubor EDF+ příliš mnoho.";
     case ExportResult::NoFolder:
         return "Složka pro soubor neexistuje nebo ji nelze otevřít.";
     case ExportResult::TargetIsLink:

@@ -8,6 +8,7 @@ enum class ExportResult {
     NoSamples,
     UnevenSamples,
     NotesTooLong,
+    TooManyMarkers,
     NoFolder,
     TargetIsLink,
     TargetNotAFile,

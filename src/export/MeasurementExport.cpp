@@ -19,6 +19,13 @@ Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
     if (!loaded.HasValue()) {
         return {std::nullopt, failures};
     }
+    // Damaged markers keep no one from the samples and notes: the export
+    // goes out without them and the failure says why.
+    Result<EventMarkers> markers = store.ReadMarkers(record.Value(), measurement.curve->size());
+    failures.Add(markers.Failures());
+    if (markers.HasValue()) {
+        measurement.markers = std::move(markers.Value());
+    }
     const Result<std::string> stem = store.FileStem(record.Value());
     failures.Add(stem.Failures());
     if (!stem.HasValue()) {

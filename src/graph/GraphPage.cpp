@@ -183,6 +183,10 @@ void GraphPage::SetNotesLoader(NotesLoader loader) {
     loadNotes = std::move(loader);
 }
 
+void GraphPage::SetMarkersLoader(ReportMarkersLoader loader) {
+    loadMarkers = std::move(loader);
+}
+
 // The run just made is what the doctor wants to see, whichever stored
 // measurement the first list showed before it.
 void GraphPage::TakeNewRun() {
@@ -584,7 +588,8 @@ ReportContents GraphPage::Report(ReportSpan span) const {
         run,
         {ChoiceOf(*ui->firstMeasurementComboBox), ChoiceOf(*ui->secondMeasurementComboBox)},
         cursors,
-        loadNotes};
+        loadNotes,
+        loadMarkers};
     return ComposeReport(sources, Scene(), view, span, printOptions);
 }
 

@@ -6,6 +6,7 @@
 #include "PrintFolder.h"
 #include "PrintOptions.h"
 #include "ReportLayout.h"
+#include "ReportPrintout.h"
 #include "export/ExportFolder.h"
 
 #include <QStringList>
@@ -59,6 +60,9 @@ public:
     // report.
     using NotesLoader = std::function<QString(std::optional<int> position)>;
     void SetNotesLoader(NotesLoader loader);
+    // Reads the markers of the stored measurement at this index position
+    // for the report's table of phases.
+    void SetMarkersLoader(ReportMarkersLoader loader);
 
     // A run has ended: the first list goes back to "aktuální měření" and
     // shows the new run, whatever it showed before, and the graph is redrawn.
@@ -163,6 +167,7 @@ private:
     PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
     NotesLoader loadNotes;
+    ReportMarkersLoader loadMarkers;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QCheckBox*, 5> averagingBoxes{};
     GraphCursors cursors;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
 
 namespace {
 constexpr int reportResolution = 300;
@@ -61,6 +62,14 @@ public:
         painter.setFont(font);
         return painter.fontMetrics().height();
     }
+
+    // How wide the text is in this font on the page.
+    double TextWidth(const QString& text, const QFont& font) {
+        painter.setFont(font);
+        return painter.fontMetrics().horizontalAdvance(text);
+    }
+
+    double Width() const { return width; }
 
     const std::vector<Part>& All() const { return parts; }
 
@@ -268,6 +277,113 @@ void AddCursors(ReportParts& parts, const CursorSummary& cursors, double mm) {
     }
 }
 
+// The cells of a phase's rows: its label and span on its first row, each
+// channel's figures on a row of its own; one row for a phase without
+// samples.
+std::vector<QStringList> PhaseRows(const ReportPhase& phase) {
+    const QStringList span{phase.label, SecondsText(phase.from), SecondsText(phase.to)};
+    if (!phase.channels) {
+        return {span};
+    }
+    std::vector<QStringList> rows;
+    for (int channel = 0; channel < 5; ++channel) {
+        const ChannelFigures& figures = (*phase.channels)[std::size_t(channel)];
+        QStringList row = channel == 0 ? span : QStringList{QString(), QString(), QString()};
+        row << CurveCaption(channel) << MeanText(figures.mean) << QString::number(figures.minimum)
+            << QString::number(figures.maximum) << SecondsText(int(figures.maximumAtMs / 10))
+            << (figures.rise ? MeanText(*figures.rise) : QString())
+            << (figures.aboveHalfRiseMs ? SecondsText(int(*figures.aboveHalfRiseMs / 10))
+                                        : QString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The figures of each phase between a measurement's markers: a table under
+// its heading, one piece per phase so that a phase's rows stay together,
+// the heading and the column heads with the first one.
+void AddPhases(ReportParts& parts, const ReportMeasurement& measurement, double mm) {
+    if (measurement.phases.empty()) {
+        return;
+    }
+    parts.Space(3);
+    const QString heading = QStringLiteral("Fáze – ") + MeasurementCaption(measurement.index);
+    const double headingHeight = parts.LineHeight(ReportFont(9, true));
+    const QStringList heads{QStringLiteral("fáze"),    QStringLiteral("od"),
+                            QStringLiteral("do"),      QStringLiteral("kanál"),
+                            QStringLiteral("průměr"),  QStringLiteral("minimum"),
+                            QStringLiteral("maximum"), QStringLiteral("čas maxima"),
+                            QStringLiteral("vzestup"), QStringLiteral("nad ½ vzestupu")};
+    // Each column as wide as its widest cell (a head may take two lines,
+    // so its widest word), a gap of 2 mm and 1 mm to spare; when the page
+    // is still too narrow, the labels give way and are shortened.
+    std::vector<double> widths(std::size_t(heads.size()), 0.0);
+    const auto widen = [&](qsizetype cell, const QString& text, const QFont& font) {
+        double& column = widths[std::size_t(cell)];
+        column = std::max(column, parts.TextWidth(text, font) + 3 * mm);
+    };
+    for (qsizetype cell = 0; cell < heads.size(); ++cell) {
+        for (const QString& word : heads[cell].split(u' ')) {
+            widen(cell, word, ReportFont(9, true));
+        }
+    }
+    for (const ReportPhase& phase : measurement.phases) {
+        for (const QStringList& row : PhaseRows(phase)) {
+            for (qsizetype cell = 0; cell < row.size(); ++cell) {
+                widen(cell, row[cell], ReportFont(9));
+            }
+        }
+    }
+    const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    if (total > parts.Width()) {
+        widths[0] = std::max(10 * mm, widths[0] - (total - parts.Width()));
+    }
+    std::vector<double> lefts{0.0};
+    for (std::size_t column = 0; column + 1 < widths.size(); ++column) {
+        lefts.push_back(lefts.back() + widths[column]);
+    }
+    const double rowHeight = parts.LineHeight(ReportFont(9)) * 1.2;
+    const double headsHeight = 2 * rowHeight;
+    for (std::size_t i = 0; i < measurement.phases.size(); ++i) {
+        const std::vector<QStringList> rows = PhaseRows(measurement.phases[i]);
+        const bool first = i == 0;
+        const double above = first ? headingHeight + headsHeight : 0.0;
+        parts.Add(
+            {above + rowHeight * double(rows.size()), [=](QPainter& painter, double top) {
+                 painter.setPen(Qt::black);
+                 // The gap goes left of a figure, right of a label; a
+                 // head may wrap, a cell is shortened to its column.
+                 const auto paintRow = [&](const QStringList& cells, double height, bool head) {
+                     painter.setFont(ReportFont(9, head));
+                     for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+                         const double gap = 2 * mm;
+                         const QRectF box(lefts[std::size_t(cell)] + (cell == 0 ? 0.0 : gap), top,
+                                          widths[std::size_t(cell)] - gap, height);
+                         const int side = cell == 0 ? Qt::AlignLeft : Qt::AlignRight;
+                         if (head) {
+                             painter.drawText(box, side | Qt::AlignBottom | Qt::TextWordWrap,
+                                              cells[cell]);
+                         } else {
+                             painter.drawText(box, side | Qt::AlignVCenter,
+                                              painter.fontMetrics().elidedText(
+                                                  cells[cell], Qt::ElideRight, int(box.width())));
+                         }
+                     }
+                     top += height;
+                 };
+                 if (first) {
+                     painter.setFont(ReportFont(9, true));
+                     painter.drawText(QPointF(0, top + painter.fontMetrics().ascent()), heading);
+                     top += headingHeight;
+                     paintRow(heads, headsHeight, true);
+                 }
+                 for (const QStringList& row : rows) {
+                     paintRow(row, rowHeight, false);
+                 }
+             }});
+    }
+}
+
 void AddNotes(ReportParts& parts, const ReportContents& report) {
     for (const ReportMeasurement& measurement : report.measurements) {
         if (measurement.notes.trimmed().isEmpty()) {
@@ -409,6 +525,9 @@ void PrintReport(QPrinter& printer, const ReportContents& contents) {
     if (!report.graphPrintout) {
         if (report.cursors) {
             AddCursors(parts, *report.cursors, mm);
+        }
+        for (const ReportMeasurement& measurement : report.measurements) {
+            AddPhases(parts, measurement, mm);
         }
         AddNotes(parts, report);
         AddSignature(parts, width, mm);

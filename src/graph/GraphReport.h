@@ -4,11 +4,13 @@
 #include "GraphScene.h"
 #include "PrintOptions.h"
 #include "ReportLayout.h"
+#include "model/PhaseFigures.h"
 #include "store/ClinicSetting.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,8 +23,20 @@ class QPrinter;
 // start and exact length; the curves drawn from their samples, each
 // channel in its colour and its own line style with its name at its end,
 // over the visible window or the whole run on as many graphs as it takes;
-// a legend, the cursors' readings, the notes in full, a signature line,
-// and on every page the program, the print date and "strana N z M".
+// a legend, the cursors' readings, the figures of each marked phase, the
+// notes in full, a signature line, and on every page the program, the
+// print date and "strana N z M".
+
+// A phase of a shown measurement, from a marker to the next or to the end:
+// the marker's label, its start and end in time indexes and its figures
+// (none when the next marker shares its sample).
+struct ReportPhase {
+    QString label;
+    int from = 0;
+    int to = 0;
+    std::optional<std::array<ChannelFigures, 5>> channels;
+};
+
 struct ReportMeasurement {
     int index = 0;   // 0 for the first measurement, 1 for the second
     QString started; // as the lists show it, "05.03.2003 - 14:07"
@@ -34,6 +48,8 @@ struct ReportMeasurement {
     // Readouts that came late, so that their values belong to a later
     // moment than their times; known for the current run only.
     std::uint32_t lateReadouts = 0;
+    // The phases between its markers; none without markers.
+    std::vector<ReportPhase> phases = {};
 };
 
 struct ReportPatient {

@@ -46,6 +46,16 @@ ReportPatient PatientOf(const PatientRecord& record, const QDate& today) {
 }
 } // namespace
 
+std::vector<ReportPhase> ReportPhases(const PressureCurve& curve, const EventMarkers& markers) {
+    std::vector<ReportPhase> phases;
+    const std::vector<PhaseFigures> figures = FiguresOfPhases(curve, markers);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        phases.push_back({markers[i].label, curve[figures[i].firstSample].time,
+                          PhaseEndTime(curve, figures[i]), figures[i].channels});
+    }
+    return phases;
+}
+
 ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
                              const GraphView& view, ReportSpan span, const PrintOptions& options) {
     ReportContents report;
@@ -74,6 +84,7 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
         if (shown.index == 0 && list.selected <= 0) {
             measurement.started = StartText(shown.samples.recorded);
             measurement.lateReadouts = sources.run.samplesReadLate;
+            measurement.phases = ReportPhases(shown.samples, sources.run.markers);
             // Once stored, the current run is a stored measurement with
             // the notes given when it was saved.
             if (StoredRun(sources.run) && sources.loadNotes) {
@@ -81,8 +92,13 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
             }
         } else {
             measurement.started = list.text;
+            const int position = list.count - list.selected - 1;
             if (sources.loadNotes) {
-                measurement.notes = sources.loadNotes(list.count - list.selected - 1);
+                measurement.notes = sources.loadNotes(position);
+            }
+            if (sources.loadMarkers) {
+                measurement.phases = ReportPhases(
+                    shown.samples, sources.loadMarkers(position, shown.samples.size()));
             }
         }
         report.measurements.push_back(measurement);

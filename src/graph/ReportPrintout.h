@@ -1,12 +1,15 @@
 #pragma once
 
 #include "GraphReport.h"
+#include "model/EventMarker.h"
 
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class GraphCursors;
 class PrintFolder;
@@ -29,6 +32,10 @@ struct ListChoice {
 // or with no position the one the current run was stored as.
 using ReportNotesLoader = std::function<QString(std::optional<int> position)>;
 
+// The markers of the stored measurement at index record `position`, which
+// has `samples` samples; none when it has none or they cannot be read.
+using ReportMarkersLoader = std::function<EventMarkers(int position, std::size_t samples)>;
+
 // What the report is made of besides the page's curves and zoom.
 struct ReportSources {
     const Session& session;
@@ -36,13 +43,17 @@ struct ReportSources {
     std::array<ListChoice, 2> lists;
     const GraphCursors& cursors;
     ReportNotesLoader loadNotes;
+    ReportMarkersLoader loadMarkers = {};
 };
+
+// The phases of a run that its markers begin, for the report's table.
+std::vector<ReportPhase> ReportPhases(const PressureCurve& curve, const EventMarkers& markers);
 
 // The report of what the page shows, printed now: the open patient and
 // the logged-in doctor, the clinic of the data folder, each shown
 // measurement's start, length, scroll position and notes (the current run
-// has them once it is stored), the curves that the print options print,
-// the zoom and the cursors.
+// has them once it is stored) and the phases between its markers, the
+// curves that the print options print, the zoom and the cursors.
 ReportContents ComposeReport(const ReportSources& sources, const GraphScene& scene,
                              const GraphView& view, ReportSpan span,
                              const PrintOptions& options = {});

@@ -1,9 +1,9 @@
 #include "InfoPage.h"
 
-#include "export/CsvExport.h"
 #include "export/EdfExport.h"
 #include "export/ExportFileName.h"
 #include "export/MeasurementExport.h"
+#include "export/PhaseCsv.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/MeasurementRun.h"
 #include "model/MessageService.h"
@@ -274,7 +274,8 @@ void InfoPage::ExportSelectedAsEdf() {
 }
 
 void InfoPage::ExportSelectedAsCsv() {
-    ExportSelected(QStringLiteral("Export měření do CSV"), QStringLiteral("csv"), &WriteCsv);
+    ExportSelected(QStringLiteral("Export měření do CSV"), QStringLiteral("csv"),
+                   &WriteCsvAndPhases);
 }
 
 void InfoPage::ExportSelectedAsEdfTo(const QString& path) {
@@ -282,5 +283,5 @@ void InfoPage::ExportSelectedAsEdfTo(const QString& path) {
 }
 
 void InfoPage::ExportSelectedAsCsvTo(const QString& path) {
-    ExportSelectedTo(path, &WriteCsv);
+    ExportSelectedTo(path, &WriteCsvAndPhases);
 }

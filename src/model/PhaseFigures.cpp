@@ -80,3 +80,8 @@ std::vector<PhaseFigures> FiguresOfPhases(const PressureCurve& curve, const Even
     }
     return phases;
 }
+
+int PhaseEndTime(const PressureCurve& curve, const PhaseFigures& phase) {
+    const std::size_t end = phase.firstSample + phase.samples;
+    return end < curve.size() ? curve[end].time : curve.LastTime() + 1;
+}

@@ -39,3 +39,7 @@ struct PhaseFigures {
 // The phases of the curve that its markers, in the order of their samples,
 // begin. Markers past the curve's last sample begin no phase.
 std::vector<PhaseFigures> FiguresOfPhases(const PressureCurve& curve, const EventMarkers& markers);
+
+// The time index where a phase ends: that of the sample of the next
+// marker, or just after the last sample of the run.
+int PhaseEndTime(const PressureCurve& curve, const PhaseFigures& phase);

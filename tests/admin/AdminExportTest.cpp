@@ -3,9 +3,11 @@
 #include "StoreChecks.h"
 #include "admin/DoctorLookup.h"
 #include "export/CsvExport.h"
+#include "export/PhaseCsv.h"
 #include "model/MeasurementRun.h"
 #include "model/Session.h"
 #include "store/AuditLog.h"
+#include "store/MarkerFile.h"
 #include "store/MeasurementStore.h"
 #include "store/PatientsFile.h"
 #include "store/UsersFile.h"
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -140,6 +143,8 @@ TEST_F(AdminExportTest, WrongUseIsRefusedWithCodeTwo) {
         // An option is never the value of the one before it.
         {"export", "--csv", "--doctor", "--patient", "855215-1234"},
         {"export", "--csv", "a.csv", "--doctor", "--patient", "855215-1234"},
+        {"export", "--csv", "a.csv", "--phases", "a.csv", "--patient", "855215-1234"},
+        {"export", "--phases", "a.csv", "--patient", "855215-1234"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -238,6 +243,53 @@ TEST_F(AdminExportTest, ExportsLeaveTheFolderAsItWas) {
         EXPECT_EQ(status.st_mode & 07777, 02775u);
         fs::remove("shared/run");
     }
+}
+
+// The newest measurement's markers go out in the run's CSV and in the EDF+
+// file, and --phases writes the figures of their phases; a measurement
+// without markers has a phase file of its header alone.
+TEST_F(AdminExportTest, MarkersGoOutAndPhasesOnRequest) {
+    fs::path patient;
+    for (const auto& entry : fs::directory_iterator("data/0")) {
+        if (entry.is_directory()) {
+            patient = entry.path();
+        }
+    }
+    const EventMarkers markers{{0, QStringLiteral("klid")}, {20, QStringLiteral("stah")}};
+    ASSERT_TRUE(Succeeded(
+        MarkerFile::Write(MarkerFile::PathBeside((patient / "1.mer").string()), markers)));
+
+    ASSERT_EQ(
+        Run({"export", "--csv", "run.csv", "--phases", "faze.csv", "--patient", "855215-1234"}),
+        Done)
+        << err.str();
+    EXPECT_EQ(ReadWholeFile("run.csv"), CurveCsvWithMarkers(*Curve(50, 100), markers));
+    EXPECT_EQ(ReadWholeFile("faze.csv"), PhaseCsv(*Curve(50, 100), markers));
+    EXPECT_NE(out.str().find("faze.csv"), std::string::npos);
+
+    ASSERT_EQ(Run({"export", "--edf", "run.edf", "--patient", "855215-1234"}), Done) << err.str();
+    edf_hdr_struct header{};
+    ASSERT_EQ(edfopen_file_readonly("run.edf", &header, EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    std::vector<std::tuple<long long, long long, std::string>> annotations;
+    for (long long i = 0; i < header.annotations_in_file; ++i) {
+        edf_annotation_struct annotation{};
+        edf_get_annotation(header.handle, int(i), &annotation);
+        annotations.emplace_back(annotation.onset, annotation.duration_l, annotation.annotation);
+    }
+    edfclose_file(header.handle);
+    constexpr long long second = EDFLIB_TIME_DIMENSION;
+    EXPECT_EQ(annotations, (std::vector<std::tuple<long long, long long, std::string>>{
+                               {0, -second, "klid"},
+                               {0, second / 5, "fáze: klid"},
+                               {second / 5, -second, "stah"},
+                               {second / 5, 3 * second / 10, "fáze: stah"}}));
+
+    ASSERT_EQ(Run({"export", "--csv", "older.csv", "--phases", "older-faze.csv", "--patient",
+                   "855215-1234", "--measurement", "2"}),
+              Done)
+        << err.str();
+    EXPECT_EQ(ReadWholeFile("older.csv"), ExpectedCsv(10));
+    EXPECT_EQ(ReadWholeFile("older-faze.csv"), PhaseCsv(*Curve(50, 10), {}));
 }
 
 TEST_F(AdminExportTest, HelpGoesToStandardOutput) {

@@ -5,6 +5,8 @@
 
 #include <edflib.h>
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +64,26 @@ public:
         std::vector<double> values(std::size_t(header.signalparam[signal].smp_in_file));
         edfread_physical_samples(header.handle, signal, int(values.size()), values.data());
         return values;
+    }
+    // Every annotation as EDFlib reads it: onset and duration in its units
+    // of 100 ns (duration -1 s when none is given), and its text.
+    struct Annotation {
+        long long onset;
+        long long duration;
+        std::string text;
+        friend bool operator==(const Annotation&, const Annotation&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Annotation& a) {
+            return out << a.onset << "/" << a.duration << " \"" << a.text << "\"";
+        }
+    };
+    std::vector<Annotation> Annotations() {
+        std::vector<Annotation> all;
+        for (long long i = 0; i < header.annotations_in_file; ++i) {
+            edf_annotation_struct annotation{};
+            edf_get_annotation(header.handle, int(i), &annotation);
+            all.push_back({annotation.onset, annotation.duration_l, annotation.annotation});
+        }
+        return all;
     }
     std::vector<std::string> AnnotationsAtStart() {
         std::vector<std::string> texts;
@@ -335,6 +357,108 @@ TEST_F(EdfExportTest, RefusalsLeaveNoFile) {
     EXPECT_EQ(WriteEdf("folder.edf", Measurement(RunSamples(5), QString())),
               ExportResult::TargetNotAFile);
     EXPECT_TRUE(std::filesystem::is_directory("folder.edf"));
+}
+
+// Each marker comes back at its sample with its label, each phase that
+// holds samples from its marker for its length, whatever record of the
+// file the marker falls in; the notes stay where they were.
+TEST_F(EdfExportTest, MarkersAndPhasesReadBackAsAnnotations) {
+    constexpr long long second = EDFLIB_TIME_DIMENSION;
+    constexpr long long none = -EDFLIB_TIME_DIMENSION;
+    using Annotation = EdfFile::Annotation;
+    struct Case {
+        const char* name;
+        int samples;
+        QString notes;
+        EventMarkers markers;
+        std::vector<Annotation> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rest and squeeze",
+         1201,
+         QStringLiteral("kašel"),
+         {{0, QStringLiteral("klid")}, {350, QStringLiteral("stah")}},
+         {{0, none, "kašel"},
+          {0, none, "klid"},
+          {0, 35 * second / 10, "fáze: klid"},
+          {35 * second / 10, none, "stah"},
+          {35 * second / 10, 851 * second / 100, "fáze: stah"}}},
+        {"last sample, and two on one sample",
+         100,
+         QString(),
+         {{5, QStringLiteral("tlačení")}, {5, QStringLiteral("kašel")}, {99, QStringLiteral("")}},
+         {{5 * second / 100, none, "tlačení"},
+          {5 * second / 100, none, "kašel"},
+          {5 * second / 100, 94 * second / 100, "fáze: kašel"},
+          {99 * second / 100, none, "značka"},
+          {99 * second / 100, second / 100, "fáze: značka"}}},
+        // 12000 samples take two records: the second marker lies in the
+        // second one.
+        {"in a later record",
+         12000,
+         QString(),
+         {{1, QStringLiteral("klid")}, {9000, QStringLiteral("stah")}},
+         {{second / 100, none, "klid"},
+          {second / 100, 8999 * second / 100, "fáze: klid"},
+          {90 * second, none, "stah"},
+          {90 * second, 30 * second, "fáze: stah"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportedMeasurement measurement = Measurement(RunSamples(c.samples), c.notes);
+        measurement.markers = c.markers;
+        ASSERT_EQ(WriteEdf("marked.edf", measurement), ExportResult::Written);
+        EdfFile file("marked.edf");
+        ASSERT_TRUE(file.opened);
+        EXPECT_EQ(file.Annotations(), c.expected);
+        const std::vector<double> values = file.Physical(0);
+        ASSERT_EQ(values.size(), std::size_t(c.samples));
+        for (std::size_t t = 0; t < values.size(); ++t) {
+            ASSERT_EQ(values[t], t % 256) << "sample " << t;
+        }
+    }
+}
+
+// Markers that no record can hold are refused with their own reason.
+TEST_F(EdfExportTest, MoreMarkersThanARecordHoldsAreRefused) {
+    ExportedMeasurement measurement = Measurement(RunSamples(10), QString());
+    for (int i = 0; i < 1000; ++i) {
+        measurement.markers.push_back({3, QString(30, u'ž')});
+    }
+    EXPECT_EQ(WriteEdf("crowded.edf", measurement), ExportResult::TooManyMarkers);
+    EXPECT_FALSE(std::filesystem::exists("crowded.edf"));
+}
+
+// A measurement without markers is written byte for byte as it was before
+// markers existed: the SHA-256 of files written then, without the
+// recording field, which names the program's version.
+TEST_F(EdfExportTest, WithoutMarkersTheFileIsAsBefore) {
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+        QString notes;
+        const char* sha256;
+    };
+    const std::vector<Case> cases = {
+        {"notes, one record", RunSamples(1201), QStringLiteral("poznámky:\nkašel\nklid"),
+         "7177b7b1085d4bad131025b350106e855335b5a41b9c43664e1181878d91972a"},
+        {"two records, no notes", RunSamples(12000), QString(),
+         "8e17a95402fcb8d7427bca30706a11646bcd56c2a64fb06fbcf563adaeed0117"},
+        {"one sample", RunSamples(1), QStringLiteral("x"),
+         "51c8cd092cf879c4c2e78d0b52cd663666edbcfbeec43b8957c50956fcfe797f"},
+        {"wide values",
+         {{{0, 65535, 256, 32768, 1}}, {{65535, 0, 300, 32767, 2}}},
+         QString(),
+         "49be109b2426a3d0ff5a9868940fd324f342fc56c8fd69893b985e607dd30cb9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(WriteEdf("plain.edf", Measurement(c.samples, c.notes)), ExportResult::Written);
+        const QByteArray bytes =
+            QByteArray::fromStdString(ReadWholeFile("plain.edf")).remove(88, 80);
+        EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
+                  c.sha256);
+    }
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 namespace {
 
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -30,7 +33,7 @@ print(json.dumps({
     "channels": raw.ch_names,
     "sfreq": info["sfreq"],
     "data": [[round(v) for v in channel] for channel in raw.get_data()],
-    "annotations": [[a["onset"], a["description"]] for a in raw.annotations],
+    "annotations": [[a["onset"], a["duration"], a["description"]] for a in raw.annotations],
     "sex": subject.get("sex"),
     "name": subject.get("name"),
     "birthday": [birthday.year, birthday.month, birthday.day] if birthday else None,
@@ -60,7 +63,7 @@ MneReading ReadWithMne(const QString& path) {
     return reading;
 }
 
-TEST(EdfReadByMne, ReadsEverySampleTheNotesAndThePatientWithoutWarning) {
+TEST(EdfReadByMne, ReadsEverySampleTheNotesMarkersAndThePatientWithoutWarning) {
     if (!MneInstalled()) {
         GTEST_SKIP() << "MNE-Python (python3-mne) is not installed";
     }
@@ -70,11 +73,27 @@ TEST(EdfReadByMne, ReadsEverySampleTheNotesAndThePatientWithoutWarning) {
         int samples;
         int maximum;
         QString notes;
+        EventMarkers markers;
+        // Onset, duration and text of each marker and phase.
+        std::multiset<std::tuple<double, double, QString>> marked;
     };
     const std::vector<Case> cases = {
-        {"run of 12.01 s", 1201, 255,
-         QStringLiteral("poznámky:\nklidový tlak v normě, bez bolesti")},
-        {"full 16-bit values", 250, 65535, QStringLiteral("široký rozsah")},
+        {"run of 12.01 s",
+         1201,
+         255,
+         QStringLiteral("poznámky:\nklidový tlak v normě, bez bolesti"),
+         {},
+         {}},
+        {"full 16-bit values", 250, 65535, QStringLiteral("široký rozsah"), {}, {}},
+        {"markers",
+         1201,
+         255,
+         QStringLiteral("stah"),
+         {{0, QStringLiteral("klid")}, {350, QStringLiteral("tlačení")}},
+         {{0.0, 0.0, QStringLiteral("klid")},
+          {0.0, 3.5, QStringLiteral("fáze: klid")},
+          {3.5, 0.0, QStringLiteral("tlačení")},
+          {3.5, 8.51, QStringLiteral("fáze: tlačení")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +104,7 @@ TEST(EdfReadByMne, ReadsEverySampleTheNotesAndThePatientWithoutWarning) {
         measurement.doctor.surname.SetText(QStringLiteral("Černý"));
         measurement.start = QDateTime(QDate(2026, 12, 16), QTime(22, 48));
         measurement.notes = c.notes;
+        measurement.markers = c.markers;
         measurement.curve = std::make_unique<PressureCurve>();
         for (int t = 0; t < c.samples; ++t) {
             const auto v = [&](int k) { return std::uint16_t((t * k) % (c.maximum + 1)); };
@@ -113,7 +133,14 @@ TEST(EdfReadByMne, ReadsEverySampleTheNotesAndThePatientWithoutWarning) {
         const QString noted = c.notes.startsWith(QStringLiteral("poznámky:\n"))
                                   ? c.notes.mid(QStringLiteral("poznámky:\n").size())
                                   : c.notes;
-        EXPECT_EQ(read["annotations"].toArray(), QJsonArray({QJsonArray({0.0, noted})}));
+        std::multiset<std::tuple<double, double, QString>> annotations;
+        for (const QJsonValue& annotation : read["annotations"].toArray()) {
+            const QJsonArray a = annotation.toArray();
+            annotations.insert({a[0].toDouble(), a[1].toDouble(), a[2].toString()});
+        }
+        std::multiset<std::tuple<double, double, QString>> expected = c.marked;
+        expected.insert({0.0, 0.0, noted});
+        EXPECT_EQ(annotations, expected);
         // Female, born 1948: a nine-digit number.
         EXPECT_EQ(read["sex"].toString(), QStringLiteral("F"));
         EXPECT_EQ(read["name"].toString(), QStringLiteral("Dvorakova_Marie"));

@@ -1136,6 +1136,39 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
     EXPECT_GT(lastTime.y(), topValue.y() + 250.0); // the graph is tall
 }
 
+// The report's table of phases: the current run's markers as they are,
+// a stored measurement's read from the store for its samples.
+TEST_F(GraphReadingsTest, ReportTablesThePhasesOfBothMeasurements) {
+    TempWorkDir work;
+    state.run.markers = {{0, QStringLiteral("klid")}, {100, QStringLiteral("stah")}};
+    std::vector<std::pair<int, std::size_t>> asked;
+    page.SetMarkersLoader([&asked](int position, std::size_t samples) {
+        asked.emplace_back(position, samples);
+        return EventMarkers{{10, QStringLiteral("kašel")}};
+    });
+    ShowSecondMeasurement(50);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("report.pdf"));
+    page.PrintReportTo(printer);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::size_t>>{{0, 50}}));
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), QStringLiteral("report.pdf"), QStringLiteral("-")});
+    for (const QString& row : {
+             QStringLiteral("Fáze – 1. měření"),
+             QStringLiteral("klid\\s+0,00 s\\s+1,00 s\\s+A\\s"),
+             QStringLiteral("stah\\s+1,00 s\\s+2,00 s\\s+A\\s"),
+             QStringLiteral("Fáze – 2. měření"),
+             // Channel A of the stored one stays at 40 from 0,10 s to its end.
+             QStringLiteral("kašel\\s+0,10 s\\s+0,50 s\\s+A\\s+40,0\\s+40\\s+40\\s+0,10 s"),
+         }) {
+        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString() << "\n"
+                                                            << text.toStdString();
+    }
+}
+
 // The clinic's details, entered once in their dialog, head every report.
 TEST_F(GraphReadingsTest, ClinicEnteredInItsDialogHeadsTheReport) {
     TempWorkDir work;

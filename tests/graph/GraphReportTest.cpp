@@ -3,6 +3,7 @@
 #include "graph/GraphCursors.h"
 #include "graph/PrintOptions.h"
 #include "graph/ReportLayout.h"
+#include "graph/ReportPrintout.h"
 #include "model/PressureCurve.h"
 
 #include <QImage>
@@ -248,6 +249,53 @@ TEST_F(GraphReportTest, HeaderNamesClinicPatientDoctorCursorsAndWhatTheGraphShow
     EXPECT_TRUE(table.contains(
         QRegularExpression(QStringLiteral("1\\s?B\\s+101\\s+301\\s+200\\s+101\\s+301\\s+201,0"))))
         << table.toStdString();
+}
+
+// The phases between the markers are printed as a table, a row per
+// channel with its figures; a phase whose marker shares its sample with
+// the next one has its row alone. Without markers there is no table.
+TEST_F(GraphReportTest, PhasesBetweenMarkersArePrintedWithTheirFigures) {
+    // A rests at 10, is squeezed to 60 from 2 s, eases to 20 from 3 s; B
+    // stays at 20.
+    const PressureCurve curve = RecordedRun(599, [](int channel, int time) {
+        if (channel != 0) {
+            return 20;
+        }
+        return time < 200 ? 10 : time < 300 ? 60 : 20;
+    });
+    ReportContents report = OneMeasurement(curve);
+    Print(report);
+    EXPECT_FALSE(WholeText(pdf).contains(QStringLiteral("Fáze")));
+
+    report.measurements[0].phases = ReportPhases(curve, {{0, QStringLiteral("klid")},
+                                                         {200, QStringLiteral("stah")},
+                                                         {300, QStringLiteral("kašel")},
+                                                         {300, QStringLiteral("uvolnění")}});
+    Print(report);
+    QString text;
+    for (int page = 1; page <= PageCount(pdf); ++page) {
+        text += PageLayoutText(pdf, page);
+    }
+    const QString minus = QStringLiteral("[-\\x{2212}]");
+    for (const QString& row : {
+             QStringLiteral("Fáze – 1. měření"),
+             // Two-word heads take two lines.
+             QStringLiteral("čas\\s+nad ½\\n\\s*fáze\\s+od\\s+do\\s+kanál\\s+průměr\\s+"
+                            "minimum\\s+maximum\\s+maxima\\s+vzestup\\s+vzestupu\\n"),
+             QStringLiteral("klid\\s+0,00 s\\s+2,00 s\\s+A\\s+10,0\\s+10\\s+10\\s+0,00 s\n"),
+             QStringLiteral("\n\\s+B\\s+20,0\\s+20\\s+20\\s+0,00 s\n"),
+             QStringLiteral("stah\\s+2,00 s\\s+3,00 s\\s+A\\s+60,0\\s+60\\s+60\\s+2,00 s\\s+"
+                            "50,0\\s+1,00 s\n"),
+             QStringLiteral("\n\\s+B\\s+20,0\\s+20\\s+20\\s+2,00 s\\s+0,0\\s+0,00 s\n"),
+             QStringLiteral("kašel\\s+3,00 s\\s+3,00 s\n"),
+             QStringLiteral("uvolnění\\s+3,00 s\\s+6,00 s\\s+A\\s+20,0\\s+20\\s+20\\s+3,00 s\\s+") +
+                 minus + QStringLiteral("40,0\\s+0,00 s\n"),
+         }) {
+        EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString() << "\n"
+                                                            << text.toStdString();
+    }
+    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("\n\\s+E\\s+20,0"))), 3)
+        << text.toStdString();
 }
 
 // Channels of one colour differ on paper by their line style; each is

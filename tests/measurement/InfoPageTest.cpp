@@ -2,6 +2,8 @@
 #include "ActiveWindow.h"
 #include "ModalDialog.h"
 #include "StoredMeasurements.h"
+#include "export/CsvExport.h"
+#include "export/PhaseCsv.h"
 #include "graph/GraphPage.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/Exceptions.h"
@@ -344,6 +346,28 @@ TEST_F(InfoPageTest, ExportsTheSelectedMeasurement) {
     EXPECT_EQ(rec.service.Texts(),
               (std::vector<QString>{databaseAccessError, QStringLiteral("Měření nelze načíst.")}));
     EXPECT_FALSE(fs::exists("gone.edf"));
+}
+
+// The markers go out with the CSV, the figures of their phases beside it;
+// a damaged marker file is reported and the samples still go out.
+TEST_F(InfoPageTest, ACsvExportCarriesTheMarkersAndTheirPhases) {
+    state.run.markers = {{1, QStringLiteral("stah")}};
+    Store(1, QStringLiteral("první"));
+    page.FillMeasurementLists();
+    List().setCurrentRow(0);
+    page.ExportSelectedAsCsvTo(QStringLiteral("marked.csv"));
+    EXPECT_TRUE(rec.service.shown.empty());
+    EXPECT_EQ(ReadWholeFile("marked.csv"), "\xC4\x8D"
+                                           "as [ms],A,B,C,D,E,zna\xC4\x8Dka\r\n"
+                                           "0,0,1,2,3,4,\r\n"
+                                           "10,1,2,3,4,5,stah\r\n");
+    EXPECT_EQ(ReadWholeFile("marked-faze.csv"), PhaseCsv(*MakeRun(2), state.run.markers));
+
+    WriteWholeFile(Path("0.zna"), "damaged");
+    page.ExportSelectedAsCsvTo(QStringLiteral("damaged.csv"));
+    EXPECT_EQ(rec.service.Texts(), std::vector<QString>{databaseAccessError});
+    EXPECT_EQ(ReadWholeFile("damaged.csv"), CurveCsv(*MakeRun(2)));
+    EXPECT_FALSE(fs::exists("damaged-faze.csv"));
 }
 
 // The file is offered under the measurement's name, at first in the

@@ -412,4 +412,24 @@ TEST_F(MeasurementStoreTest, AnExportWithUnreadableNotesNamesTheNotesFile) {
     EXPECT_EQ(rec.service.Texts(), std::vector<QString>{text.arg(notesPath)});
 }
 
+// The markers go out with the measurement; a damaged marker file keeps
+// no one from the samples and notes, and says so.
+TEST_F(MeasurementStoreTest, AnExportCarriesTheMarkersOrSaysTheyAreDamaged) {
+    const EventMarkers markers{{0, QStringLiteral("klid")}, {3, QStringLiteral("stah")}};
+    state.run.markers = markers;
+    ASSERT_TRUE(Save(5));
+    ASSERT_TRUE(Exists("0.zna"));
+    const Result<ExportedMeasurement> marked = ReadForExport(state.session, state.run, 0);
+    ASSERT_TRUE(marked.HasValue());
+    EXPECT_TRUE(marked.Failures().Succeeded());
+    EXPECT_EQ(marked.Value().markers, markers);
+
+    WriteWholeFile(Path("0.zna"), "VZNA\x01");
+    const Result<ExportedMeasurement> damaged = ReadForExport(state.session, state.run, 0);
+    ASSERT_TRUE(damaged.HasValue());
+    EXPECT_TRUE(damaged.Value().markers.empty());
+    EXPECT_EQ(damaged.Value().curve->size(), 5u);
+    EXPECT_EQ(Codes(damaged.Failures()), (CodeList{ErrorCode::DatabaseAccess}));
+}
+
 } // namespace
