@@ -6,6 +6,7 @@
 #include "PrintFolder.h"
 #include "ReportLayout.h"
 #include "export/ExportFolder.h"
+#include "model/MeasurementRecord.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -58,6 +59,13 @@ public:
     // report.
     using NotesLoader = std::function<QString(std::optional<int> position)>;
     void SetNotesLoader(NotesLoader loader);
+    // The index record at `position`, which names an output after the
+    // stored measurement it shows; none when it cannot be read.
+    using RecordLoader = std::function<std::optional<MeasurementRecord>(int position)>;
+    void SetRecordLoader(RecordLoader loader);
+    // The name offered for an output of the page: after the patient and the
+    // first measurement shown (see OutputFileName).
+    QString OfferedFileName(const QString& suffix, const QString& ending = {}) const;
 
     // A run has ended: the first list goes back to "aktuální měření" and
     // shows the new run, whatever it showed before, and the graph is redrawn.
@@ -152,6 +160,7 @@ private:
     PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
     NotesLoader loadNotes;
+    RecordLoader loadRecord;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QCheckBox*, 5> averagingBoxes{};
     GraphCursors cursors;

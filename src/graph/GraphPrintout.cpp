@@ -10,13 +10,12 @@
 #include <optional>
 
 void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFolder& folder,
-                          QWidget* parent) {
+                          const QString& fileName, QWidget* parent) {
     WarnWhenNoPrintQueue();
     QPrinter printer(QPrinter::HighResolution);
     // Naming the file to offer turns the printer into a PDF writer; the
     // system's printer is then chosen again, where there is one.
-    printer.setOutputFileName(lastPrintFile.isEmpty() ? folder.Offer(QStringLiteral("Vaskolin.pdf"))
-                                                      : lastPrintFile);
+    printer.setOutputFileName(folder.Offer(fileName));
     printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog printDialog(&printer, parent);
     printDialog.setObjectName(QStringLiteral("PrintDialog1"));
@@ -24,9 +23,6 @@ void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFo
                            QAbstractPrintDialog::PrintShowPageSize);
     if (printDialog.exec() != QDialog::Accepted) {
         return;
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        lastPrintFile = printer.outputFileName();
     }
     folder.Remember(printer);
     printer.setResolution(printResolution);

@@ -95,9 +95,10 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
     return report;
 }
 
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent) {
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, const QString& fileName,
+                      QWidget* parent) {
     WarnWhenNoPrintQueue();
-    printer.setOutputFileName(folder.Offer(QStringLiteral("Vaskolin-protokol.pdf")));
+    printer.setOutputFileName(folder.Offer(fileName));
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog printDialog(&printer, parent);

@@ -46,6 +46,7 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
                              const GraphView& view, ReportSpan span);
 
 // "Protokol…": asks for the printer or PDF file of the report, on A4
-// landscape unless changed there, "Vaskolin-protokol.pdf" in the print
+// landscape unless changed there, a file of the name given in the print
 // folder; false when cancelled.
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent);
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, const QString& fileName,
+                      QWidget* parent);
