@@ -103,8 +103,8 @@ public:
     // becomes the second curve.
     void ShowSecondChoice();
     // "&Tisk": prints the picture; throws EPrinter when no printer can be
-    // used. The dialog offers the file last printed to, at first
-    // "Vaskolin.pdf" in the print folder (see PrintFolder).
+    // used. The dialog offers a file named by OfferedFileName in the print
+    // folder (see PrintFolder).
     void Print();
 
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
