@@ -113,6 +113,8 @@ void MainWindow::ConnectPages() {
         loginPage->ShowLastBackup(backupReminder.LastBackupLine());
         backupReminder.RemindIfDue();
     });
+    connect(loginPage, &LoginPage::LoggedIn, measurementPage,
+            &MeasurementPage::OfferKeptCalibrationAtNextStart);
     // The patients page takes over after a login; with no patient chosen
     // the measurement lists start empty.
     connect(loginPage, &LoginPage::LoggedIn, this, [this] {
@@ -181,6 +183,15 @@ void MainWindow::ConnectPages() {
         Result<EventMarkers> markers = store.ReadMarkers(record.Value(), samples);
         ReportFailures(markers.Failures());
         return markers.HasValue() ? std::move(markers.Value()) : EventMarkers{};
+    });
+    graphPage->SetRecordLoader([this](int position) -> std::optional<MeasurementRecord> {
+        const Result<MeasurementRecord> record =
+            MeasurementStore(state.session, state.run).ReadRecord(position);
+        ReportFailures(record.Failures());
+        if (!record.HasValue()) {
+            return std::nullopt;
+        }
+        return record.Value();
     });
     connect(measurementPage, &MeasurementPage::SaveMeasurementRequested, this,
             &MainWindow::SaveCurrentMeasurement);

@@ -5,6 +5,11 @@
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 
+QDateTime StoredStart(const MeasurementRecord& record) {
+    return QDateTime(QDate::fromString(record.dateText.Text(), QStringLiteral("dd.MM.yyyy")),
+                     QTime::fromString(record.timeText.Text(), QStringLiteral("hh:mm")));
+}
+
 Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run, int position) {
     MeasurementStore store(session, run);
     const Result<MeasurementRecord> record = store.ReadRecord(position);
@@ -42,9 +47,6 @@ Result<ExportedMeasurement> ReadForExport(Session& session, MeasurementRun& run,
     measurement.patient = session.patient;
     measurement.doctor = session.doctor;
     measurement.number = record.Value().fileNumber.Text();
-    // The index keeps the start to the minute.
-    measurement.start =
-        QDateTime(QDate::fromString(record.Value().dateText.Text(), QStringLiteral("dd.MM.yyyy")),
-                  QTime::fromString(record.Value().timeText.Text(), QStringLiteral("hh:mm")));
+    measurement.start = StoredStart(record.Value());
     return {std::move(measurement), failures};
 }

@@ -3,8 +3,14 @@
 #include "export/ExportedMeasurement.h"
 #include "model/Outcome.h"
 
+#include <QDateTime>
+
+struct MeasurementRecord;
 struct MeasurementRun;
 struct Session;
+
+// The start of a stored measurement, to the minute its index record keeps.
+QDateTime StoredStart(const MeasurementRecord& record);
 
 // The current patient's stored measurement at this index position with
 // its patient, doctor, start, notes and markers, ready to be written out;

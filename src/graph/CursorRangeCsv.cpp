@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileDialog>
 
-QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder) {
-    const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Uložit úsek mezi kurzory"),
-        folder.Offer(QStringLiteral("Vaskolin.csv")), QStringLiteral("CSV (*.csv)"));
+QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder, const QString& fileName) {
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Uložit úsek mezi kurzory"),
+                                     folder.Offer(fileName), QStringLiteral("CSV (*.csv)"));
     folder.Remember(path);
     return path;
 }

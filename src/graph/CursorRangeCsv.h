@@ -9,9 +9,9 @@ class QWidget;
 // The samples of one measurement between the two cursors, saved as CSV
 // from the graph's menu or the cursor panel.
 
-// Asks for the file, offered as "Vaskolin.csv" in the export folder, which
+// Asks for the file, offered under this name in the export folder, which
 // remembers the folder chosen; empty when the doctor cancels.
-QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder);
+QString AskCursorRangeFile(QWidget* parent, ExportFolder& folder, const QString& fileName);
 
 // Writes the samples from time `from` to `to` to the file; a message says
 // when it cannot be written.

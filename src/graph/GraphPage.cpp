@@ -8,16 +8,19 @@
 #include "GraphPrintout.h"
 #include "GraphRenderer.h"
 #include "GraphScales.h"
+#include "OutputFileName.h"
 #include "PointerValuesTip.h"
 #include "PrintOptionsFile.h"
 #include "PrintSettingsDialog.h"
 #include "ReportPrintout.h"
 #include "ZoomSteps.h"
+#include "export/MeasurementExport.h"
 #include "model/GraphView.h"
 #include "model/MeasurementRun.h"
 #include "model/PressureCurve.h"
 #include "model/ReportError.h"
 #include "model/Session.h"
+#include "store/DirectoryNumber.h"
 #include "ui_GraphPage.h"
 #include "widgets/Guarded.h"
 #include "widgets/ObjectNames.h"
@@ -187,6 +190,31 @@ void GraphPage::SetMarkersLoader(ReportMarkersLoader loader) {
     loadMarkers = std::move(loader);
 }
 
+void GraphPage::SetRecordLoader(RecordLoader loader) {
+    loadRecord = std::move(loader);
+}
+
+QString GraphPage::OfferedFileName(const QString& suffix, const QString& ending) const {
+    OutputSubject subject;
+    if (session.patientLoaded) {
+        subject.patient = session.patient;
+    }
+    const QComboBox& list =
+        view.firstCurve ? *ui->firstMeasurementComboBox : *ui->secondMeasurementComboBox;
+    if (view.firstCurve && list.currentIndex() <= 0) {
+        subject.start = RunStart(*view.firstCurve);
+        if (run.saved && run.curve && IsDirectoryNumber(run.storedAsNumber.View())) {
+            subject.number = run.storedAsNumber.Text();
+        }
+    } else if ((view.firstCurve || view.secondCurve) && loadRecord) {
+        if (const auto record = loadRecord(list.count() - list.currentIndex() - 1)) {
+            subject.start = StoredStart(*record);
+            subject.number = record->fileNumber.Text();
+        }
+    }
+    return OutputFileName(subject, suffix, ending);
+}
+
 // The run just made is what the doctor wants to see, whichever stored
 // measurement the first list showed before it.
 void GraphPage::TakeNewRun() {
@@ -279,7 +307,8 @@ void GraphPage::SaveCursorRange() {
     if (!cursors.First() || !cursors.Second()) {
         return;
     }
-    const QString path = AskCursorRangeFile(this, exportFolder);
+    const QString path =
+        AskCursorRangeFile(this, exportFolder, OfferedFileName(QStringLiteral("csv")));
     if (!path.isEmpty()) {
         SaveCursorRangeTo(path);
     }
@@ -498,7 +527,8 @@ void GraphPage::ClearHorizontalScrollRanges() {
 }
 
 void GraphPage::Print() {
-    printout.Print(graphDisplay->Image(), session, printFolder, this, printOptions,
+    printout.Print(graphDisplay->Image(), session, printFolder,
+                   OfferedFileName(QStringLiteral("pdf")), this, printOptions,
                    [this] { return Report(printOptions.span); });
 }
 
@@ -595,7 +625,9 @@ ReportContents GraphPage::Report(ReportSpan span) const {
 
 void GraphPage::PrintReport(ReportSpan span) {
     QPrinter printer(QPrinter::HighResolution);
-    if (AskReportPrinter(printer, printFolder, this, printOptions.orientation)) {
+    if (AskReportPrinter(printer, printFolder,
+                         OfferedFileName(QStringLiteral("pdf"), QStringLiteral("-protokol")), this,
+                         printOptions.orientation)) {
         PrintReportTo(printer, span);
     }
 }

@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportPrintout.h"
 #include "export/ExportFolder.h"
+#include "model/MeasurementRecord.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -63,6 +64,13 @@ public:
     // Reads the markers of the stored measurement at this index position
     // for the report's table of phases.
     void SetMarkersLoader(ReportMarkersLoader loader);
+    // The index record at `position`, which names an output after the
+    // stored measurement it shows; none when it cannot be read.
+    using RecordLoader = std::function<std::optional<MeasurementRecord>(int position)>;
+    void SetRecordLoader(RecordLoader loader);
+    // The name offered for an output of the page: after the patient and the
+    // first measurement shown (see OutputFileName).
+    QString OfferedFileName(const QString& suffix, const QString& ending = {}) const;
 
     // A run has ended: the first list goes back to "aktuální měření" and
     // shows the new run, whatever it showed before, and the graph is redrawn.
@@ -107,9 +115,9 @@ public:
     // becomes the second curve.
     void ShowSecondChoice();
     // "&Tisk": prints the picture, or with the print settings changed the
-    // graphs as they say; throws EPrinter when no printer can be
-    // used. The dialog offers the file last printed to, at first
-    // "Vaskolin.pdf" in the print folder (see PrintFolder).
+    // graphs as they say; throws EPrinter when no printer can be used.
+    // The dialog offers a file named by OfferedFileName in the print
+    // folder (see PrintFolder).
     void Print();
 
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
@@ -168,6 +176,7 @@ private:
     MeasurementLoader loadMeasurement;
     NotesLoader loadNotes;
     ReportMarkersLoader loadMarkers;
+    RecordLoader loadRecord;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QCheckBox*, 5> averagingBoxes{};
     GraphCursors cursors;

@@ -11,14 +11,13 @@
 #include <optional>
 
 void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFolder& folder,
-                          QWidget* parent, const PrintOptions& options,
+                          const QString& fileName, QWidget* parent, const PrintOptions& options,
                           const GraphsSource& graphs) {
     WarnWhenNoPrintQueue();
     QPrinter printer(QPrinter::HighResolution);
     // Naming the file to offer turns the printer into a PDF writer; the
     // system's printer is then chosen again, where there is one.
-    printer.setOutputFileName(lastPrintFile.isEmpty() ? folder.Offer(QStringLiteral("Vaskolin.pdf"))
-                                                      : lastPrintFile);
+    printer.setOutputFileName(folder.Offer(fileName));
     printer.setOutputFormat(QPrinter::NativeFormat);
     const bool displayPicture = options.PrintsDisplayPicture();
     if (!displayPicture) {
@@ -30,9 +29,6 @@ void GraphPrintout::Print(const QImage& picture, const Session& session, PrintFo
                            QAbstractPrintDialog::PrintShowPageSize);
     if (printDialog.exec() != QDialog::Accepted) {
         return;
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        lastPrintFile = printer.outputFileName();
     }
     folder.Remember(printer);
     if (!displayPicture) {

@@ -113,10 +113,10 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
     return report;
 }
 
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent,
-                      PrintOrientation orientation) {
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, const QString& fileName,
+                      QWidget* parent, PrintOrientation orientation) {
     WarnWhenNoPrintQueue();
-    printer.setOutputFileName(folder.Offer(QStringLiteral("Vaskolin-protokol.pdf")));
+    printer.setOutputFileName(folder.Offer(fileName));
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPageOrientation(PageOrientation(orientation));
     QPrintDialog printDialog(&printer, parent);

@@ -59,7 +59,7 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
                              const PrintOptions& options = {});
 
 // "Protokol…": asks for the printer or PDF file of the report, on A4 in
-// the print settings' orientation unless changed there,
-// "Vaskolin-protokol.pdf" in the print folder; false when cancelled.
-bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, QWidget* parent,
-                      PrintOrientation orientation = PrintOrientation::Landscape);
+// the print settings' orientation unless changed there, a file of the
+// name given in the print folder; false when cancelled.
+bool AskReportPrinter(QPrinter& printer, PrintFolder& folder, const QString& fileName,
+                      QWidget* parent, PrintOrientation orientation = PrintOrientation::Landscape);

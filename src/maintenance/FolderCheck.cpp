@@ -13,6 +13,7 @@
 #include "store/ClinicSetting.h"
 #include "store/DataPaths.h"
 #include "store/DirectoryNumber.h"
+#include "store/KeptCalibration.h"
 #include "store/MarkerFile.h"
 #include "store/MarkerKeyLabels.h"
 #include "store/NotesFile.h"
@@ -57,7 +58,8 @@ LevelNames NamesOf(StoreLevel level) {
         return {"pac.per",
                 "paczal.per",
                 PatientRecord::size,
-                {"barvy.per", std::string(MarkerKeyLabels::fileName), "tisk.per"},
+                {"barvy.per", std::string(MarkerKeyLabels::fileName), "tisk.per",
+                 std::string(KeptCalibration::fileName)},
                 {}};
     case StoreLevel::Patient:
         break;

@@ -7,6 +7,7 @@
 #include "store/AuditLog.h"
 #include "store/ClinicSetting.h"
 #include "store/DirectoryNumber.h"
+#include "store/KeptCalibration.h"
 #include "store/MarkerFile.h"
 #include "store/MarkerKeyLabels.h"
 #include "store/NotesFile.h"
@@ -86,7 +87,7 @@ bool IsStoreFilePath(const std::string& path) {
                RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name);
     case 3:
         return IsOneOf(name, {"pac.per", "paczal.per", "barvy.per", MarkerKeyLabels::fileName,
-                              "tisk.per"}) ||
+                              "tisk.per", KeptCalibration::fileName}) ||
                RecoveryFile::IsName(name) || MarkerFile::IsRecoveryMarkersName(name) ||
                IsNumbered(name, ".mem");
     default:

@@ -8,6 +8,8 @@
 #include "model/ReportError.h"
 #include "model/Session.h"
 #include "probe/PortFailureText.h"
+#include "store/CalibrationOffer.h"
+#include "store/KeptCalibration.h"
 #include "store/MarkerFile.h"
 #include "store/RecoveryFile.h"
 #include "ui_MeasurementPage.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -143,6 +146,7 @@ void MeasurementPage::StartOrStopRun() {
         EndRun();
         return;
     }
+    OfferKeptCalibration();
     const RunSettings settings{std::string(run.portName.View()), run.calibration,
                                std::int16_t(run.priorityMode),
                                std::uint32_t(session.doctor.timeAxisSeconds) * 100};
@@ -326,6 +330,33 @@ void MeasurementPage::ShowCalibration() {
                                      .arg(letters[qsizetype(channel)])
                                      .arg(run.calibration[channel]));
     }
+}
+
+void MeasurementPage::OfferKeptCalibrationAtNextStart() {
+    keptCalibrationToOffer = true;
+}
+
+void MeasurementPage::OfferKeptCalibration() {
+    const bool calibrated = std::any_of(run.calibration.begin(), run.calibration.end(),
+                                        [](std::int32_t offset) { return offset != 0; });
+    const bool firstStart = std::exchange(keptCalibrationToOffer, false);
+    if (!firstStart || !session.loggedIn || calibrated) {
+        return;
+    }
+    const Result<std::optional<KeptCalibration::Calibration>> kept =
+        KeptCalibration::Read(session.doctor);
+    ReportFailures(kept.Failures());
+    if (!kept.HasValue() || !kept.Value() ||
+        !CalibrationOffer::IsOffered(*kept.Value(), run.portName.View(),
+                                     QDateTime::currentDateTimeUtc()) ||
+        !AskYesNo(CalibrationOffer::Question(*kept.Value()), QStringLiteral("Kalibrace sondy"))) {
+        return;
+    }
+    run.calibration = kept.Value()->offsets;
+    if (settingsDialog != nullptr) {
+        settingsDialog->TakeKeptCalibration(run.calibration);
+    }
+    ShowCalibration();
 }
 
 void MeasurementPage::OpenProbeSettings() {

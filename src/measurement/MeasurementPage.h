@@ -64,6 +64,9 @@ public:
     void ChooseDisplayChannel(QRadioButton* button);
     // Shows the calibration offsets in use.
     void ShowCalibration();
+    // A doctor has logged in: his first start of a run offers his kept
+    // calibration if none is in use then.
+    void OfferKeptCalibrationAtNextStart();
     void OpenProbeSettings();
     // The list of the current run's markers and the doctor's marker keys;
     // what the doctor confirms there is kept.
@@ -99,6 +102,10 @@ private:
     void ShowStartedRun();
     // The port error instead of a run that cannot start.
     void RefusePort(const PortFailure& failure);
+    // Asks whether the doctor's kept calibration is to be used, when one
+    // fit for this run is kept and no calibration is in use; yes puts it in
+    // use.
+    void OfferKeptCalibration();
     void ShowSample(std::uint32_t index, const ChannelValues& values);
     // The run is over: its curve and recovery file are the program's current
     // run, unsaved; then what ended it, and how many samples were read late.
@@ -137,6 +144,7 @@ private:
     std::uint32_t samplesShown = 0;
     std::size_t markersDrawn = 0;
     bool markersKept = true;
+    bool keptCalibrationToOffer = false;
     MarkerKeyLabels::Labels keyLabels = MarkerKeyLabels::Defaults();
     std::unique_ptr<ProbeRun> probeRun;
     QMetaObject::Connection focusTracking;

@@ -128,6 +128,7 @@ void ProbeSettingsDialog::AcceptSettings() {
     run.priorityMode = ui->realtimePriorityCheckBox->isChecked() ? 0 : 1;
     ReportFailures(PortSetting::WritePortSetting(run.portName.View()));
     run.calibration = pendingCalibration;
+    KeepCalibration();
     StoreUser();
     accept();
 }
@@ -161,6 +162,7 @@ void ProbeSettingsDialog::CalibrateProbe() {
         return;
     }
     pendingCalibration = *offsets;
+    KeepOnAccept(pendingCalibration);
 }
 
 void ProbeSettingsDialog::TestPort() {
@@ -183,6 +185,30 @@ void ProbeSettingsDialog::TestPort() {
 
 void ProbeSettingsDialog::ClearCalibration() {
     pendingCalibration.fill(0);
+    KeepOnAccept(pendingCalibration);
+}
+
+void ProbeSettingsDialog::TakeKeptCalibration(const std::array<std::int32_t, 5>& offsets) {
+    pendingCalibration = offsets;
+    calibrationToKeep.reset();
+}
+
+void ProbeSettingsDialog::KeepOnAccept(const std::array<std::int32_t, 5>& offsets) {
+    calibrationToKeep = KeptCalibration::Calibration{offsets, QDateTime::currentDateTimeUtc(),
+                                                     std::string(run.portName.View())};
+}
+
+// Only a doctor has a folder to keep it in; until one is logged in at an
+// OK, it waits.
+void ProbeSettingsDialog::KeepCalibration() {
+    if (!calibrationToKeep || !session.loggedIn) {
+        return;
+    }
+    const Outcome kept = KeptCalibration::Write(session.doctor, *calibrationToKeep);
+    if (kept.Succeeded()) {
+        calibrationToKeep.reset();
+    }
+    ReportFailures(kept);
 }
 
 void ProbeSettingsDialog::StoreUser() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "probe/PortTest.h"
+#include "store/KeptCalibration.h"
 
 #include <QDialog>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ProbeSettingsDialog;
@@ -44,6 +46,9 @@ public:
     void CalibrateProbe();
     // "&Zrušit kalibraci".
     void ClearCalibration();
+    // A calibration kept from before, accepted at the start of a run: a
+    // later OK keeps it in use rather than the offsets measured before it.
+    void TakeKeptCalibration(const std::array<std::int32_t, 5>& offsets);
     // "&Test portu": opens the chosen port, takes a few hundred readouts at
     // the run's rhythm and says whether the port is fit for measuring.
     // Changes no setting and nothing stored.
@@ -62,9 +67,14 @@ protected:
 private:
     void NameControls();
     void StoreUser();
+    // The offsets measured or cleared here, with when and on which port,
+    // for the doctor's kept calibration once OK puts them in use.
+    void KeepOnAccept(const std::array<std::int32_t, 5>& offsets);
+    void KeepCalibration();
 
     Session& session;
     MeasurementRun& run;
     ProbePort& port;
     std::unique_ptr<Ui::ProbeSettingsDialog> ui;
+    std::optional<KeptCalibration::Calibration> calibrationToKeep;
 };

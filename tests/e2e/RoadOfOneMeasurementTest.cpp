@@ -5,6 +5,7 @@
 #include "RunningProgram.h"
 #include "TempWorkDir.h"
 #include "store/AuditLog.h"
+#include "store/KeptCalibration.h"
 #include "store/PasswordForm.h"
 #include "widgets/PaintBox.h"
 
@@ -698,6 +699,17 @@ void RoadOfOneMeasurement::ExpectDataFiles(const RunStart& firstRun, const RunSt
     for (const auto& [path, bytes] : files) {
         tree.insert(path);
     }
+    // The doctor's calibration is kept with the moment it was taken.
+    tree.insert("data/0/kalibrace.per");
+    UserRecord doctor;
+    doctor.directory.Set("0");
+    const auto kept = KeptCalibration::Read(doctor);
+    ASSERT_TRUE(kept.HasValue() && kept.Value().has_value());
+    for (std::size_t channel = 0; channel < 5; ++channel) {
+        EXPECT_EQ(kept.Value()->offsets[channel], int(restingProbe[channel])) << channel;
+    }
+    EXPECT_EQ(kept.Value()->portName, "COM1");
+    EXPECT_LE(kept.Value()->takenAt.secsTo(QDateTime::currentDateTimeUtc()), 10 * 60);
     EXPECT_EQ(TreeUnder("data"), tree);
     for (const auto& [path, bytes] : files) {
         ExpectSameBytes(path, ReadWholeFile(path), bytes);

@@ -16,6 +16,7 @@
 #include "model/AppState.h"
 #include "model/ReportError.h"
 #include "store/DataPaths.h"
+#include "store/KeptCalibration.h"
 #include "store/MeasurementStore.h"
 #include "store/NotesFile.h"
 #include "store/PatientsFile.h"
@@ -23,6 +24,8 @@
 #include "store/RecoveryFile.h"
 #include "store/SampleFile.h"
 #include "store/UsersFile.h"
+
+#include <QTimeZone>
 
 #include <cstdio>
 #include <filesystem>
@@ -262,6 +265,21 @@ void RecoverySeeds() {
     Put("recovery_file", "empty", "");
 }
 
+void KeptCalibrationSeeds() {
+    TempWorkDir dir;
+    Session session;
+    LogInDoctorZero(session);
+    const QDateTime taken(QDate(2026, 12, 16), QTime(14, 5), QTimeZone::utc());
+    Require(
+        KeptCalibration::Write(session.doctor, {{12, 0, 255, 7, 131}, taken, "COM1"}).Succeeded(),
+        "a calibration is kept");
+    const std::string kept = ReadWholeFile("data/0/kalibrace.per");
+    Put("kept_calibration", "taken", kept);
+    Put("kept_calibration", "empty", "");
+    Put("kept_calibration", "cut-short", kept.substr(0, kept.size() - 1));
+    Put("kept_calibration", "over-long", kept + 'x');
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -282,6 +300,7 @@ int main(int argc, char** argv) {
     PortSeeds();
     LastLoginSeeds();
     RecoverySeeds();
+    KeptCalibrationSeeds();
     for (const QString& text : recorder.service.Texts()) {
         std::fprintf(stderr, "a writer failed: %s\n", qPrintable(text));
     }

@@ -641,13 +641,16 @@ void Cancel(QPrintDialog& dialog) {
     dialog.reject();
 }
 
-TEST_F(GraphPageTest, PrintDialogOffersTheDocumentsFolderThenTheFileLastPrintedTo) {
+// The run, with no patient open, started on 15 March 2023 at noon.
+TEST_F(GraphPageTest, PrintDialogOffersTheDocumentsFolderThenTheFolderLastPrintedTo) {
     TempWorkDir dir;
     const UserDocuments user(dir.Path() / "home", true);
     EndRun(100, 100);
+    const std::string named = "Vaskolin_2023-03-15_1200.pdf";
     const QString inDocuments =
-        QString::fromStdString((dir.Path() / "home" / "Dokumenty" / "Vaskolin.pdf").string());
+        QString::fromStdString((dir.Path() / "home" / "Dokumenty" / named).string());
     const QString chosen = QString::fromStdString((dir.Path() / "kontrola.pdf").string());
+    const QString inChosenFolder = QString::fromStdString((dir.Path() / named).string());
     const auto offered =
         OfferedFiles(page, [this] { Click("Button7"); },
                      {Cancel,
@@ -656,12 +659,13 @@ TEST_F(GraphPageTest, PrintDialogOffersTheDocumentsFolderThenTheFileLastPrintedT
                           dialog.accept();
                       },
                       Cancel, Cancel});
-    const std::vector<QString> expected = {inDocuments, inDocuments, chosen, chosen};
+    const std::vector<QString> expected = {inDocuments, inDocuments, inChosenFolder,
+                                           inChosenFolder};
     EXPECT_EQ(offered, expected);
     EXPECT_EQ(QFile::permissions(chosen),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_FALSE(QFile::exists(inDocuments));
-    EXPECT_FALSE(QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("Vaskolin.pdf"))))
+    EXPECT_FALSE(QFile::exists(QDir::current().absoluteFilePath(QString::fromStdString(named))))
         << "nothing goes into the program's own folder";
     EXPECT_EQ(messages.service.shown, std::vector<Message>(4, noPrinterWarning))
         << "each print says first that no printer is set up";
@@ -672,8 +676,8 @@ TEST_F(GraphPageTest, ReportDialogOffersTheHomeWithoutDocumentsThenTheFolderLast
     const UserDocuments user(dir.Path() / "home", false);
     EndRun(100, 100);
     const auto openReport = [this] { page.PrintReport(); };
-    const QString inHome =
-        QString::fromStdString((dir.Path() / "home" / "Vaskolin-protokol.pdf").string());
+    const QString inHome = QString::fromStdString(
+        (dir.Path() / "home" / "Vaskolin_2023-03-15_1200-protokol.pdf").string());
     EXPECT_EQ(OfferedFiles(page, openReport, {Cancel}), std::vector<QString>{inHome});
 
     std::filesystem::create_directory(dir.Path() / "tisky");
@@ -682,7 +686,7 @@ TEST_F(GraphPageTest, ReportDialogOffersTheHomeWithoutDocumentsThenTheFolderLast
     Click("Button7");
     EXPECT_EQ(OfferedFiles(page, openReport, {Cancel}),
               std::vector<QString>{QString::fromStdString(
-                  (dir.Path() / "tisky" / "Vaskolin-protokol.pdf").string())});
+                  (dir.Path() / "tisky" / "Vaskolin_2023-03-15_1200-protokol.pdf").string())});
 }
 
 TEST_F(GraphPageTest, UnusablePrinterRaisesThePrinterError) {

@@ -9,6 +9,7 @@
 #include "platform/FileHandle.h"
 #include "platform/ReplacementFile.h"
 #include "store/ClinicSetting.h"
+#include "store/KeptCalibration.h"
 #include "store/MarkerFile.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,21 @@ TEST_F(StoreCheckTest, RecoveryFilesAreTheStoresOwn) {
     EXPECT_FALSE(IsStoreFilePath("data/0/0/obnova7.zna"));
     EXPECT_FALSE(IsStoreFilePath("data/0/7.zna"));
     EXPECT_TRUE(IsStoreFilePath("data/0/0/7.zna"));
+    EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
+}
+
+// A doctor's kept calibration is his folder's own: no orphan, and carried
+// by a backup.
+TEST_F(StoreCheckTest, TheKeptCalibrationIsTheStoresOwn) {
+    const std::string path = "data/0/" + std::string(KeptCalibration::fileName);
+    UserRecord doctor;
+    doctor.directory.Set("0");
+    ASSERT_TRUE(
+        KeptCalibration::Write(doctor, {{1, 2, 3, 4, 5}, QDateTime::currentDateTimeUtc(), "COM1"})
+            .Succeeded());
+    EXPECT_TRUE(IsStoreFilePath(path));
+    EXPECT_FALSE(IsStoreFilePath("data/" + std::string(KeptCalibration::fileName)));
+    EXPECT_FALSE(IsStoreFilePath("data/0/0/" + std::string(KeptCalibration::fileName)));
     EXPECT_EQ(Found(), (std::set<std::pair<Kind, std::string>>{}));
 }
 

@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -527,6 +530,88 @@ TEST_F(GraphListsTest, AResetLeavesOnlyTheFirstItemsAndTheirCurves) {
     EXPECT_EQ(Items("ComboBox2"), QStringList({"žádné"}));
     EXPECT_EQ(state.view.firstCurve, nullptr);
     EXPECT_EQ(state.view.secondCurve, nullptr);
+}
+
+// The graph page's CSV, printout and report are offered named after the
+// patient and the first measurement shown, by its stored number, which
+// after a deletion is no longer its place in the lists.
+TEST_F(GraphListsTest, OutputsAreNamedAfterTheFirstMeasurementShown) {
+    graph.SetRecordLoader([this](int position) -> std::optional<MeasurementRecord> {
+        const Result<MeasurementRecord> record =
+            MeasurementStore(state.session, state.run).ReadRecord(position);
+        return record.HasValue() ? std::optional(record.Value()) : std::nullopt;
+    });
+    for (const int day : {1, 2, 3}) {
+        Store(day, QString());
+    }
+    ASSERT_EQ(MeasurementStore(state.session, state.run).DeleteMeasurement(1).Value(),
+              MeasurementStore::Deletion::Deleted);
+    page.FillMeasurementLists();
+    ASSERT_EQ(Items("ComboBox1"),
+              QStringList({"aktuální měření", "03.03.2003 - 14:07", "01.03.2003 - 14:07"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"the current run, stored as number 2", [] {}, "Novak_2003-03-03_1407_2"},
+        {"the newest stored one", [this] { Choose("ComboBox1", 1); }, "Novak_2003-03-03_1407_2"},
+        {"the oldest stored one", [this] { Choose("ComboBox1", 2); }, "Novak_2003-03-01_1407_0"},
+        {"a surname with diacritics",
+         [this] {
+             state.session.patient.surname.SetText(QStringLiteral("Dvořáková"));
+             Choose("ComboBox1", 2);
+         },
+         "Dvorakova_2003-03-01_1407_0"},
+        {"a run not stored",
+         [this] {
+             state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, 5), QTime(9, 5, 59)));
+             state.run.saved = false;
+             Choose("ComboBox1", 0);
+         },
+         "Novak_2003-03-05_0905"},
+        {"a run not stored, no patient open",
+         [this] {
+             state.run.curve = MakeRun(2, DateTimeAt(QDate(2003, 3, 5), QTime(9, 5, 59)));
+             state.run.saved = false;
+             Choose("ComboBox1", 0);
+             state.session.patientLoaded = false;
+         },
+         "Vaskolin_2003-03-05_0905"},
+        {"no current run, the second list's choice",
+         [this] {
+             state.run.curve.reset();
+             Choose("ComboBox1", 0);
+             Choose("ComboBox2", 1);
+         },
+         "Novak_2003-03-03_1407_2"},
+        {"nothing shown",
+         [this] {
+             state.run.curve.reset();
+             Choose("ComboBox1", 0);
+             Choose("ComboBox2", 0);
+         },
+         "Novak"},
+    };
+    const PatientRecord patient = state.session.patient;
+    const auto run = std::make_shared<PressureCurve>(*state.run.curve);
+    for (const Case& c : cases) {
+        state.session.patient = patient;
+        state.session.patientLoaded = true;
+        state.run.curve = std::make_unique<PressureCurve>(*run);
+        state.run.saved = true;
+        Choose("ComboBox1", 0);
+        Choose("ComboBox2", 0);
+        c.show();
+        EXPECT_EQ(graph.OfferedFileName(QStringLiteral("csv")), c.name + ".csv") << c.what;
+        EXPECT_EQ(graph.OfferedFileName(QStringLiteral("pdf")), c.name + ".pdf") << c.what;
+        EXPECT_EQ(graph.OfferedFileName(QStringLiteral("pdf"), QStringLiteral("-protokol")),
+                  c.name + "-protokol.pdf")
+            << c.what;
+    }
+    EXPECT_TRUE(rec.service.shown.empty());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/SimulatedProbe.h"
 #include "platform/TtyModemLines.h"
 #include "probe/ProbePort.h"
+#include "store/CalibrationOffer.h"
+#include "store/KeptCalibration.h"
 #include "store/PortSetting.h"
 #include "widgets/Guarded.h"
 
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -417,6 +421,186 @@ TEST_F(ProbeSettings, ThePortTestReportsWhatItFoundAndChangesNothing) {
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(rec.service.shown.size(), 1u);
     EXPECT_EQ(rec.service.shown[0].text, portError);
+}
+
+// Doctor 0, logged in, with his folder.
+class KeptCalibrationSettings : public ProbeSettings {
+protected:
+    void SetUp() override {
+        ProbeSettings::SetUp();
+        fs::create_directories("data/0");
+        state.session.loggedIn = true;
+        state.session.doctor.login.Set("novak");
+        state.session.doctor.directory.Set("0");
+        state.session.doctor.timeAxisSeconds = 1;
+    }
+
+    std::optional<KeptCalibration::Calibration> Kept() {
+        const auto kept = KeptCalibration::Read(state.session.doctor);
+        EXPECT_TRUE(kept.Failures().Succeeded());
+        return kept.HasValue() ? kept.Value() : std::nullopt;
+    }
+
+    void Keep(const std::array<std::int32_t, 5>& offsets, qint64 secondsAgo,
+              const std::string& portName = "COM1") {
+        ASSERT_TRUE(KeptCalibration::Write(
+                        state.session.doctor,
+                        {offsets, QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), portName})
+                        .Succeeded());
+    }
+
+    // "&Start", and the run ended again at once.
+    void StartRun() {
+        host->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+        ASSERT_TRUE(host->Page().Run().IsRunning());
+        host->Page().EndRunWithoutMessages();
+        ASSERT_FALSE(host->Page().Run().IsRunning());
+    }
+
+    std::vector<Message> Questions() const {
+        std::vector<Message> questions;
+        for (const Message& message : rec.service.shown) {
+            if (message.icon == MessageIcon::Question) {
+                questions.push_back(message);
+            }
+        }
+        return questions;
+    }
+};
+
+TEST_F(KeptCalibrationSettings, OkKeepsACalibrationTakenOrClearedWithItsMomentAndPort) {
+    OpenDialog([&] { Calibrate({1, 2, 3, 4, 5}, {9, 8, 7, 6, 5}); }, false);
+    EXPECT_FALSE(Kept()) << "the close box keeps nothing";
+
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    OpenDialog([] {}, true);
+    const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(1);
+    const std::optional<KeptCalibration::Calibration> kept = Kept();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->offsets, (std::array<std::int32_t, 5>{9, 8, 7, 6, 5}));
+    EXPECT_EQ(kept->portName, "COM1");
+    EXPECT_TRUE(kept->takenAt >= before && kept->takenAt <= after);
+
+    // An OK that measured nothing since leaves the kept one as it was.
+    const std::string file = ReadWholeFile("data/0/kalibrace.per");
+    fs::last_write_time("data/0/kalibrace.per", fs::file_time_type());
+    OpenDialog([] {}, true);
+    EXPECT_EQ(fs::last_write_time("data/0/kalibrace.per"), fs::file_time_type());
+
+    OpenDialog([&] { Find<QPushButton>("Button3")->click(); }, true);
+    ASSERT_TRUE(Kept());
+    EXPECT_EQ(Kept()->offsets, (std::array<std::int32_t, 5>{}));
+    EXPECT_EQ(Questions().size(), 0u);
+}
+
+TEST_F(KeptCalibrationSettings, NobodyLoggedInKeepsNothingUntilADoctorsOk) {
+    state.session.loggedIn = false;
+    OpenDialog([&] { Calibrate({1, 2, 3, 4, 5}, {9, 8, 7, 6, 5}); }, true);
+    EXPECT_FALSE(fs::exists("data/0/kalibrace.per"));
+    state.session.loggedIn = true;
+    OpenDialog([] {}, true);
+    ASSERT_TRUE(Kept());
+    EXPECT_EQ(Kept()->offsets, (std::array<std::int32_t, 5>{9, 8, 7, 6, 5}));
+}
+
+TEST_F(KeptCalibrationSettings, TheFirstStartAfterALoginOffersAFitCalibrationAndYesUsesIt) {
+    Keep({12, 0, 255, 7, 131}, 2 * 60 * 60);
+    const std::optional<KeptCalibration::Calibration> kept = Kept();
+    ASSERT_TRUE(kept);
+    host->Page().OfferKeptCalibrationAtNextStart();
+    rec.service.answers.push_back(MessageAnswer::Yes);
+    StartRun();
+    ASSERT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(
+        Questions(),
+        (std::vector<Message>{{CalibrationOffer::Question(*kept), QStringLiteral("Kalibrace sondy"),
+                               MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}}));
+    EXPECT_TRUE(Questions()[0].text.startsWith(QStringLiteral("Kalibrace z ")));
+    EXPECT_TRUE(Questions()[0].text.endsWith(QStringLiteral(", port COM1. Použít?")));
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{12, 0, 255, 7, 131}));
+    EXPECT_EQ(host->Page().Run().Settings().calibration, state.run.calibration)
+        << "the run that starts uses it";
+    EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 12"));
+    EXPECT_EQ(CalibrationLabel("Label30"), QStringLiteral("E: 131"));
+
+    // A later OK in the settings keeps it in use, and asks nothing again.
+    OpenDialog([] {}, true);
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{12, 0, 255, 7, 131}));
+    StartRun();
+    EXPECT_EQ(Questions().size(), 1u);
+}
+
+TEST_F(KeptCalibrationSettings, NoStartsWithoutItAndIsNotAskedAgainUntilTheNextLogin) {
+    Keep({12, 0, 255, 7, 131}, 60);
+    host->Page().OfferKeptCalibrationAtNextStart();
+    rec.service.answers.push_back(MessageAnswer::No);
+    StartRun();
+    EXPECT_EQ(Questions().size(), 1u);
+    EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{}));
+    EXPECT_EQ(host->Page().Run().Settings().calibration, (std::array<std::int32_t, 5>{}));
+    EXPECT_EQ(CalibrationLabel("Label26"), QStringLiteral("A: 0"));
+    StartRun();
+    EXPECT_EQ(Questions().size(), 1u);
+
+    host->Page().OfferKeptCalibrationAtNextStart();
+    StartRun();
+    EXPECT_EQ(Questions().size(), 2u);
+}
+
+TEST_F(KeptCalibrationSettings, WhatIsNotFitIsNeitherOfferedNorApplied) {
+    constexpr qint64 day = 24 * 60 * 60;
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::array<std::int32_t, 5> offsets{12, 0, 255, 7, 131};
+    const std::vector<Case> cases = {
+        {"none kept", [] {}},
+        {"older than a day", [&] { Keep(offsets, day + 60); }},
+        {"from the future", [&] { Keep(offsets, -60 * 60); }},
+        {"from another port", [&] { Keep(offsets, 60, "COM2"); }},
+        {"cleared", [&] { Keep({}, 60); }},
+        {"nobody logged in",
+         [&] {
+             Keep(offsets, 60);
+             state.session.loggedIn = false;
+         }},
+        {"a calibration in use",
+         [&] {
+             Keep(offsets, 60);
+             state.run.calibration = {1, 1, 1, 1, 1};
+         }},
+        {"not since a login", [&] { Keep(offsets, 60); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove("data/0/kalibrace.per");
+        state.session.loggedIn = true;
+        state.run.calibration = {};
+        rec.service.shown.clear();
+        c.prepare();
+        const auto before = state.run.calibration;
+        if (std::string_view(c.what) != "not since a login") {
+            host->Page().OfferKeptCalibrationAtNextStart();
+        }
+        rec.service.answers.push_back(MessageAnswer::Yes);
+        StartRun();
+        rec.service.answers.clear();
+        EXPECT_EQ(rec.service.shown.size(), 0u) << c.what;
+        EXPECT_EQ(state.run.calibration, before) << c.what;
+    }
+}
+
+TEST_F(KeptCalibrationSettings, ADamagedFileIsReportedAndNothingApplied) {
+    for (const std::string& damaged :
+         {std::string("VKAL\x01\x00", 6), std::string(40, '\xFF'), std::string()}) {
+        WriteWholeFile("data/0/kalibrace.per", damaged);
+        rec.service.shown.clear();
+        host->Page().OfferKeptCalibrationAtNextStart();
+        StartRun();
+        ASSERT_EQ(rec.service.shown.size(), 1u);
+        EXPECT_EQ(rec.service.shown[0].text, QStringLiteral("Chyba při přístupu do databáze."));
+        EXPECT_EQ(state.run.calibration, (std::array<std::int32_t, 5>{}));
+    }
 }
 
 } // namespace
