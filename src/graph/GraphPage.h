@@ -6,6 +6,7 @@
 #include "PrintFolder.h"
 #include "ReportLayout.h"
 #include "export/ExportFolder.h"
+#include "model/EventMarker.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -50,8 +51,10 @@ public:
     PaintBox& Display() { return *graphDisplay; }
 
     // Reads the stored measurement at index record `position` into an
-    // empty curve; false when it cannot be read.
-    using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
+    // empty curve, with the markers stored with it (none when they cannot
+    // be read); false when the measurement cannot be read.
+    using MeasurementLoader =
+        std::function<bool(PressureCurve& curve, EventMarkers& markers, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
     // The notes of the stored measurement at index record `position`, or
     // with no position of the one the current run was stored as, for the
@@ -102,6 +105,9 @@ public:
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
     // the nearer of the two moves there; with Shift cursor 2 at once.
     void ClickGraph(int x, bool shift);
+    // A click on a marker's label at `point`: the cursors span the phase
+    // that the marker begins. False when no label is there.
+    bool ClickMarkerLabel(QPoint point);
     // Esc or "Zrušit kurzory": no cursor.
     void ClearCursors();
     const GraphCursors& Cursors() const { return cursors; }
@@ -141,7 +147,9 @@ private:
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
-    std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected) const;
+    std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected,
+                                              EventMarkers& markers) const;
+    bool ShowsCurrentRun() const;
     void FitVerticalRangeToMeasurements();
     void ShowEdgeValues();
 

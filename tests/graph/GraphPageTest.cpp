@@ -78,10 +78,12 @@ protected:
     }
 
     // One stored measurement in both lists, read by `loader`.
-    void AddStoredMeasurement(GraphPage::MeasurementLoader loader) {
+    void AddStoredMeasurement(std::function<bool(PressureCurve&, int)> loader) {
         Get<QComboBox>("ComboBox1").addItem(stored);
         Get<QComboBox>("ComboBox2").addItem(stored);
-        page.SetMeasurementLoader(std::move(loader));
+        page.SetMeasurementLoader([loader](PressureCurve& curve, EventMarkers&, int position) {
+            return loader(curve, position);
+        });
     }
 
     void Choose(const char* list, int index) {
