@@ -14,8 +14,10 @@ std::vector<GraphMarker> MarkersOnDisplay(const GraphScene& scene) {
             if (marker.sample >= shown.samples.size()) {
                 break;
             }
-            const int x = PixelX(shown.samples[marker.sample].time, shown.position, scene.scaleX);
-            if (x >= 0 && x < graphWidth) {
+            // Like the curve, from the first sample at the scroll position.
+            const int time = shown.samples[marker.sample].time;
+            const int x = PixelX(time, shown.position, scene.scaleX);
+            if (time >= shown.position && x < graphWidth) {
                 onDisplay.push_back({shown.index, m, &marker, x});
             }
         }

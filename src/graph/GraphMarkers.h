@@ -24,7 +24,8 @@ struct GraphMarker {
 };
 
 // The markers of the measurements with a visible curve whose lines fall on
-// the display, the first measurement's before the second's.
+// the display (at or right of the measurement's scroll position, as its
+// curve), the first measurement's before the second's.
 std::vector<GraphMarker> MarkersOnDisplay(const GraphScene& scene);
 
 // The marker whose label is at `point` on the display; of labels drawn
