@@ -32,6 +32,8 @@ QString SpanNote(const ShownMeasurement& shown, const std::optional<RangeReading
         .arg(MeasurementCaption(shown.index), SecondsText(between->firstTime),
              SecondsText(between->lastTime), SecondsText(between->lastTime - between->firstTime));
 }
+
+// One channel's figures as the cursor window writes them.
 PhaseRow PhaseRowOf(const ChannelFigures& figures, int channel, const QColor& colour) {
     const QString none = QStringLiteral("–");
     PhaseRow row;

@@ -189,7 +189,7 @@ GraphScene GraphPage::Scene() const {
     GraphScene scene;
     scene.first = view.firstCurve.get();
     scene.second = view.secondCurve.get();
-    scene.firstMarkers = ShowsCurrentRun() ? &run.markers : &view.firstMarkers;
+    scene.firstMarkers = FirstMarkers();
     scene.secondMarkers = &view.secondMarkers;
     for (std::size_t i = 0; i < scene.curves.size(); ++i) {
         scene.curves[i] = {visibilityBoxes[i]->isChecked(), curveColours->Colour(i)};
@@ -207,9 +207,13 @@ GraphScene GraphPage::Scene() const {
 }
 
 // The current run's markers are shown as they are now, renamed or removed
-// after the run.
-bool GraphPage::ShowsCurrentRun() const {
-    return ui->firstMeasurementComboBox->currentIndex() <= 0;
+// after the run; those of a new run being recorded are not yet the shown
+// run's.
+const EventMarkers* GraphPage::FirstMarkers() const {
+    if (ui->firstMeasurementComboBox->currentIndex() > 0) {
+        return &view.firstMarkers;
+    }
+    return run.inProgress ? nullptr : &run.markers;
 }
 
 bool GraphPage::AnyMeasurement() const {

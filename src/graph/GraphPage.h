@@ -149,7 +149,7 @@ private:
     bool AnyMeasurement() const;
     std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected,
                                               EventMarkers& markers) const;
-    bool ShowsCurrentRun() const;
+    const EventMarkers* FirstMarkers() const;
     void FitVerticalRangeToMeasurements();
     void ShowEdgeValues();
 

@@ -367,6 +367,13 @@ TEST_F(GraphMarkersPageTest, CurrentRunShowsItsMarkersAsTheyAreNow) {
     page.show();
     EXPECT_EQ(MarkerColumns(Picture()), (std::vector<int>{250}));
     page.hide();
+
+    // The markers of a new run being recorded do not belong to the curve
+    // still shown.
+    state.run.inProgress = true;
+    state.run.markers = {{400, "kašel"}};
+    page.RedrawGraph();
+    EXPECT_EQ(MarkerColumns(Picture()), std::vector<int>{});
 }
 
 // Channel A rests at 10 for a second, then rises to 50 for 0.4 s within the
