@@ -12,6 +12,7 @@
 #include "doctors/PatientPage.h"
 #include "graph/GraphPage.h"
 #include "graph/GraphPrinter.h"
+#include "graph/StoredMeasurementLoader.h"
 #include "measurement/InfoPage.h"
 #include "measurement/MeasurementPage.h"
 #include "measurement/ProbeSettingsDialog.h"
@@ -151,12 +152,7 @@ void MainWindow::ConnectPages() {
             &GraphPage::ResetMeasurementLists);
     connect(infoPage, &InfoPage::CurrentRunUnsaved, measurementPage,
             [this] { measurementPage->SetSaveButtonsEnabled(true); });
-    graphPage->SetMeasurementLoader([this](PressureCurve& curve, int position) {
-        const Result<FixedText<9>> loaded =
-            MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
-        ReportFailures(loaded.Failures());
-        return loaded.HasValue();
-    });
+    graphPage->SetMeasurementLoader(StoredMeasurementLoader(state.session, state.run));
     graphPage->SetNotesLoader([this](std::optional<int> position) {
         const MeasurementStore store(state.session, state.run);
         // Without a position: the record the current run was stored as.
@@ -172,17 +168,6 @@ void MainWindow::ConnectPages() {
         ReportFailures(stem.Failures());
         return stem.HasValue() ? ReadNotesFile(stem.Value() + ".mem").value_or(QString())
                                : QString();
-    });
-    graphPage->SetMarkersLoader([this](int position, std::size_t samples) {
-        const MeasurementStore store(state.session, state.run);
-        const Result<MeasurementRecord> record = store.ReadRecord(position);
-        ReportFailures(record.Failures());
-        if (!record.HasValue()) {
-            return EventMarkers{};
-        }
-        Result<EventMarkers> markers = store.ReadMarkers(record.Value(), samples);
-        ReportFailures(markers.Failures());
-        return markers.HasValue() ? std::move(markers.Value()) : EventMarkers{};
     });
     graphPage->SetRecordLoader([this](int position) -> std::optional<MeasurementRecord> {
         const Result<MeasurementRecord> record =

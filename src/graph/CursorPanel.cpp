@@ -22,18 +22,48 @@
 
 namespace {
 enum Column { CurveColumn, AtFirst, AtSecond, Difference, Minimum, Maximum, Mean, ColumnCount };
+enum PhaseColumn {
+    ChannelColumn,
+    PhaseMean,
+    PhaseMinimum,
+    PhaseMaximum,
+    MaximumAt,
+    Rise,
+    AboveHalfRise,
+    PhaseColumnCount
+};
+constexpr int columnWidth = 64;
+constexpr int rowHeight = 20;
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
+
+// A table of fixed columns whose rows are only read.
+void SetUpReadingTable(QTableWidget& table) {
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setDefaultSectionSize(rowHeight);
+    table.horizontalHeader()->setDefaultSectionSize(columnWidth);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setSelectionMode(QAbstractItemView::NoSelection);
+    table.setFocusPolicy(Qt::NoFocus);
+    table.setMinimumWidth(table.columnCount() * columnWidth + 2 * table.frameWidth());
+}
+
+// As tall as its header and rows.
+int RowsHeight(const QTableWidget& table) {
+    return table.horizontalHeader()->height() + table.rowCount() * rowHeight +
+           2 * table.frameWidth();
+}
 } // namespace
 
 CursorPanel::CursorPanel(QWidget* graphDisplay)
     : QWidget(graphDisplay, Qt::Tool), display(graphDisplay), keptClear{graphDisplay},
       timesLabel(new QLabel(this)), table(new QTableWidget(0, ColumnCount, this)),
-      spanNote(new QLabel(this)), usageLabel(new QLabel(this)),
+      spanNote(new QLabel(this)), phaseTitle(new QLabel(this)),
+      phaseTable(new QTableWidget(0, PhaseColumnCount, this)), usageLabel(new QLabel(this)),
       saveRangeButton(new QPushButton(QStringLiteral("Uložit úsek do &CSV…"), this)),
       clearButton(new QPushButton(QStringLiteral("&Zrušit kurzory"), this)) {
     setWindowTitle(QStringLiteral("Kurzory"));
@@ -42,6 +72,8 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
         {timesLabel, "CursorTimesLabel"},
         {table, "CursorTable"},
         {spanNote, "CursorSpanNote"},
+        {phaseTitle, "PhaseTitleLabel"},
+        {phaseTable, "PhaseTable"},
         {usageLabel, "CursorUsageLabel"},
         {saveRangeButton, "SaveRangeButton"},
         {clearButton, "ClearCursorsButton"},
@@ -52,19 +84,29 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
                                       QStringLiteral("průměr")});
     table->horizontalHeaderItem(AtFirst)->setForeground(CursorLines::FirstColour());
     table->horizontalHeaderItem(AtSecond)->setForeground(CursorLines::SecondColour());
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(20);
-    table->horizontalHeader()->setDefaultSectionSize(64);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
+    SetUpReadingTable(*table);
+    phaseTable->setHorizontalHeaderLabels({QStringLiteral("kanál"), QStringLiteral("průměr"),
+                                           QStringLiteral("minimum"), QStringLiteral("maximum"),
+                                           QStringLiteral("t maxima"), QStringLiteral("vzestup"),
+                                           QStringLiteral("t nad ½")});
+    phaseTable->horizontalHeaderItem(MaximumAt)->setToolTip(
+        QStringLiteral("Čas, kdy kanál poprvé dosáhl maxima fáze"));
+    phaseTable->horizontalHeaderItem(Rise)->setToolTip(
+        QStringLiteral("O kolik maximum převyšuje průměr předchozí fáze"));
+    phaseTable->horizontalHeaderItem(AboveHalfRise)
+        ->setToolTip(QStringLiteral("Jak dlouho kanál vydržel nad polovinou vzestupu"));
+    SetUpReadingTable(*phaseTable);
+    phaseTitle->setWordWrap(true);
+    phaseTitle->hide();
+    phaseTable->hide();
 
     spanNote->setWordWrap(true);
     spanNote->hide();
     usageLabel->setWordWrap(true);
     usageLabel->setText(QStringLiteral(
         "Klepnutí do grafu postaví kurzor 1, další klepnutí kurzor 2, každé další přesune "
-        "bližší z nich. Shift+klepnutí přesune kurzor 2, Esc kurzory zruší."));
+        "bližší z nich. Shift+klepnutí přesune kurzor 2, Esc kurzory zruší. Klepnutí na "
+        "popisek značky postaví kurzory na její fázi, do další značky."));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveRangeButton);
@@ -74,9 +116,10 @@ CursorPanel::CursorPanel(QWidget* graphDisplay)
     layout->addWidget(timesLabel);
     layout->addWidget(table);
     layout->addWidget(spanNote);
+    layout->addWidget(phaseTitle);
+    layout->addWidget(phaseTable);
     layout->addWidget(usageLabel);
     layout->addLayout(buttons);
-    table->setMinimumWidth(ColumnCount * 64 + 2 * table->frameWidth());
 
     ConnectGuarded(saveRangeButton, &QPushButton::clicked, this,
                    [this] { Q_EMIT SaveRangeRequested(); });
@@ -118,6 +161,7 @@ void CursorPanel::ShowReadings(const GraphCursors& cursors, const GraphScene& sc
         }
     }
     ShowSpanNotes(summary.spanNotes);
+    ShowPhaseFigures(summary);
     FitOnScreen();
     if (!isVisible()) {
         show();
@@ -139,12 +183,31 @@ void CursorPanel::ShowSpanNotes(const QStringList& notes) {
     spanNote->setVisible(!notes.isEmpty());
 }
 
+void CursorPanel::ShowPhaseFigures(const CursorSummary& summary) {
+    phaseTitle->setText(summary.phaseTitle);
+    phaseTitle->setVisible(!summary.phaseTitle.isEmpty());
+    phaseTable->setRowCount(0);
+    for (const PhaseRow& figures : summary.phaseRows) {
+        const int row = phaseTable->rowCount();
+        phaseTable->insertRow(row);
+        auto* caption = new QTableWidgetItem(figures.caption);
+        caption->setForeground(figures.colour);
+        phaseTable->setItem(row, ChannelColumn, caption);
+        phaseTable->setItem(row, PhaseMean, Cell(figures.mean));
+        phaseTable->setItem(row, PhaseMinimum, Cell(figures.minimum));
+        phaseTable->setItem(row, PhaseMaximum, Cell(figures.maximum));
+        phaseTable->setItem(row, MaximumAt, Cell(figures.maximumAt));
+        phaseTable->setItem(row, Rise, Cell(figures.rise));
+        phaseTable->setItem(row, AboveHalfRise, Cell(figures.aboveHalfRise));
+    }
+    phaseTable->setFixedHeight(RowsHeight(*phaseTable));
+    phaseTable->setVisible(!summary.phaseRows.empty());
+}
+
 // As tall as its rows, so that it finds room beside the window, but never
-// taller than the screen: the table then scrolls.
+// taller than the screen: the table of the curves then scrolls.
 void CursorPanel::FitOnScreen() {
-    const int rowsHeight = table->horizontalHeader()->height() +
-                           table->rowCount() * table->verticalHeader()->defaultSectionSize() +
-                           2 * table->frameWidth();
+    const int rowsHeight = RowsHeight(*table);
     table->setFixedHeight(rowsHeight);
     adjustSize();
     if (const QScreen* screen = display->screen()) {

@@ -8,12 +8,15 @@ class GraphCursors;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+struct CursorSummary;
 struct GraphScene;
 
 // The readings between the two cursors, in a small window of its own
 // beside the main window, so that it does not cover the curves: the time
 // between the cursors and, for each visible curve, its value at each
-// cursor, their difference and the minimum, maximum and mean between them.
+// cursor, their difference and the minimum, maximum and mean between them;
+// when a marker's label set the cursors on a phase, the figures of each
+// channel in that phase.
 class CursorPanel : public QWidget {
     Q_OBJECT
 
@@ -40,6 +43,7 @@ protected:
 
 private:
     void ShowSpanNotes(const QStringList& notes);
+    void ShowPhaseFigures(const CursorSummary& summary);
     void FitOnScreen();
     void PlaceBesideWindow();
 
@@ -48,6 +52,8 @@ private:
     QLabel* timesLabel;
     QTableWidget* table;
     QLabel* spanNote;
+    QLabel* phaseTitle;
+    QTableWidget* phaseTable;
     QLabel* usageLabel;
     QPushButton* saveRangeButton;
     QPushButton* clearButton;

@@ -2,9 +2,12 @@
 
 #include "CurveReading.h"
 #include "GraphCursors.h"
+#include "GraphMarkers.h"
 #include "GraphScene.h"
 #include "ReadingTexts.h"
+#include "model/PhaseFigures.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -28,6 +31,60 @@ QString SpanNote(const ShownMeasurement& shown, const std::optional<RangeReading
                           "a průměr platí jen pro ně.")
         .arg(MeasurementCaption(shown.index), SecondsText(between->firstTime),
              SecondsText(between->lastTime), SecondsText(between->lastTime - between->firstTime));
+}
+
+// One channel's figures as the cursor window writes them.
+PhaseRow PhaseRowOf(const ChannelFigures& figures, int channel, const QColor& colour) {
+    const QString none = QStringLiteral("–");
+    PhaseRow row;
+    row.caption = CurveCaption(channel);
+    row.colour = colour;
+    row.mean = MeanText(figures.mean);
+    row.minimum = QString::number(figures.minimum);
+    row.maximum = QString::number(figures.maximum);
+    row.maximumAt = MillisecondsAsSecondsText(figures.maximumAtMs);
+    row.rise = figures.rise ? MeanText(*figures.rise) : none;
+    row.aboveHalfRise =
+        figures.aboveHalfRiseMs ? MillisecondsAsSecondsText(*figures.aboveHalfRiseMs) : none;
+    return row;
+}
+
+// The figures of the marked phase, when the cursors still span exactly
+// that phase: scrolling the other measurement or moving a cursor ends it.
+void AddPhaseFigures(CursorSummary& summary, const GraphCursors& cursors, const GraphScene& scene) {
+    const std::optional<MarkedPhase> phase = cursors.Phase();
+    if (!phase) {
+        return;
+    }
+    const std::optional<PhaseSpan> span = SpanOfPhase(scene, *phase);
+    if (!span || cursors.First() != span->first || cursors.Second() != span->second) {
+        return;
+    }
+    for (const ShownMeasurement& shown : ShownMeasurements(scene)) {
+        if (shown.index != phase->measurement) {
+            continue;
+        }
+        const std::vector<PhaseFigures> phases = FiguresOfPhases(shown.samples, shown.markers);
+        if (phase->marker >= phases.size()) {
+            return;
+        }
+        const PhaseFigures& figures = phases[phase->marker];
+        // Up to the next marker, or to the last sample.
+        const std::size_t end =
+            std::min(figures.firstSample + figures.samples, shown.samples.size() - 1);
+        summary.phaseTitle =
+            QStringLiteral("fáze „%1“ v %2: od %3 do %4")
+                .arg(shown.markers[phase->marker].label, MeasurementCaption(shown.index),
+                     SecondsText(shown.samples[figures.firstSample].time),
+                     SecondsText(shown.samples[end].time));
+        if (!figures.channels) {
+            return;
+        }
+        for (int channel = 0; channel < 5; ++channel) {
+            summary.phaseRows.push_back(PhaseRowOf((*figures.channels)[std::size_t(channel)],
+                                                   channel, shown.styles[channel].colour));
+        }
+    }
 }
 } // namespace
 
@@ -78,5 +135,6 @@ CursorSummary SummariseCursors(const GraphCursors& cursors, const GraphScene& sc
             summary.rows.push_back(row);
         }
     }
+    AddPhaseFigures(summary, cursors, scene);
     return summary;
 }

@@ -27,6 +27,21 @@ struct CursorRow {
     QString mean;
 };
 
+// One channel's figures in the marked phase the cursors span: its mean,
+// minimum and maximum, when it reached the maximum, the maximum's rise over
+// the mean of the phase before and how long the channel stayed above half
+// of that rise ("–" in the first phase, which has none before it).
+struct PhaseRow {
+    QString caption; // "A"
+    QColor colour;
+    QString mean;
+    QString minimum;
+    QString maximum;
+    QString maximumAt;
+    QString rise;
+    QString aboveHalfRise;
+};
+
 struct CursorSummary {
     // Where the cursors stand, as reference time indexes.
     int first = 0;
@@ -38,6 +53,11 @@ struct CursorSummary {
     // For each measurement whose samples do not reach both cursors, what
     // the minimum, maximum and mean cover.
     QStringList spanNotes;
+    // While the cursors span exactly the phase whose marker's label was
+    // clicked: what the phase is, and the figures of channels A to E (none
+    // when the phase holds no sample). Empty otherwise.
+    QString phaseTitle;
+    std::vector<PhaseRow> phaseRows;
 };
 
 // The readings of the cursors that stand; cursor 1 must stand.

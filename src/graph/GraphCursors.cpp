@@ -7,6 +7,7 @@ constexpr int millisecondsPerSample = 10;
 } // namespace
 
 void GraphCursors::Click(int time) {
+    phase.reset();
     if (!first) {
         first = time;
     } else if (!second) {
@@ -19,6 +20,7 @@ void GraphCursors::Click(int time) {
 }
 
 void GraphCursors::SetSecond(int time) {
+    phase.reset();
     if (first) {
         second = time;
     } else {
@@ -26,7 +28,14 @@ void GraphCursors::SetSecond(int time) {
     }
 }
 
+void GraphCursors::SpanPhase(int firstTime, int secondTime, const MarkedPhase& spanned) {
+    first = firstTime;
+    second = secondTime;
+    phase = spanned;
+}
+
 void GraphCursors::Clear() {
+    phase.reset();
     first.reset();
     second.reset();
 }

@@ -1,6 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+
+// A phase of a measurement: from one of its markers to the next one, or to
+// its last sample.
+struct MarkedPhase {
+    int measurement; // 0 for the first measurement, 1 for the second
+    std::size_t marker;
+
+    friend bool operator==(const MarkedPhase&, const MarkedPhase&) = default;
+};
 
 // The two cursors a doctor sets on the graph to measure between two
 // points. Each stands on a sample of the reference measurement (the first
@@ -16,15 +26,21 @@ public:
     // Shift+click: sets or moves cursor 2 once cursor 1 stands, otherwise
     // sets cursor 1.
     void SetSecond(int time);
+    // A click on a marker's label: the cursors span the phase that the
+    // marker begins, from `first` to `second`, until one of them moves.
+    void SpanPhase(int first, int second, const MarkedPhase& phase);
     void Clear();
 
     std::optional<int> First() const { return first; }
     std::optional<int> Second() const { return second; }
     bool Any() const { return first.has_value(); }
+    // The phase the cursors were set to span; nothing once either moved.
+    std::optional<MarkedPhase> Phase() const { return phase; }
 
 private:
     std::optional<int> first;
     std::optional<int> second;
+    std::optional<MarkedPhase> phase;
 };
 
 // The time index of a measurement shown at display column `x` when its

@@ -5,6 +5,7 @@
 #include "CursorPanel.h"
 #include "CursorRangeCsv.h"
 #include "CurveColourLabels.h"
+#include "GraphMarkers.h"
 #include "GraphPrintout.h"
 #include "GraphRenderer.h"
 #include "GraphScales.h"
@@ -186,10 +187,6 @@ void GraphPage::SetNotesLoader(NotesLoader loader) {
     loadNotes = std::move(loader);
 }
 
-void GraphPage::SetMarkersLoader(ReportMarkersLoader loader) {
-    loadMarkers = std::move(loader);
-}
-
 void GraphPage::SetRecordLoader(RecordLoader loader) {
     loadRecord = std::move(loader);
 }
@@ -226,6 +223,8 @@ GraphScene GraphPage::Scene() const {
     GraphScene scene;
     scene.first = view.firstCurve.get();
     scene.second = view.secondCurve.get();
+    scene.firstMarkers = FirstMarkers();
+    scene.secondMarkers = &view.secondMarkers;
     for (std::size_t i = 0; i < scene.curves.size(); ++i) {
         scene.curves[i] = {visibilityBoxes[i]->isChecked(), curveColours->Colour(i)};
     }
@@ -239,6 +238,16 @@ GraphScene GraphPage::Scene() const {
     scene.scaleX = view.scaleX;
     scene.scaleY = view.scaleY;
     return scene;
+}
+
+// The current run's markers are shown as they are now, renamed or removed
+// after the run; those of a new run being recorded are not yet the shown
+// run's.
+const EventMarkers* GraphPage::FirstMarkers() const {
+    if (ui->firstMeasurementComboBox->currentIndex() > 0) {
+        return &view.firstMarkers;
+    }
+    return run.inProgress ? nullptr : &run.markers;
 }
 
 bool GraphPage::AnyMeasurement() const {
@@ -266,6 +275,22 @@ void GraphPage::ClickGraph(int x, bool shift) {
     ShowCursors();
 }
 
+bool GraphPage::ClickMarkerLabel(QPoint point) {
+    const GraphScene scene = Scene();
+    const std::optional<GraphMarker> marker = MarkerWithLabelAt(scene, point);
+    if (!marker) {
+        return false;
+    }
+    const MarkedPhase phase{marker->measurement, marker->marker};
+    const std::optional<PhaseSpan> span = SpanOfPhase(scene, phase);
+    if (!span) {
+        return false;
+    }
+    cursors.SpanPhase(span->first, span->second, phase);
+    ShowCursors();
+    return true;
+}
+
 void GraphPage::ClearCursors() {
     cursors.Clear();
     ShowCursors();
@@ -289,12 +314,11 @@ void GraphPage::ShowCursors() {
 }
 
 // The cursor window belongs to this page: it goes when the user turns to
-// another page and comes back with him while the cursors stand.
+// another page and comes back with him while the cursors stand. The graph
+// is drawn afresh, with the current run's markers as they are now.
 void GraphPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (cursors.Any()) {
-        ShowCursors();
-    }
+    RedrawGraph();
 }
 
 void GraphPage::hideEvent(QHideEvent* event) {
@@ -388,9 +412,11 @@ void GraphPage::ResetView() {
     RedrawGraph();
 }
 
-std::unique_ptr<PressureCurve> GraphPage::LoadStored(int listSize, int selected) const {
+std::unique_ptr<PressureCurve> GraphPage::LoadStored(int listSize, int selected,
+                                                     EventMarkers& markers) const {
     auto curve = std::make_unique<PressureCurve>();
-    if (!loadMeasurement || !loadMeasurement(*curve, listSize - selected - 1)) {
+    if (!loadMeasurement || !loadMeasurement(*curve, markers, listSize - selected - 1)) {
+        markers.clear();
         return nullptr;
     }
     return curve;
@@ -409,13 +435,15 @@ void GraphPage::ShowFirstChoice() {
     // The cursors stood on the measurement being replaced.
     cursors.Clear();
     view.firstCurve.reset();
+    view.firstMarkers.clear();
     const int selected = ui->firstMeasurementComboBox->currentIndex();
     if (selected <= 0) {
         if (run.curve) {
             view.firstCurve = std::make_unique<PressureCurve>(*run.curve);
         }
     } else {
-        view.firstCurve = LoadStored(ui->firstMeasurementComboBox->count(), selected);
+        view.firstCurve =
+            LoadStored(ui->firstMeasurementComboBox->count(), selected, view.firstMarkers);
     }
     ui->firstPositionScrollBar->setMaximum(LastTimeOf(view.firstCurve));
     FitVerticalRangeToMeasurements();
@@ -427,9 +455,11 @@ void GraphPage::ShowSecondChoice() {
         cursors.Clear();
     }
     view.secondCurve.reset();
+    view.secondMarkers.clear();
     const int selected = ui->secondMeasurementComboBox->currentIndex();
     if (selected > 0) {
-        view.secondCurve = LoadStored(ui->secondMeasurementComboBox->count(), selected);
+        view.secondCurve =
+            LoadStored(ui->secondMeasurementComboBox->count(), selected, view.secondMarkers);
     }
     ui->secondPositionScrollBar->setMaximum(LastTimeOf(view.secondCurve));
     FitVerticalRangeToMeasurements();
@@ -576,7 +606,11 @@ bool GraphPage::HandleDisplayEvent(QEvent* event) {
         if (mouse->button() != Qt::LeftButton) {
             return false;
         }
-        ClickGraph(mouse->position().toPoint().x(), mouse->modifiers().testFlag(Qt::ShiftModifier));
+        const QPoint at = mouse->position().toPoint();
+        const bool shift = mouse->modifiers().testFlag(Qt::ShiftModifier);
+        if (shift || !ClickMarkerLabel(at)) {
+            ClickGraph(at.x(), shift);
+        }
         return false;
     }
     case QEvent::KeyPress:
@@ -618,8 +652,7 @@ ReportContents GraphPage::Report(ReportSpan span) const {
         run,
         {ChoiceOf(*ui->firstMeasurementComboBox), ChoiceOf(*ui->secondMeasurementComboBox)},
         cursors,
-        loadNotes,
-        loadMarkers};
+        loadNotes};
     return ComposeReport(sources, Scene(), view, span, printOptions);
 }
 

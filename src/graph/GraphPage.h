@@ -8,6 +8,7 @@
 #include "ReportLayout.h"
 #include "ReportPrintout.h"
 #include "export/ExportFolder.h"
+#include "model/EventMarker.h"
 #include "model/MeasurementRecord.h"
 
 #include <QStringList>
@@ -53,17 +54,16 @@ public:
     PaintBox& Display() { return *graphDisplay; }
 
     // Reads the stored measurement at index record `position` into an
-    // empty curve; false when it cannot be read.
-    using MeasurementLoader = std::function<bool(PressureCurve& curve, int position)>;
+    // empty curve, with the markers stored with it (none when they cannot
+    // be read); false when the measurement cannot be read.
+    using MeasurementLoader =
+        std::function<bool(PressureCurve& curve, EventMarkers& markers, int position)>;
     void SetMeasurementLoader(MeasurementLoader loader);
     // The notes of the stored measurement at index record `position`, or
     // with no position of the one the current run was stored as, for the
     // report.
     using NotesLoader = std::function<QString(std::optional<int> position)>;
     void SetNotesLoader(NotesLoader loader);
-    // Reads the markers of the stored measurement at this index position
-    // for the report's table of phases.
-    void SetMarkersLoader(ReportMarkersLoader loader);
     // The index record at `position`, which names an output after the
     // stored measurement it shows; none when it cannot be read.
     using RecordLoader = std::function<std::optional<MeasurementRecord>(int position)>;
@@ -123,6 +123,9 @@ public:
     // A click on the graph at column `x`: cursor 1, then cursor 2, then
     // the nearer of the two moves there; with Shift cursor 2 at once.
     void ClickGraph(int x, bool shift);
+    // A click on a marker's label at `point`: the cursors span the phase
+    // that the marker begins. False when no label is there.
+    bool ClickMarkerLabel(QPoint point);
     // Esc or "Zrušit kurzory": no cursor.
     void ClearCursors();
     const GraphCursors& Cursors() const { return cursors; }
@@ -164,7 +167,9 @@ private:
 
     GraphScene Scene() const;
     bool AnyMeasurement() const;
-    std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected) const;
+    std::unique_ptr<PressureCurve> LoadStored(int listSize, int selected,
+                                              EventMarkers& markers) const;
+    const EventMarkers* FirstMarkers() const;
     void FitVerticalRangeToMeasurements();
     void ShowEdgeValues();
 
@@ -175,7 +180,6 @@ private:
     PaintBox* graphDisplay;
     MeasurementLoader loadMeasurement;
     NotesLoader loadNotes;
-    ReportMarkersLoader loadMarkers;
     RecordLoader loadRecord;
     std::array<QCheckBox*, 12> visibilityBoxes{};
     std::array<QCheckBox*, 5> averagingBoxes{};

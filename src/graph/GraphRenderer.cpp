@@ -1,6 +1,7 @@
 #include "GraphRenderer.h"
 
 #include "AdjacentColumnLines.h"
+#include "GraphMarkers.h"
 #include "GraphScales.h"
 #include "GraphScene.h"
 #include "model/PressureCurve.h"
@@ -253,8 +254,12 @@ void DrawMeasurement(StrokePainter& out, const GraphScene& scene, const SceneMea
 
 void DrawGraph(QImage& image, const GraphScene& scene) {
     ClearDisplayImage(image);
-    StrokePainter out(image);
-    std::array<CurveBuffers, curvesPerMeasurement> buffers;
-    ForEachMeasurementInDrawingOrder(
-        scene, [&](const SceneMeasurement& m) { DrawMeasurement(out, scene, m, buffers); });
+    {
+        StrokePainter out(image);
+        std::array<CurveBuffers, curvesPerMeasurement> buffers;
+        ForEachMeasurementInDrawingOrder(
+            scene, [&](const SceneMeasurement& m) { DrawMeasurement(out, scene, m, buffers); });
+    }
+    // Over the curves, once their painter has let go of the picture.
+    DrawMarkers(image, scene);
 }

@@ -10,5 +10,6 @@ struct GraphScene;
 // its own line call, but only what can be seen is drawn: segments wholly
 // outside the picture are left out, the samples that fall into one pixel
 // column become one vertical span, and spans and lines between
-// neighbouring columns are set straight into the pixels.
+// neighbouring columns are set straight into the pixels. The markers of
+// the measurements are drawn over the curves.
 void DrawGraph(QImage& image, const GraphScene& scene);

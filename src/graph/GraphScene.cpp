@@ -40,11 +40,14 @@ std::vector<ShownMeasurement> ShownMeasurements(const GraphScene& scene) {
     std::vector<ShownMeasurement> shown;
     const std::array<const PressureCurve*, 2> curves = {scene.first, scene.second};
     const std::array<int, 2> positions = {scene.firstPosition, scene.secondPosition};
+    static const EventMarkers none;
+    const std::array<const EventMarkers*, 2> markers = {scene.firstMarkers, scene.secondMarkers};
     for (int index = 0; index < 2; ++index) {
         const CurveStyle* styles = scene.curves.data() + index * curvesPerMeasurement;
         if (curves[std::size_t(index)] != nullptr && AnyVisible(styles)) {
-            shown.push_back(
-                {index, *curves[std::size_t(index)], positions[std::size_t(index)], styles});
+            const auto i = std::size_t(index);
+            shown.push_back({index, *curves[i], positions[i], styles,
+                             markers[i] != nullptr ? *markers[i] : none});
         }
     }
     return shown;

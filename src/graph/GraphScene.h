@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/EventMarker.h"
 #include "model/PressureCurve.h"
 
 #include <QColor>
@@ -17,13 +18,17 @@ struct CurveStyle {
     QColor colour;
 };
 
-// Everything one redraw of the graph needs: the two measurements, the
-// style of each curve, the averaging weights and where the window stands.
+// Everything one redraw of the graph needs: the two measurements with
+// their markers, the style of each curve, the averaging weights and where
+// the window stands.
 // Curves 1 to 6 (index 0 to 5) are channels A to E and the average of the
 // first measurement, curves 7 to 12 the same of the second.
 struct GraphScene {
     const PressureCurve* first = nullptr;
     const PressureCurve* second = nullptr;
+    // Each measurement's markers; none when null.
+    const EventMarkers* firstMarkers = nullptr;
+    const EventMarkers* secondMarkers = nullptr;
     std::array<CurveStyle, 12> curves{};
     AverageWeights averageWeights{};
     int firstPosition = 0;
@@ -63,6 +68,7 @@ struct ShownMeasurement {
     const PressureCurve& samples;
     int position;
     const CurveStyle* styles; // six of them
+    const EventMarkers& markers;
 };
 
 // The measurements with a visible curve, the first before the second.

@@ -16,8 +16,11 @@ constexpr int millisecondsPerSample = 10;
 } // namespace
 
 QString SecondsText(int timeIndex) {
-    return czech.toString(double(timeIndex) * millisecondsPerSample / 1000.0, 'f', 2) +
-           QStringLiteral(" s");
+    return MillisecondsAsSecondsText(std::int64_t(timeIndex) * millisecondsPerSample);
+}
+
+QString MillisecondsAsSecondsText(std::int64_t milliseconds) {
+    return czech.toString(double(milliseconds) / 1000.0, 'f', 2) + QStringLiteral(" s");
 }
 
 QString CurveCaption(int curve) {

@@ -2,11 +2,15 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // How the graph's readings are written for the doctor: times in seconds
 // with a decimal comma, curves by measurement and channel.
 
 // A time index as seconds, "12,34 s".
 QString SecondsText(int timeIndex);
+// A time in milliseconds as seconds, "12,34 s".
+QString MillisecondsAsSecondsText(std::int64_t milliseconds);
 
 // "A" to "E" for the channels, "průměr" for the average (curve 0 to 5).
 QString CurveCaption(int curve);

@@ -80,11 +80,11 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
         measurement.length =
             shown.samples.empty() ? 0 : shown.samples.LastTime() - shown.samples[0].time;
         measurement.position = shown.position;
+        measurement.phases = ReportPhases(shown.samples, shown.markers);
         const ListChoice& list = sources.lists[std::size_t(shown.index)];
         if (shown.index == 0 && list.selected <= 0) {
             measurement.started = StartText(shown.samples.recorded);
             measurement.lateReadouts = sources.run.samplesReadLate;
-            measurement.phases = ReportPhases(shown.samples, sources.run.markers);
             // Once stored, the current run is a stored measurement with
             // the notes given when it was saved.
             if (StoredRun(sources.run) && sources.loadNotes) {
@@ -95,10 +95,6 @@ ReportContents ComposeReport(const ReportSources& sources, const GraphScene& sce
             const int position = list.count - list.selected - 1;
             if (sources.loadNotes) {
                 measurement.notes = sources.loadNotes(position);
-            }
-            if (sources.loadMarkers) {
-                measurement.phases = ReportPhases(
-                    shown.samples, sources.loadMarkers(position, shown.samples.size()));
             }
         }
         report.measurements.push_back(measurement);

@@ -32,10 +32,6 @@ struct ListChoice {
 // or with no position the one the current run was stored as.
 using ReportNotesLoader = std::function<QString(std::optional<int> position)>;
 
-// The markers of the stored measurement at index record `position`, which
-// has `samples` samples; none when it has none or they cannot be read.
-using ReportMarkersLoader = std::function<EventMarkers(int position, std::size_t samples)>;
-
 // What the report is made of besides the page's curves and zoom.
 struct ReportSources {
     const Session& session;
@@ -43,7 +39,6 @@ struct ReportSources {
     std::array<ListChoice, 2> lists;
     const GraphCursors& cursors;
     ReportNotesLoader loadNotes;
-    ReportMarkersLoader loadMarkers = {};
 };
 
 // The phases of a run that its markers begin, for the report's table.

@@ -1,6 +1,5 @@
 #include "LiveTrace.h"
 
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -26,12 +25,5 @@ void LiveTrace::Draw(QImage& image, int x, const std::array<std::int32_t, 5>& va
 }
 
 void LiveTrace::DrawMarker(QImage& image, int x, const QString& label) {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(markerColour, 1));
-    painter.drawLine(x, 0, x, image.height() - 1);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    painter.drawText(QPoint(x + 2, 10), label);
+    MarkerLine::Draw(image, x, 0, label);
 }

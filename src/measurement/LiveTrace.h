@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/MarkerLine.h"
+
 #include <QColor>
 #include <QPoint>
 
@@ -24,7 +26,7 @@ public:
 
     // A marker's colour, apart from the black of the samples and the silver
     // of the grid.
-    static inline const QColor markerColour{0, 0, 255};
+    static inline const QColor markerColour = MarkerLine::colour;
     // Draws a marker dropped at the sample of column x: a line over the
     // display's whole height with the label beside its top.
     static void DrawMarker(QImage& image, int x, const QString& label);

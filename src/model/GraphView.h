@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventMarker.h"
 #include "PressureCurve.h"
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 struct GraphView {
     std::unique_ptr<PressureCurve> firstCurve;
     std::unique_ptr<PressureCurve> secondCurve;
+    // The markers stored with the measurements shown; the current run's
+    // markers stay the run's own.
+    EventMarkers firstMarkers;
+    EventMarkers secondMarkers;
     float scaleX = 0.0f;
     float scaleY = 0.0f;
     std::int32_t zoomXNumerator = 0;

@@ -80,10 +80,12 @@ protected:
     }
 
     // One stored measurement in both lists, read by `loader`.
-    void AddStoredMeasurement(GraphPage::MeasurementLoader loader) {
+    void AddStoredMeasurement(std::function<bool(PressureCurve&, int)> loader) {
         Get<QComboBox>("ComboBox1").addItem(stored);
         Get<QComboBox>("ComboBox2").addItem(stored);
-        page.SetMeasurementLoader(std::move(loader));
+        page.SetMeasurementLoader([loader](PressureCurve& curve, EventMarkers&, int position) {
+            return loader(curve, position);
+        });
     }
 
     void Choose(const char* list, int index) {
@@ -1141,22 +1143,24 @@ TEST_F(GraphReadingsTest, ReportOnAFullA4LandscapePage) {
 }
 
 // The report's table of phases: the current run's markers as they are,
-// a stored measurement's read from the store for its samples.
+// a stored measurement's as the page read them with its samples.
 TEST_F(GraphReadingsTest, ReportTablesThePhasesOfBothMeasurements) {
     TempWorkDir work;
     state.run.markers = {{0, QStringLiteral("klid")}, {100, QStringLiteral("stah")}};
-    std::vector<std::pair<int, std::size_t>> asked;
-    page.SetMarkersLoader([&asked](int position, std::size_t samples) {
-        asked.emplace_back(position, samples);
-        return EventMarkers{{10, QStringLiteral("kašel")}};
+    Get<QComboBox>("ComboBox2").addItem(stored);
+    page.SetMeasurementLoader([](PressureCurve& curve, EventMarkers& markers, int) {
+        for (int t = 0; t < 50; ++t) {
+            curve.Append(std::uint16_t(t), 40, 41, 42, 43, std::uint16_t(t));
+        }
+        markers = {{10, QStringLiteral("kašel")}};
+        return true;
     });
-    ShowSecondMeasurement(50);
+    Choose("ComboBox2", 1);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QStringLiteral("report.pdf"));
     page.PrintReportTo(printer);
-    EXPECT_EQ(asked, (std::vector<std::pair<int, std::size_t>>{{0, 50}}));
     const QString text =
         Poppler(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), QStringLiteral("report.pdf"), QStringLiteral("-")});

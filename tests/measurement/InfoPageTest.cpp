@@ -5,6 +5,7 @@
 #include "export/CsvExport.h"
 #include "export/PhaseCsv.h"
 #include "graph/GraphPage.h"
+#include "graph/StoredMeasurementLoader.h"
 #include "measurement/SaveMeasurementDialog.h"
 #include "model/Exceptions.h"
 #include "model/ReportError.h"
@@ -445,12 +446,7 @@ protected:
     GraphListsTest() {
         ClearDisplay(graph.Display());
         graph.ResetView();
-        graph.SetMeasurementLoader([this](PressureCurve& curve, int position) {
-            const Result<FixedText<9>> loaded =
-                MeasurementStore(state.session, state.run).LoadMeasurement(curve, position);
-            ReportFailures(loaded.Failures());
-            return loaded.HasValue();
-        });
+        graph.SetMeasurementLoader(StoredMeasurementLoader(state.session, state.run));
         QObject::connect(&page, &InfoPage::MeasurementListsFilled, &graph,
                          &GraphPage::FillMeasurementLists);
         QObject::connect(&page, &InfoPage::MeasurementListsReset, &graph,
