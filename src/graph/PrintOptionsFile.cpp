@@ -1,10 +1,7 @@
 #include "PrintOptionsFile.h"
 
 #include "model/LittleEndian.h"
-#include "platform/FileHandle.h"
-#include "platform/ReplacementFile.h"
-#include "store/FilePrimitives.h"
-#include "store/UsersFile.h"
+#include "store/DoctorSettingFile.h"
 
 #include <QString>
 
@@ -18,14 +15,6 @@ namespace {
 constexpr std::string_view mark = "VTSK";
 constexpr std::uint16_t version = 1;
 constexpr std::size_t fileSize = 20;
-
-std::optional<std::string> PathOf(const UserRecord& doctor) {
-    const auto directory = UserDirectoryPath(doctor);
-    if (!directory) {
-        return std::nullopt;
-    }
-    return *directory + "/" + std::string(fileName);
-}
 
 Failure Damaged() {
     return {ErrorCode::DatabaseAccess,
@@ -82,22 +71,16 @@ std::array<std::uint8_t, fileSize> ToBytes(const PrintOptions& options) {
 } // namespace
 
 Result<PrintOptions> Read(const UserRecord& doctor) {
-    const auto path = PathOf(doctor);
-    if (!path) {
-        return Failure{ErrorCode::DatabaseAccess};
+    const Result<std::optional<std::string>> bytes =
+        DoctorSettingFile::Read(doctor, fileName, fileSize);
+    if (!bytes.HasValue()) {
+        return {std::nullopt, bytes.Failures()};
     }
-    FileHandle file =
-        FileHandle::Open(*path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-                         FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
-        if (file.Failure() == OpenFailure::Missing) {
-            return PrintOptions{};
-        }
-        return FailureToOpen(file.Failure());
+    if (!bytes.Value()) {
+        return PrintOptions{};
     }
-    std::array<std::uint8_t, fileSize + 1> bytes{};
-    const std::size_t read = file.Read(bytes.data(), bytes.size());
-    const auto options = FromBytes(bytes.data(), read);
+    const std::string& read = *bytes.Value();
+    const auto options = FromBytes(reinterpret_cast<const std::uint8_t*>(read.data()), read.size());
     if (!options) {
         return Damaged();
     }
@@ -105,16 +88,14 @@ Result<PrintOptions> Read(const UserRecord& doctor) {
 }
 
 Outcome Write(const UserRecord& doctor, const PrintOptions& options) {
-    const Failure cannotWrite{ErrorCode::CannotWriteToDisk};
-    const auto path = PathOf(doctor);
-    if (!path || !options.IsValid()) {
-        return cannotWrite;
+    if (!options.IsValid()) {
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     const std::array<std::uint8_t, fileSize> bytes = ToBytes(options);
-    ReplacementFile file(*path);
-    if (!file.IsOpen() || file.Write(bytes.data(), bytes.size()) != bytes.size() ||
-        !file.Commit()) {
-        return cannotWrite;
+    if (!DoctorSettingFile::Write(
+            doctor, fileName,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     return {};
 }

@@ -1,10 +1,7 @@
 #include "KeptCalibration.h"
 
-#include "FilePrimitives.h"
-#include "UsersFile.h"
+#include "DoctorSettingFile.h"
 #include "model/LittleEndian.h"
-#include "platform/FileHandle.h"
-#include "platform/ReplacementFile.h"
 
 #include <QTimeZone>
 
@@ -39,14 +36,6 @@ void AppendInt32(std::string& bytes, std::int32_t value) {
 
 const std::uint8_t* At(std::string_view bytes, std::size_t offset) {
     return reinterpret_cast<const std::uint8_t*>(bytes.data() + offset);
-}
-
-std::optional<std::string> PathOf(const UserRecord& doctor) {
-    const auto directory = UserDirectoryPath(doctor);
-    if (!directory) {
-        return std::nullopt;
-    }
-    return *directory + "/" + std::string(fileName);
 }
 
 } // namespace
@@ -95,22 +84,15 @@ std::optional<Calibration> FromBytes(std::string_view bytes) {
 }
 
 Result<std::optional<Calibration>> Read(const UserRecord& doctor) {
-    const auto path = PathOf(doctor);
-    if (!path) {
-        return Failure{ErrorCode::DatabaseAccess};
+    const Result<std::optional<std::string>> bytes =
+        DoctorSettingFile::Read(doctor, fileName, largestFile);
+    if (!bytes.HasValue()) {
+        return {std::nullopt, bytes.Failures()};
     }
-    FileHandle file =
-        FileHandle::Open(*path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-                         FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
-        if (file.Failure() == OpenFailure::Missing) {
-            return std::optional<Calibration>();
-        }
-        return FailureToOpen(file.Failure());
+    if (!bytes.Value()) {
+        return std::optional<Calibration>();
     }
-    std::array<char, largestFile + 1> bytes{};
-    const std::size_t read = file.Read(bytes.data(), bytes.size());
-    auto calibration = FromBytes(std::string_view(bytes.data(), read));
+    auto calibration = FromBytes(*bytes.Value());
     if (!calibration) {
         return Failure{ErrorCode::DatabaseAccess};
     }
@@ -118,16 +100,9 @@ Result<std::optional<Calibration>> Read(const UserRecord& doctor) {
 }
 
 Outcome Write(const UserRecord& doctor, const Calibration& calibration) {
-    const Failure cannotWrite{ErrorCode::CannotWriteToDisk};
-    const auto path = PathOf(doctor);
-    if (!path || !IsStorable(calibration)) {
-        return cannotWrite;
-    }
-    const std::string bytes = Bytes(calibration);
-    ReplacementFile file(*path);
-    if (!file.IsOpen() || file.Write(bytes.data(), bytes.size()) != bytes.size() ||
-        !file.Commit()) {
-        return cannotWrite;
+    if (!IsStorable(calibration) ||
+        !DoctorSettingFile::Write(doctor, fileName, Bytes(calibration))) {
+        return Failure{ErrorCode::CannotWriteToDisk};
     }
     return {};
 }

@@ -1,12 +1,9 @@
 #include "MarkerKeyLabels.h"
 
-#include "FilePrimitives.h"
+#include "DoctorSettingFile.h"
 #include "MarkerFile.h"
-#include "UsersFile.h"
 #include "model/Cp1250.h"
 #include "model/LittleEndian.h"
-#include "platform/FileHandle.h"
-#include "platform/ReplacementFile.h"
 
 namespace MarkerKeyLabels {
 
@@ -16,14 +13,6 @@ constexpr std::string_view mark = "VZNK";
 constexpr std::uint16_t version = 1;
 constexpr std::size_t headerSize = 6;
 constexpr std::size_t largestFile = headerSize + keyCount * (1 + MarkerFile::longestLabel);
-
-std::optional<std::string> PathOf(const UserRecord& doctor) {
-    const auto directory = UserDirectoryPath(doctor);
-    if (!directory) {
-        return std::nullopt;
-    }
-    return *directory + "/" + std::string(fileName);
-}
 
 std::optional<Labels> FromBytes(std::string_view bytes) {
     if (bytes.size() < headerSize || bytes.substr(0, mark.size()) != mark ||
@@ -60,22 +49,15 @@ Labels Defaults() {
 }
 
 Result<Labels> Read(const UserRecord& doctor) {
-    const auto path = PathOf(doctor);
-    if (!path) {
-        return Failure{ErrorCode::DatabaseAccess};
+    const Result<std::optional<std::string>> bytes =
+        DoctorSettingFile::Read(doctor, fileName, largestFile);
+    if (!bytes.HasValue()) {
+        return {std::nullopt, bytes.Failures()};
     }
-    FileHandle file =
-        FileHandle::Open(*path, FileHandle::Access::Read, FileHandle::Creation::MustExist,
-                         FileHandle::Sharing::SharedRead);
-    if (!file.IsOpen()) {
-        if (file.Failure() == OpenFailure::Missing) {
-            return Defaults();
-        }
-        return FailureToOpen(file.Failure());
+    if (!bytes.Value()) {
+        return Defaults();
     }
-    std::array<char, largestFile + 1> bytes{};
-    const std::size_t read = file.Read(bytes.data(), bytes.size());
-    const auto labels = FromBytes(std::string_view(bytes.data(), read));
+    const auto labels = FromBytes(*bytes.Value());
     if (!labels) {
         return Failure{ErrorCode::DatabaseAccess};
     }
@@ -84,10 +66,6 @@ Result<Labels> Read(const UserRecord& doctor) {
 
 Outcome Write(const UserRecord& doctor, const Labels& labels) {
     const Failure cannotWrite{ErrorCode::CannotWriteToDisk};
-    const auto path = PathOf(doctor);
-    if (!path) {
-        return cannotWrite;
-    }
     std::string bytes(mark);
     std::array<std::uint8_t, 2> versionField{};
     WriteUInt16LE(versionField.data(), version);
@@ -100,9 +78,7 @@ Outcome Write(const UserRecord& doctor, const Labels& labels) {
         bytes.push_back(char(encoded.size()));
         bytes.append(encoded);
     }
-    ReplacementFile file(*path);
-    if (!file.IsOpen() || file.Write(bytes.data(), bytes.size()) != bytes.size() ||
-        !file.Commit()) {
+    if (!DoctorSettingFile::Write(doctor, fileName, bytes)) {
         return cannotWrite;
     }
     return {};
