@@ -4,6 +4,10 @@
 #include "ScriptedModemLines.h"
 #include "SimulatedProbeRig.h"
 #include "SteppedTickClock.h"
+#include "export/CsvExport.h"
+#include "export/EdfExport.h"
+#include "export/MeasurementExport.h"
+#include "export/PhaseCsv.h"
 #include "measurement/LiveTrace.h"
 #include "measurement/MarkerListDialog.h"
 #include "measurement/MeasurementPage.h"
@@ -32,11 +36,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <edflib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -901,6 +908,75 @@ TEST_F(MarkedRunTest, KeysMarkTheSampleReadLastAndTheMarkersAreStoredWithTheRun)
     ASSERT_TRUE(reloaded.HasValue());
     EXPECT_EQ(reloaded.Value(), marked);
     EXPECT_TRUE(rec.service.shown.empty());
+}
+
+// What was marked during the run goes out with the stored run: as EDF+
+// annotations, read back by EDFlib's reader, as the CSV's marker column
+// and as the rows of its phase figures.
+TEST_F(MarkedRunTest, TheMarkersOfAStoredRunGoOutInItsExports) {
+    StartStopButton()->click();
+    for (int sample = 0; sample < 300; ++sample) {
+        Tick();
+        if (sample == 49) {
+            Press(Qt::Key_1);
+        } else if (sample == 149) {
+            Press(Qt::Key_2);
+        }
+    }
+    StartStopButton()->click();
+    ASSERT_EQ(state.run.markers, (EventMarkers{{49, "klid"}, {149, QStringLiteral("stah")}}));
+    ASSERT_TRUE(MeasurementStore(state.session, state.run)
+                    .StoreCurrentMeasurement(QStringLiteral("x"))
+                    .HasValue());
+
+    const Result<ExportedMeasurement> stored = ReadForExport(state.session, state.run, 0);
+    ASSERT_TRUE(stored.HasValue());
+    const std::size_t samples = stored.Value().curve->size();
+    ASSERT_GT(samples, 150u);
+    ASSERT_EQ(WriteEdf("run.edf", stored.Value()), ExportResult::Written);
+    edf_hdr_struct header{};
+    ASSERT_EQ(edfopen_file_readonly("run.edf", &header, EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    std::vector<std::tuple<long long, long long, std::string>> annotations;
+    for (long long i = 0; i < header.annotations_in_file; ++i) {
+        edf_annotation_struct annotation{};
+        edf_get_annotation(header.handle, int(i), &annotation);
+        annotations.emplace_back(annotation.onset, annotation.duration_l, annotation.annotation);
+    }
+    edfclose_file(header.handle);
+    constexpr long long hundredth = EDFLIB_TIME_DIMENSION / 100;
+    constexpr long long none = -EDFLIB_TIME_DIMENSION;
+    using Annotation = std::tuple<long long, long long, std::string>;
+    EXPECT_EQ(annotations,
+              (std::vector<Annotation>{
+                  {0, none, "x"},
+                  {49 * hundredth, none, "klid"},
+                  {49 * hundredth, 100 * hundredth, "fáze: klid"},
+                  {149 * hundredth, none, "stah"},
+                  {149 * hundredth, (long long)(samples - 149) * hundredth, "fáze: stah"}}));
+
+    ASSERT_EQ(WriteCsvAndPhases("run.csv", stored.Value()), ExportResult::Written);
+    std::vector<std::string> marked;
+    std::istringstream run(ReadWholeFile("run.csv"));
+    for (std::string line; std::getline(run, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.ends_with(",")) {
+            marked.push_back(line.substr(0, line.find(',')) + " " +
+                             line.substr(line.rfind(',') + 1));
+        }
+    }
+    EXPECT_EQ(marked, (std::vector<std::string>{"čas [ms] značka", "490 klid", "1490 stah"}));
+    std::vector<std::string> phaseRows;
+    std::istringstream phases(ReadWholeFile("run-faze.csv"));
+    std::getline(phases, phaseRows.emplace_back());
+    for (std::string line; std::getline(phases, line);) {
+        phaseRows.push_back(line.substr(0, line.find(',', line.find(',', line.find(',') + 1) + 1)));
+    }
+    EXPECT_EQ(phaseRows.size(), 1u + 2 * 5) << "a header, then each phase's five channels";
+    EXPECT_EQ(phaseRows[1], "klid,490,1490");
+    EXPECT_EQ(phaseRows[10], "stah,1490," + std::to_string(samples * 10))
+        << "to the end of the run";
 }
 
 TEST_F(MarkedRunTest, AMarkerOnAReadoutTheRunDroppedMarksItsLastSample) {
