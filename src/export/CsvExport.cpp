@@ -43,7 +43,10 @@ std::string CsvField(const QString& text) {
     }
     QString quoted = text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return "\"" + quoted.toStdString() + "\"";
+    std::string field = "\"";
+    field += quoted.toStdString();
+    field += '"';
+    return field;
 }
 
 std::string CurveCsvWithMarkers(const PressureCurve& curve, const EventMarkers& markers) {
