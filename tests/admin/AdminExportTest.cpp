@@ -1,4 +1,5 @@
 #include "AdminRunTest.h"
+#include "EdfAnnotations.h"
 #include "FileSizeLimit.h"
 #include "StoreChecks.h"
 #include "admin/DoctorLookup.h"
@@ -13,7 +14,6 @@
 #include "store/UsersFile.h"
 
 #include <edflib.h>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -268,21 +268,14 @@ TEST_F(AdminExportTest, MarkersGoOutAndPhasesOnRequest) {
     EXPECT_NE(out.str().find("faze.csv"), std::string::npos);
 
     ASSERT_EQ(Run({"export", "--edf", "run.edf", "--patient", "855215-1234"}), Done) << err.str();
-    edf_hdr_struct header{};
-    ASSERT_EQ(edfopen_file_readonly("run.edf", &header, EDFLIB_READ_ALL_ANNOTATIONS), 0);
-    std::vector<std::tuple<long long, long long, std::string>> annotations;
-    for (long long i = 0; i < header.annotations_in_file; ++i) {
-        edf_annotation_struct annotation{};
-        edf_get_annotation(header.handle, int(i), &annotation);
-        annotations.emplace_back(annotation.onset, annotation.duration_l, annotation.annotation);
-    }
-    edfclose_file(header.handle);
+    const auto annotations = EdfAnnotationsOf("run.edf");
+    ASSERT_TRUE(annotations);
     constexpr long long second = EDFLIB_TIME_DIMENSION;
-    EXPECT_EQ(annotations, (std::vector<std::tuple<long long, long long, std::string>>{
-                               {0, -second, "klid"},
-                               {0, second / 5, "fáze: klid"},
-                               {second / 5, -second, "stah"},
-                               {second / 5, 3 * second / 10, "fáze: stah"}}));
+    EXPECT_EQ(*annotations,
+              (std::vector<EdfAnnotation>{{0, -second, "klid"},
+                                          {0, second / 5, "fáze: klid"},
+                                          {second / 5, -second, "stah"},
+                                          {second / 5, 3 * second / 10, "fáze: stah"}}));
 
     ASSERT_EQ(Run({"export", "--csv", "older.csv", "--phases", "older-faze.csv", "--patient",
                    "855215-1234", "--measurement", "2"}),

@@ -1,4 +1,5 @@
 #include "CurveSamples.h"
+#include "EdfAnnotations.h"
 #include "PageHost.h"
 #include "PseudoTerminal.h"
 #include "ScriptedModemLines.h"
@@ -36,7 +37,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <edflib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -934,20 +934,12 @@ TEST_F(MarkedRunTest, TheMarkersOfAStoredRunGoOutInItsExports) {
     const std::size_t samples = stored.Value().curve->size();
     ASSERT_GT(samples, 150u);
     ASSERT_EQ(WriteEdf("run.edf", stored.Value()), ExportResult::Written);
-    edf_hdr_struct header{};
-    ASSERT_EQ(edfopen_file_readonly("run.edf", &header, EDFLIB_READ_ALL_ANNOTATIONS), 0);
-    std::vector<std::tuple<long long, long long, std::string>> annotations;
-    for (long long i = 0; i < header.annotations_in_file; ++i) {
-        edf_annotation_struct annotation{};
-        edf_get_annotation(header.handle, int(i), &annotation);
-        annotations.emplace_back(annotation.onset, annotation.duration_l, annotation.annotation);
-    }
-    edfclose_file(header.handle);
+    const auto annotations = EdfAnnotationsOf("run.edf");
+    ASSERT_TRUE(annotations);
     constexpr long long hundredth = EDFLIB_TIME_DIMENSION / 100;
     constexpr long long none = -EDFLIB_TIME_DIMENSION;
-    using Annotation = std::tuple<long long, long long, std::string>;
-    EXPECT_EQ(annotations,
-              (std::vector<Annotation>{
+    EXPECT_EQ(*annotations,
+              (std::vector<EdfAnnotation>{
                   {0, none, "x"},
                   {49 * hundredth, none, "klid"},
                   {49 * hundredth, 100 * hundredth, "fáze: klid"},
